@@ -1,0 +1,208 @@
+#include "app/cli.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+#include "core/files/atomic_file.h"
+#include "core/files/data_files.h"
+#include "core/link/sysex.h"
+#include "core/memory/address_map.h"
+
+namespace brenmar {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: brenmar-cli COMMAND [ARGS]\n"
+    "  dt1 ADDRESS DATA... [--device N]   print a data set frame (ADDRESS: 8 hex digits, DATA: hex bytes)\n"
+    "  rq1 ADDRESS SIZE [--device N]      print a data request frame (SIZE in decimal)\n"
+    "  address AREA SLOT BLOCK INDEX OFFSET\n"
+    "                                     print a parameter's address and image offset\n"
+    "        AREA: system performance part-patch part-rhythm patch rhythm\n"
+    "              user-performance user-patch user-rhythm\n"
+    "  info FILE                          print an XV data file's kind and program names\n"
+    "  --device N sets the device id (decimal 0..127, default 16)\n";
+
+int Usage(std::ostream& err, std::string_view problem = {}) {
+  if (!problem.empty()) err << "brenmar-cli: " << problem << "\n";
+  err << kUsage;
+  return 2;
+}
+
+std::optional<int> ParseDecimal(std::string_view text) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<Address> ParseAddress(std::string_view text) {
+  if (text.size() != 8) return std::nullopt;
+  Address address{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto byte = ParseHexByte(text.substr(2 * i, 2));
+    if (!byte || *byte > 0x7F) return std::nullopt;
+    address[i] = *byte;
+  }
+  return address;
+}
+
+// Splits off "--device N" wherever it stands.
+struct Options {
+  std::vector<std::string> positional;
+  Byte deviceId = kDefaultDeviceId;
+  std::string error;
+};
+
+Options ParseOptions(const std::vector<std::string>& args) {
+  Options options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--device") {
+      const auto id = i + 1 < args.size() ? ParseDecimal(args[i + 1]) : std::nullopt;
+      if (!id || *id < 0 || *id > 127) {
+        options.error = "--device needs a decimal number from 0 to 127";
+        return options;
+      }
+      options.deviceId = static_cast<Byte>(*id);
+      ++i;
+    } else if (args[i].starts_with("--")) {
+      options.error = "unknown option " + args[i];
+      return options;
+    } else {
+      options.positional.push_back(args[i]);
+    }
+  }
+  return options;
+}
+
+int CommandDT1(const Options& options, std::ostream& out, std::ostream& err) {
+  const auto& p = options.positional;
+  if (p.size() < 3) return Usage(err, "dt1 needs an address and at least one data byte");
+  const auto address = ParseAddress(p[1]);
+  if (!address) return Usage(err, "the address must be 8 hex digits, each byte 00..7F: " + p[1]);
+  Bytes data;
+  for (std::size_t i = 2; i < p.size(); ++i) {
+    const auto byte = ParseHexByte(p[i]);
+    if (!byte) return Usage(err, "not a hex byte: " + p[i]);
+    if (*byte > 0x7F) {
+      err << "brenmar-cli: data byte " << p[i] << " is above 7F; SysEx data bytes are 7-bit\n";
+      return 1;
+    }
+    data.push_back(*byte);
+  }
+  out << FormatHexSpaced(*BuildDT1(options.deviceId, *address, data)) << "\n";
+  return 0;
+}
+
+int CommandRQ1(const Options& options, std::ostream& out, std::ostream& err) {
+  const auto& p = options.positional;
+  if (p.size() != 3) return Usage(err, "rq1 needs an address and a size");
+  const auto address = ParseAddress(p[1]);
+  if (!address) return Usage(err, "the address must be 8 hex digits, each byte 00..7F: " + p[1]);
+  const auto size = ParseDecimal(p[2]);
+  if (!size || *size < 1 || *size >= (1 << 28)) return Usage(err, "the size must be a decimal number from 1 to 268435455");
+  out << FormatHexSpaced(*BuildRQ1(options.deviceId, *address, BlockSizeBytes(static_cast<std::size_t>(*size)))) << "\n";
+  return 0;
+}
+
+int CommandAddress(const Options& options, std::ostream& out, std::ostream& err) {
+  const auto& p = options.positional;
+  if (p.size() != 6) return Usage(err, "address needs AREA SLOT BLOCK INDEX OFFSET");
+  // part-patch and part-rhythm are the 32 performance parts; patch and rhythm the Patch-mode slot.
+  static const std::map<std::string, std::pair<Area, std::optional<int>>> kAreas = {
+      {"system", {Area::System, 0}},
+      {"performance", {Area::Performance, 0}},
+      {"part-patch", {Area::Patch, std::nullopt}},
+      {"part-rhythm", {Area::Rhythm, std::nullopt}},
+      {"patch", {Area::Patch, kPatchModeSlot}},
+      {"rhythm", {Area::Rhythm, kPatchModeSlot}},
+      {"user-performance", {Area::UserPerformance, std::nullopt}},
+      {"user-patch", {Area::UserPatch, std::nullopt}},
+      {"user-rhythm", {Area::UserRhythm, std::nullopt}},
+  };
+  const auto area = kAreas.find(p[1]);
+  if (area == kAreas.end()) return Usage(err, "unknown area " + p[1]);
+  const auto slot = ParseDecimal(p[2]);
+  const auto block = ParseDecimal(p[3]);
+  const auto index = ParseDecimal(p[4]);
+  const auto offset = ParseDecimal(p[5]);
+  if (!slot || !block || !index || !offset) return Usage(err, "SLOT, BLOCK, INDEX and OFFSET are decimal numbers");
+  BlockRef ref{area->second.first, area->second.second.value_or(*slot), *block, *index};
+  if (area->first.starts_with("part-") && (*slot < 0 || *slot >= kPartCount)) {
+    err << "brenmar-cli: the part must be 0..31\n";
+    return 1;
+  }
+  if (const std::string problem = ValidateBlockRef(ref); !problem.empty()) {
+    err << "brenmar-cli: " << problem << "\n";
+    return 1;
+  }
+  const int size = BlockOf(ref).size;
+  if (*offset < 0 || *offset >= size) {
+    err << "brenmar-cli: offset " << *offset << " is outside the block of " << size << " bytes\n";
+    return 1;
+  }
+  const Address address = ParamAddress(ref, *offset);
+  out << "address " << FormatHexSpaced(address) << "\n";
+  out << "image " << (ImageFor(ref.area) == ImageKind::Buff ? "buff " : "user ") << ImageOffset(ref, *offset) << "\n";
+  return 0;
+}
+
+int CommandInfo(const Options& options, std::ostream& out, std::ostream& err) {
+  const auto& p = options.positional;
+  if (p.size() != 2) return Usage(err, "info needs one file");
+  std::size_t longest = 0;
+  for (const FileKind& kind : FileKinds()) longest = std::max(longest, kind.length);
+  const ReadResult read = ReadWholeFile(p[1], longest);
+  if (!read.bytes) {
+    err << "brenmar-cli: " << p[1] << ": " << read.error << "\n";
+    return 1;
+  }
+  const FileKind* kind = FileKindByLength(read.bytes->size());
+  if (!kind) {
+    err << "brenmar-cli: " << p[1] << ": a file of " << read.bytes->size() << " bytes is no XV data file\n";
+    return 1;
+  }
+  if (!AllSevenBit(*read.bytes)) {
+    err << "brenmar-cli: " << p[1] << ": it holds bytes above 127, so it is no XV data file\n";
+    return 1;
+  }
+  out << kind->name << "\n";
+  const auto groups = DataFileProgramNames(kind->id, *read.bytes);
+  for (const ProgramNameGroup& group : groups) {
+    if (groups.size() > 1) out << group.title << ":\n";
+    for (std::size_t i = 0; i < group.names.size(); ++i) {
+      std::string name = group.names[i];
+      name.erase(name.find_last_not_of(' ') + 1);
+      char number[24];
+      std::snprintf(number, sizeof number, "%03zu", i + 1);
+      out << number << ' ' << name << "\n";
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) return Usage(err);
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    out << kUsage;
+    return 0;
+  }
+  const Options options = ParseOptions(args);
+  if (!options.error.empty()) return Usage(err, options.error);
+  if (options.positional.empty()) return Usage(err);
+  const std::string& command = options.positional[0];
+  if (command == "dt1") return CommandDT1(options, out, err);
+  if (command == "rq1") return CommandRQ1(options, out, err);
+  if (command == "address") return CommandAddress(options, out, err);
+  if (command == "info") return CommandInfo(options, out, err);
+  return Usage(err, "unknown command " + command);
+}
+
+}  // namespace brenmar
