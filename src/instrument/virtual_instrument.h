@@ -1,0 +1,108 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/common/bytes.h"
+#include "core/common/scheduler.h"
+#include "core/link/sysex.h"
+
+namespace brenmar {
+
+// A model of the XV-5080 seen from the instrument's side: its parameter memory by address,
+// the identity reply, data requests answered with one data set of the requested range, data
+// sets stored, and edits made "on the panel" sent out as data sets. It is the built-in port
+// "Virtual XV-5080" and the peer of the end-to-end tests.
+class VirtualInstrument {
+ public:
+  using FrameSink = std::function<void(const Bytes& frame)>;
+
+  struct Options {
+    Byte deviceId = 0x10;                                // the instrument's own device id
+    Micros replyLatency{0};                              // time to start answering
+    bool wireSpeed = false;                              // pace output at 31,250 baud
+    bool receiveExclusive = true;                        // off: data sets and requests are ignored
+    std::array<Byte, 4> version{0x00, 0x01, 0x00, 0x00};  // "Soft Ver.01.00"
+  };
+
+  VirtualInstrument(Scheduler& scheduler, Options options);
+  VirtualInstrument(const VirtualInstrument&) = delete;
+  VirtualInstrument& operator=(const VirtualInstrument&) = delete;
+  ~VirtualInstrument();
+
+  const Options& GetOptions() const { return options_; }
+  void SetDeviceId(Byte id) { options_.deviceId = static_cast<Byte>(id & 0x7F); }
+  void SetReplyLatency(Micros latency) { options_.replyLatency = latency; }
+  void SetWireSpeed(bool on) { options_.wireSpeed = on; }
+  void SetReceiveExclusive(bool on) { options_.receiveExclusive = on; }
+
+  // Where the instrument's MIDI OUT goes. Frames leave through the scheduler, after the reply
+  // latency and, with wire speed on, no faster than a MIDI cable carries them.
+  void SetOutput(FrameSink sink) { output_ = std::move(sink); }
+
+  // Its MIDI IN: one whole message (a SysEx frame or a channel message).
+  void Receive(ByteView message);
+
+  // Memory. Addresses that belong to no parameter block are not held: reads give nothing,
+  // writes there are dropped.
+  bool Holds(const Address& start, std::size_t size) const;
+  Bytes Read(const Address& start, std::size_t size) const;
+  // Stores without sending (a test setting the instrument's memory). Returns bytes stored.
+  std::size_t Write(const Address& start, ByteView bytes);
+  // Stores and sends a data set, as a knob turned on the instrument's panel does.
+  void PanelEdit(const Address& start, ByteView bytes);
+
+  void FillZero();
+  void FillRandom(std::uint32_t seed);
+  // Loads an XV data file (raw image slice, known by its length) into the areas it covers.
+  // Empty on success, else the reason. Single patch/rhythm files go to the Patch-mode slot.
+  std::string FillFromFile(const std::filesystem::path& path);
+  // Writes the user memory (or the temporary areas and System) as an XV data file.
+  std::string DumpUserData(const std::filesystem::path& path) const;
+  std::string DumpBuffer(const std::filesystem::path& path) const;
+
+  // What the instrument saw: counts for tests and the status of brenmar-instrument.
+  struct Counters {
+    std::size_t identityRequests = 0;
+    std::size_t requests = 0;          // RQ1 received and answered
+    std::size_t unansweredRequests = 0;
+    std::size_t dataSets = 0;          // DT1 received and stored
+    std::size_t badChecksums = 0;
+    std::size_t framesSent = 0;
+    std::size_t channelMessages = 0;
+  };
+  const Counters& GetCounters() const { return counters_; }
+  const std::vector<Bytes>& ChannelMessages() const { return channelMessages_; }
+
+ private:
+  struct Block {
+    std::uint32_t start;  // 28-bit linear address (A1<<21 | A2<<14 | A3<<7 | A4)
+    std::uint32_t size;
+  };
+
+  void BuildMemoryMap();
+  const Block* FindBlock(std::uint32_t linear) const;
+  void Emit(Bytes frame);
+  void HandleSysEx(ByteView frame);
+
+  Scheduler& scheduler_;
+  Options options_;
+  FrameSink output_;
+  std::vector<Block> blocks_;                            // sorted by start
+  std::unordered_map<std::uint32_t, Bytes> pages_;       // keyed by A1<<7 | A2: 16384 bytes each
+  Micros wireFreeAt_{0};
+  Counters counters_;
+  std::vector<Bytes> channelMessages_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+std::uint32_t LinearAddress(const Address& address);
+Address AddressFromLinear(std::uint32_t linear);
+
+}  // namespace brenmar
