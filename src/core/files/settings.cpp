@@ -85,7 +85,11 @@ Settings Settings::FromText(std::string_view text) {
 
 std::string Settings::ToText() const {
   std::vector<std::string> lines(kSettingsLines);
-  const auto set = [&](int number, std::string value) { lines[static_cast<std::size_t>(number - 1)] = std::move(value); };
+  // A stray CR or LF in a value would shift every later line.
+  const auto set = [&](int number, std::string value) {
+    value.erase(std::remove_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }), value.end());
+    lines[static_cast<std::size_t>(number - 1)] = std::move(value);
+  };
   set(kLineHeader, "[Editor]");
   set(2, RawLine(rawLines, 2));
   set(3, RawLine(rawLines, 3));
@@ -104,10 +108,7 @@ std::string Settings::ToText() const {
     set(first + 3, std::to_string(v.rhythmMsb));
     set(first + 4, std::to_string(v.rhythmLsb));
   }
-  std::string sample = sampleNameFile;
-  sample.erase(std::remove_if(sample.begin(), sample.end(), [](char c) { return c == '\r' || c == '\n'; }),
-               sample.end());
-  set(kLineSampleFile, sample);
+  set(kLineSampleFile, sampleNameFile);
   std::string text;
   for (const std::string& line : lines) {
     text += line;
