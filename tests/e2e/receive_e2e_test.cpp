@@ -299,3 +299,67 @@ TEST(CopyModes, CopyBlockAndWholeUnitReachTheObserver) {
 
 }  // namespace
 }  // namespace brenmar::testing
+
+namespace brenmar::testing {
+namespace {
+
+struct ShortChainCase {
+  const char* name;
+  ChainMode mode;
+  BlockRef first;
+  std::size_t requests;
+  int effectBlock;  // -1: no effect window data expected
+  bool hides;       // the send queue window is told to hide
+};
+
+class ShortChainTest : public ::testing::TestWithParam<ShortChainCase> {};
+
+TEST_P(ShortChainTest, StopsWhereItsModeSays) {
+  const ShortChainCase& c = GetParam();
+  InstrumentRig rig;
+  rig.instrument.FillRandom(50);
+  rig.engine.chain.Start(c.mode, c.first);
+  rig.Run();
+  EXPECT_EQ(rig.instrument.GetCounters().requests, c.requests);
+  if (c.effectBlock >= 0) {
+    ASSERT_EQ(rig.observer.effects.size(), 1u);
+    EXPECT_EQ(rig.observer.effects[0].first, c.effectBlock);
+    EXPECT_EQ(rig.observer.effects[0].second.front(), 0) << "the start offset leads the data";
+  } else {
+    EXPECT_TRUE(rig.observer.effects.empty());
+  }
+  EXPECT_EQ(rig.observer.sendQueueDone, c.hides ? 1 : 0);
+  EXPECT_FALSE(rig.engine.chain.Waiting());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ShortChainTest,
+    ::testing::Values(
+        ShortChainCase{"IdleFetchesOneBlock", ChainMode::Idle, {Area::Performance, 0, kBlockCommon, 0}, 1, -1, false},
+        ShortChainCase{"SystemWindow", ChainMode::OneUnit, {Area::System, 0, kBlockCommon, 0}, 2, -1, false},
+        ShortChainCase{"ScaleTunes", ChainMode::SystemAndScale, {Area::System, 0, kBlockRepeat16, 0}, 32, -1, false},
+        ShortChainCase{"PerformanceCommonAndEffects", ChainMode::PerfCommon, {Area::Performance, 0, kBlockCommon, 0}, 4, -1, true},
+        ShortChainCase{"MidiBlocks", ChainMode::OneUnit, {Area::Performance, 0, kBlockRepeat16, 0}, 16, -1, true},
+        ShortChainCase{"PerformanceParts", ChainMode::OneUnit, {Area::Performance, 0, kBlockRepeat32, 0}, 32, -1, true},
+        ShortChainCase{"MfxWindow", ChainMode::EffectMfx, {Area::Patch, 3, kBlockMfx, 0}, 1, kBlockMfx, false},
+        ShortChainCase{"ChorusWindow", ChainMode::EffectChorus, {Area::Rhythm, kPatchModeSlot, kBlockChorus, 0}, 1, kBlockChorus, false},
+        ShortChainCase{"ReverbWindow", ChainMode::EffectReverb, {Area::Performance, 0, kBlockReverb, 0}, 1, kBlockReverb, false},
+        ShortChainCase{"ModeRhythmCommonAndEffects", ChainMode::ModeRhythmCommon, {Area::Rhythm, kPatchModeSlot, kBlockCommon, 0}, 4, -1, true},
+        ShortChainCase{"ModeRhythmWhole", ChainMode::ModeRhythm, {Area::Rhythm, kPatchModeSlot, kBlockCommon, 0}, 92, -1, true},
+        ShortChainCase{"PartRhythmWithoutEffects", ChainMode::OneUnit, {Area::Rhythm, 6, kBlockCommon, 0}, 89, -1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PartialRequest, ShortReplyComesBackAsASingleChange) {
+  InstrumentRig rig;
+  rig.instrument.FillRandom(51);
+  const BlockRef chorus{Area::Patch, kPatchModeSlot, kBlockChorus, 0};
+  rig.engine.chain.RequestPartial(ParamAddress(chorus, 0), 4);
+  rig.Run();
+  EXPECT_FALSE(rig.engine.chain.Waiting());
+  ASSERT_EQ(rig.observer.applied.size(), 1u);
+  EXPECT_EQ(GetBlockBytes(rig.session.images, chorus, 0, 4), rig.instrument.Read(ParamAddress(chorus, 0), 4));
+  EXPECT_EQ(GetBlockBytes(rig.session.images, chorus, 4, 1), (Bytes{0}));
+}
+
+}  // namespace
+}  // namespace brenmar::testing
