@@ -3,6 +3,7 @@
 #include "core/link/sysex_link.h"
 #include "core/memory/address_map.h"
 #include "core/memory/images.h"
+#include "core/memory/transfer_state.h"
 
 namespace brenmar {
 
@@ -44,6 +45,7 @@ struct Session {
   MemoryImages images;
   EditContext edit;
   SysExLink link;
+  TransferState transfer;
 };
 
 }  // namespace brenmar

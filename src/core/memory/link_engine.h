@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/common/scheduler.h"
+#include "core/link/dispatcher.h"
+#include "core/link/link_observer.h"
+#include "core/memory/block_sender.h"
+#include "core/memory/receiver.h"
+#include "core/memory/request_chain.h"
+#include "core/memory/transmitter.h"
+#include "core/session.h"
+
+namespace brenmar {
+
+// The whole data path between one session and the instrument, wired together: incoming
+// dispatch, request chains and decoders, the Receive and Transmit dialogs, the block senders
+// and the writer to user memory. The owner connects the ports:
+//   session.link.SetOutput(&output);
+//   input.SetMessageHandler([&] { engine.dispatcher.OnInputReady(input); });
+// and everything else runs from message arrival and scheduler callbacks.
+class LinkEngine {
+ public:
+  LinkEngine(Session& session, Scheduler& scheduler, LinkObserver& observer);
+  LinkEngine(const LinkEngine&) = delete;
+  LinkEngine& operator=(const LinkEngine&) = delete;
+
+  Dispatcher dispatcher;
+  RequestChain chain;
+  BlockSender sender;
+  Receiver receiver;
+  Transmitter transmitter;
+  UserWriter writer;
+};
+
+}  // namespace brenmar

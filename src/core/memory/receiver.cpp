@@ -1,0 +1,131 @@
+#include "core/memory/receiver.h"
+
+namespace brenmar {
+
+Receiver::Receiver(Session& session, RequestChain& chain) : session_(session), chain_(chain) {
+  chain_.SetReceiveDialog(this);
+}
+
+Receiver::~Receiver() { chain_.SetReceiveDialog(nullptr); }
+
+void Receiver::Notify() {
+  if (changed_) changed_(view_);
+}
+
+void Receiver::Open(bool performanceBufferEnabled) {
+  view_ = TransferDialogView{};
+  view_.open = true;
+  view_.performanceBufferEnabled = performanceBufferEnabled;
+  choice_ = TransferChoice::None;
+  counter_ = 0;
+  session_.transfer.TransferDialogOpen = true;
+  Notify();
+}
+
+void Receiver::Choose(TransferChoice choice) {
+  if (!view_.open || view_.running || choice == TransferChoice::None) return;
+  if (choice == TransferChoice::AllPerformanceBuffer && !view_.performanceBufferEnabled) return;
+  view_.checked.fill(false);
+  view_.checked[static_cast<int>(choice) - 1] = true;
+  choice_ = choice;
+  view_.startEnabled = true;
+  Notify();
+}
+
+void Receiver::Start() {
+  if (!view_.open || view_.running || !view_.startEnabled || choice_ == TransferChoice::None) return;
+  if (session_.edit.SuppressSend) return;
+  view_.stopCaption = "STOP";
+  view_.running = true;
+  view_.progress = 0;
+  counter_ = 0;
+  chain_.ResetRequestCount();
+  switch (choice_) {
+    case TransferChoice::PerformanceUserBank:
+    case TransferChoice::AllUserData:
+      view_.maximum = 64;
+      Notify();
+      chain_.Start(ChainMode::Full, BlockRef{Area::UserPerformance, 0, kBlockCommon, 0});
+      return;
+    case TransferChoice::PatchUserBank:
+      view_.maximum = 128;
+      Notify();
+      chain_.Start(ChainMode::Full, BlockRef{Area::UserPatch, 0, kBlockCommon, 0});
+      return;
+    case TransferChoice::RhythmUserBank:
+      view_.maximum = 4;
+      Notify();
+      chain_.Start(ChainMode::Full, BlockRef{Area::UserRhythm, 0, kBlockCommon, 0});
+      return;
+    case TransferChoice::AllPerformanceBuffer:
+      view_.maximum = 32;
+      Notify();
+      chain_.Start(ChainMode::Full, BlockRef{Area::Performance, 0, kBlockCommon, 0});
+      return;
+    case TransferChoice::None: return;
+  }
+}
+
+void Receiver::SetCounterMaximum(int maximum) {
+  view_.maximum = maximum;
+  Notify();
+}
+
+void Receiver::SetCounter(int value) {
+  counter_ = value;
+  if (counter_ < view_.maximum) {
+    view_.progress = counter_;
+    Notify();
+    return;
+  }
+  CompleteCounter();
+}
+
+void Receiver::CompleteCounter() {
+  if (!view_.running) return;
+  counter_ = view_.maximum;
+  view_.status = "Received!";
+  StopAction();
+}
+
+void Receiver::ShowStatus(const std::string& text) {
+  view_.status = text;
+  Notify();
+}
+
+void Receiver::OnChainBroken() {
+  if (view_.running) StopAction();
+}
+
+void Receiver::PressStopButton() {
+  if (view_.stopCaption == "STOP") {
+    StopAction();
+  } else {
+    Close();
+  }
+}
+
+void Receiver::Stop() {
+  if (view_.running) StopAction();
+}
+
+void Receiver::StopAction() {
+  view_.progress = 0;
+  view_.stopCaption = "EXIT";
+  for (int i = 0; i < 4; ++i) view_.checked[i] = false;
+  view_.startEnabled = false;
+  view_.running = false;
+  chain_.Stop();
+  Notify();
+}
+
+void Receiver::Close() {
+  if (!view_.open) return;
+  view_.running = false;
+  view_.open = false;
+  chain_.Stop();
+  session_.transfer.TransferDialogOpen = false;
+  Notify();
+}
+
+}  // namespace brenmar

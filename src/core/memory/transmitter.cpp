@@ -1,0 +1,197 @@
+#include "core/memory/transmitter.h"
+
+namespace brenmar {
+
+namespace {
+
+constexpr int kPerformanceCount = 64;
+constexpr int kPatchCount = 128;
+constexpr int kRhythmCount = 4;
+constexpr int kNameLength = 12;
+
+}  // namespace
+
+Transmitter::Transmitter(Session& session, Scheduler& scheduler, BlockSender& sender)
+    : session_(session), scheduler_(scheduler), sender_(sender) {}
+
+Transmitter::~Transmitter() {
+  if (timer_) scheduler_.Cancel(timer_);
+}
+
+void Transmitter::Notify() {
+  if (changed_) changed_(view_);
+}
+
+void Transmitter::Open(bool performanceMode) {
+  view_ = TransferDialogView{};
+  view_.open = true;
+  view_.performanceBufferEnabled = performanceMode;
+  choice_ = TransferChoice::None;
+  session_.transfer.TransferDialogOpen = true;
+  Notify();
+}
+
+void Transmitter::Choose(TransferChoice choice) {
+  if (!view_.open || view_.running || choice == TransferChoice::None) return;
+  if (choice == TransferChoice::AllPerformanceBuffer && !view_.performanceBufferEnabled) return;
+  view_.checked.fill(false);
+  view_.checked[static_cast<int>(choice) - 1] = true;
+  choice_ = choice;
+  view_.startEnabled = true;
+  Notify();
+}
+
+void Transmitter::Start() {
+  if (!view_.open || view_.running || !view_.startEnabled || choice_ == TransferChoice::None) return;
+  view_.stopCaption = "STOP";
+  view_.running = true;
+  view_.progress = 0;
+  units_.clear();
+  const auto add = [&](Area area, int count) {
+    for (int u = 0; u < count; ++u) units_.push_back({area, u});
+  };
+  switch (choice_) {
+    case TransferChoice::PerformanceUserBank: add(Area::UserPerformance, kPerformanceCount); view_.maximum = 64; break;
+    case TransferChoice::PatchUserBank: add(Area::UserPatch, kPatchCount); view_.maximum = 127; break;
+    case TransferChoice::RhythmUserBank: add(Area::UserRhythm, kRhythmCount); view_.maximum = 3; break;
+    case TransferChoice::AllUserData:
+      add(Area::UserPerformance, kPerformanceCount);
+      add(Area::UserPatch, kPatchCount);
+      add(Area::UserRhythm, kRhythmCount);
+      view_.maximum = 195;
+      break;
+    case TransferChoice::AllPerformanceBuffer: view_.maximum = 33; break;
+    case TransferChoice::None: return;
+  }
+  Notify();
+  Schedule(0);
+}
+
+void Transmitter::Schedule(std::size_t i) {
+  timer_ = scheduler_.CallAfter(Micros{0}, [this, i] {
+    timer_ = 0;
+    Step(i);
+  });
+}
+
+void Transmitter::Step(std::size_t i) {
+  if (!view_.running) return;
+  if (choice_ == TransferChoice::AllPerformanceBuffer) {
+    // Step 0 is the head of the performance; step n + 1 is part n with its patch or rhythm.
+    const auto copyStatus = [this] { view_.status = session_.transfer.TransferStatus; };
+    if (i == 0) {
+      view_.progress = 1;
+      sender_.SendTempPerformanceHead(copyStatus);
+    } else {
+      sender_.SendTempPerformancePart(static_cast<int>(i) - 1, copyStatus);
+      view_.progress = static_cast<int>(i) + 1;
+    }
+    Notify();
+    if (i < kPartCount) return Schedule(i + 1);
+    return Finish();
+  }
+  const Unit unit = units_[i];
+  view_.progress = static_cast<int>(i);
+  Notify();
+  const Bytes data =
+      GetImageBytes(session_.images.UserImage, SlotImageOffset(unit.area, unit.slot), LayoutSize(AreaInfo(unit.area).layout));
+  switch (unit.area) {
+    case Area::UserPerformance: sender_.SendUserPerformance(unit.slot, data, false); break;
+    case Area::UserPatch: sender_.SendUserPatch(unit.slot, data, false); break;
+    default: sender_.SendUserRhythm(unit.slot, data, false); break;
+  }
+  if (i + 1 < units_.size()) return Schedule(i + 1);
+  Finish();
+}
+
+void Transmitter::Finish() {
+  view_.running = false;
+  view_.progress = view_.maximum;
+  // Nothing is left to stop: the button closes the dialog from now on.
+  view_.stopCaption = "EXIT";
+  view_.startEnabled = false;
+  Notify();
+}
+
+void Transmitter::PressStopButton() {
+  if (view_.stopCaption == "STOP") {
+    StopAction();
+  } else {
+    Close();
+  }
+}
+
+void Transmitter::Stop() {
+  if (view_.running) StopAction();
+}
+
+void Transmitter::StopAction() {
+  view_.running = false;
+  if (timer_) {
+    scheduler_.Cancel(timer_);
+    timer_ = 0;
+  }
+  view_.progress = 0;
+  view_.stopCaption = "EXIT";
+  for (int i = 0; i < 4; ++i) view_.checked[i] = false;
+  view_.startEnabled = false;
+  Notify();
+}
+
+void Transmitter::Close() {
+  if (!view_.open) return;
+  if (view_.running) StopAction();
+  view_.open = false;
+  session_.transfer.TransferDialogOpen = false;
+  Notify();
+}
+
+UserWriter::UserWriter(Session& session, RequestChain& chain, BlockSender& sender)
+    : session_(session), chain_(chain), sender_(sender) {
+  chain_.SetUnitHandler([this](Area area, int slot) { OnUnitFetched(area, slot); });
+}
+
+BlockRef UserWriter::TemporaryCommon(UnitKind kind) const {
+  switch (kind) {
+    case UnitKind::Performance: return BlockRef{Area::Performance, 0, kBlockCommon, 0};
+    case UnitKind::Patch: return BlockRef{Area::Patch, session_.edit.EditSlot(), kBlockCommon, 0};
+    case UnitKind::Rhythm: return BlockRef{Area::Rhythm, session_.edit.EditSlot(), kBlockCommon, 0};
+  }
+  return {};
+}
+
+bool UserWriter::Write(UnitKind kind, int location) {
+  const int count = kind == UnitKind::Performance ? kPerformanceCount : kind == UnitKind::Patch ? kPatchCount : kRhythmCount;
+  if (location < 0 || location >= count) return false;
+  session_.transfer.WriteTarget = location;
+  chain_.Start(ChainMode::WriteUser, TemporaryCommon(kind));
+  return true;
+}
+
+void UserWriter::OnUnitFetched(Area area, int slot) {
+  const Bytes unit = GetImageBytes(session_.images.BuffImage, SlotImageOffset(area, slot), LayoutSize(AreaInfo(area).layout));
+  const int target = session_.transfer.WriteTarget;
+  bool sent = false;
+  switch (area) {
+    case Area::Performance: sent = sender_.SendUserPerformance(target, unit, false); break;
+    case Area::Patch: sent = sender_.SendUserPatch(target, unit, false); break;
+    case Area::Rhythm: sent = sender_.SendUserRhythm(target, unit, false); break;
+    default: break;
+  }
+  if (sent) ++written_;
+  session_.transfer.ReceiveMode = ChainMode::Idle;
+}
+
+void UserWriter::SendUnitName(UnitKind kind, const std::string& name) {
+  std::string padded = name.substr(0, kNameLength);
+  padded.resize(kNameLength, ' ');
+  Bytes bytes(padded.begin(), padded.end());
+  for (Byte& b : bytes) {
+    if (b > 0x7F) b = static_cast<Byte>('?');  // the instrument shows 7-bit ASCII only
+  }
+  const BlockRef ref = TemporaryCommon(kind);
+  PutBlockBytes(session_.images, ref, 0, bytes);
+  session_.link.SendDT1(ParamAddress(ref, 0), bytes);
+}
+
+}  // namespace brenmar

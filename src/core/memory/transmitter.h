@@ -1,0 +1,89 @@
+#pragma once
+
+#include <functional>
+
+#include "core/common/scheduler.h"
+#include "core/memory/block_sender.h"
+#include "core/memory/receiver.h"
+
+namespace brenmar {
+
+// The Transmit dialog ("TRANSMIT  DATA") as a state machine. Each unit (a performance, a patch,
+// a rhythm set, or one part of the temporary Performance with its patch or rhythm) is sent from
+// its own scheduler step, so the user interface stays responsive and "STOP" takes effect before
+// the next unit.
+class Transmitter {
+ public:
+  using ChangeHandler = std::function<void(const TransferDialogView&)>;
+
+  Transmitter(Session& session, Scheduler& scheduler, BlockSender& sender);
+  ~Transmitter();
+  Transmitter(const Transmitter&) = delete;
+  Transmitter& operator=(const Transmitter&) = delete;
+
+  // `performanceMode`: choice 4 is offered only in Performance mode.
+  void Open(bool performanceMode);
+  void Choose(TransferChoice choice);
+  // "START": ignored without a choice or while running.
+  void Start();
+  void Start(TransferChoice choice) {
+    Choose(choice);
+    Start();
+  }
+  void PressStopButton();
+  void Stop();
+  void Close();
+
+  const TransferDialogView& View() const { return view_; }
+  void SetChangeHandler(ChangeHandler handler) { changed_ = std::move(handler); }
+
+ private:
+  struct Unit {
+    Area area;
+    int slot;
+  };
+
+  void Step(std::size_t i);
+  void Schedule(std::size_t i);
+  void Finish();
+  void StopAction();
+  void Notify();
+
+  Session& session_;
+  Scheduler& scheduler_;
+  BlockSender& sender_;
+  TransferDialogView view_;
+  TransferChoice choice_ = TransferChoice::None;
+  std::vector<Unit> units_;  // the user units of choices 1, 2, 3 and 5, in sending order
+  Scheduler::TimerId timer_ = 0;
+  ChangeHandler changed_;
+};
+
+enum class UnitKind { Performance, Patch, Rhythm };
+
+// Writes the performance, patch or rhythm being edited into a user location of the instrument
+// (the send queue's "WR_PF_XV", "WR_PT_XV", "WR_RM_XV"): the unit is first fetched again from
+// the instrument's temporary area, then sent to the user location. UserImage changes only when
+// the unit is actually sent; if the instrument does not answer, nothing is written anywhere.
+class UserWriter {
+ public:
+  UserWriter(Session& session, RequestChain& chain, BlockSender& sender);
+
+  // False (and nothing happens) for a location outside the user bank.
+  bool Write(UnitKind kind, int location);
+  // The Write dialog's name box: the name cut or padded to 12 characters, written into the
+  // temporary unit's common block in BuffImage and sent at once.
+  void SendUnitName(UnitKind kind, const std::string& name);
+  std::size_t UnitsWritten() const { return written_; }
+
+ private:
+  void OnUnitFetched(Area area, int slot);
+  BlockRef TemporaryCommon(UnitKind kind) const;
+
+  Session& session_;
+  RequestChain& chain_;
+  BlockSender& sender_;
+  std::size_t written_ = 0;
+};
+
+}  // namespace brenmar
