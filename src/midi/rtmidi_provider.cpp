@@ -8,6 +8,10 @@
 #include <QMetaObject>
 #include <QObject>
 #include <RtMidi.h>
+#include <alsa/asoundlib.h>
+#include <jack/jack.h>
+#include <iostream>
+#include <sstream>
 
 #include "midi/sysex_joiner.h"
 
@@ -57,8 +61,38 @@ struct ErrorRelay {
   }
 };
 
+// The MIDI libraries print their own complaints when a system is missing; the provider turns
+// them into Problems() instead, so the terminal stays readable.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void QuietJack(const char*) {}
+
+void SilenceLibraries() {
+  static const bool done = [] {
+    snd_lib_error_set_handler(&QuietAlsa);
+    jack_set_error_function(&QuietJack);
+    jack_set_info_function(&QuietJack);
+    return true;
+  }();
+  (void)done;
+}
+
+// RtMidi writes an error to std::cerr before it throws from a constructor, where no error
+// callback can be set yet; the text is kept from the exception instead. Only the
+// user-interface thread lists and opens ports, so swapping the stream buffer here is safe.
+class CerrMuffle {
+ public:
+  CerrMuffle() : previous_(std::cerr.rdbuf(sink_.rdbuf())) {}
+  ~CerrMuffle() { std::cerr.rdbuf(previous_); }
+
+ private:
+  std::ostringstream sink_;
+  std::streambuf* previous_;
+};
+
 template <typename Port>
 std::unique_ptr<Port> MakePort(RtMidi::Api api, const std::string& client, std::string* problem) {
+  SilenceLibraries();
+  CerrMuffle muffle;
   try {
     return std::make_unique<Port>(api, client);
   } catch (const RtMidiError& e) {
