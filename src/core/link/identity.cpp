@@ -21,6 +21,10 @@ bool IsUniversalNonRealTime(ByteView frame) {
   return frame.size() >= 2 && frame[0] == kSysExStart && frame[1] == kUniversalNonRealTime;
 }
 
+bool IsIdentityReply(ByteView frame) {
+  return IsUniversalNonRealTime(frame) && frame.size() >= 6 && frame[3] == 0x06 && frame[4] == 0x02;
+}
+
 IdentityReply ReadIdentityReply(ByteView reply) {
   IdentityReply result{"MIDI OK - ", std::nullopt};
   if (reply.size() <= kMakerPos || reply[kMakerPos] != kRolandId) return result;

@@ -20,6 +20,10 @@ struct IdentityReply {
 // ReadIdentityReply.
 bool IsUniversalNonRealTime(ByteView frame);
 
+// True for an answer to the identity request (F0 7E dev 06 02 ...), as opposed to the request
+// itself coming back through a loop or another universal message.
+bool IsIdentityReply(ByteView frame);
+
 // Reads an identity reply F0 7E dev 06 02 41 10 01 00 00 v1 v2 v3 v4 F7. A frame too short to
 // hold the version bytes, or holding a byte above 7F where a data byte belongs, counts as not
 // coming from an XV-5080: it gets the Roland caption and no device id, so it changes nothing.

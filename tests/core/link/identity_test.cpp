@@ -60,5 +60,11 @@ TEST(IdentityTest, UniversalNonRealTimeIsKnownBySecondByte) {
   EXPECT_FALSE(IsUniversalNonRealTime(Bytes{0xF0}));
 }
 
+TEST(IdentityTest, OnlyTheReplyIsAnIdentityReply) {
+  EXPECT_TRUE(IsIdentityReply(Reply(0x10, 0x41, 0x10, {0, 1, 0, 0})));
+  EXPECT_FALSE(IsIdentityReply(Bytes{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}));  // our own request
+  EXPECT_FALSE(IsIdentityReply(Bytes{0xF0, 0x7E, 0x7F, 0x06, 0xF7}));
+}
+
 }  // namespace
 }  // namespace brenmar
