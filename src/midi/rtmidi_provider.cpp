@@ -171,9 +171,14 @@ class RtMidiInputPort : public MidiInput {
   ErrorRelay relay_;
 };
 
+// RtMidi's JACK output passes messages through a 16 KB ring buffer and silently drops any that
+// cannot fit in it even when empty; such a frame is refused here, with a report.
+constexpr std::size_t kJackOutputLimit = 16383 - sizeof(int);
+
 class RtMidiOutputPort : public MidiOutput {
  public:
-  RtMidiOutputPort(std::unique_ptr<RtMidiOut> port, std::string name) : port_(std::move(port)), name_(std::move(name)) {
+  RtMidiOutputPort(std::unique_ptr<RtMidiOut> port, std::string name)
+      : port_(std::move(port)), name_(std::move(name)), api_(port_->getCurrentApi()) {
     relay_.context = &context_;
     relay_.report = [this](std::string text) { ReportError(name_ + ": " + text); };
     port_->setErrorCallback(&ErrorRelay::Callback, &relay_);
@@ -197,6 +202,11 @@ class RtMidiOutputPort : public MidiOutput {
 
  private:
   void Send(ByteView bytes) {
+    if (api_ == RtMidi::UNIX_JACK && bytes.size() > kJackOutputLimit) {
+      ReportError(name_ + ": a message of " + std::to_string(bytes.size()) + " bytes is longer than JACK output can carry (" +
+                  std::to_string(kJackOutputLimit) + " bytes) and was not sent");
+      return;
+    }
     try {
       port_->sendMessage(bytes.data(), bytes.size());
     } catch (const RtMidiError& e) {
@@ -207,6 +217,7 @@ class RtMidiOutputPort : public MidiOutput {
   QObject context_;
   std::unique_ptr<RtMidiOut> port_;
   std::string name_;
+  RtMidi::Api api_;
   ErrorRelay relay_;
 };
 
