@@ -18,6 +18,9 @@ namespace brenmar {
 namespace {
 
 constexpr std::size_t kRingSize = 1 << 21;
+
+// libjack prints its connection attempts; Open() reports the outcome in one sentence instead.
+void QuietJack(const char*) {}
 constexpr std::size_t kMaxMessage = 1 << 20;
 using Length = std::uint32_t;
 
@@ -212,6 +215,8 @@ std::unique_ptr<JackClientPorts> JackClientPorts::Open(const std::string& client
   if (::pipe2(pipe, O_NONBLOCK | O_CLOEXEC) != 0) return fail(std::string("cannot make a pipe: ") + std::strerror(errno));
   state->wakeRead = pipe[0];
   state->wakeWrite = pipe[1];
+  jack_set_error_function(&QuietJack);
+  jack_set_info_function(&QuietJack);
   jack_status_t status{};
   state->client = jack_client_open(clientName.c_str(),
                                    static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), &status);

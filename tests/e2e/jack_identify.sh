@@ -46,7 +46,8 @@ if ! jack_lsp >/dev/null 2>&1; then
   jack_lsp >/dev/null 2>&1 || skip "jackd -r -d dummy did not start: $(tail -n 3 "$work/jackd.log" | tr '\n' ' ')"
 fi
 
-"$instrument" --jack "$name" --device 17 >"$work/instrument.log" 2>&1 &
+"$instrument" --jack "$name" --device 17 --fill random:7 --dump-user "$work/user.dat" \
+  --dump-buffer "$work/buffer.dat" >"$work/instrument.log" 2>&1 &
 instrument_pid=$!
 for _ in $(seq 50); do
   grep -q "ready" "$work/instrument.log" && break
@@ -69,4 +70,7 @@ status=$?
 instrument_pid=""
 [ "$status" -eq 0 ] || fail "brenmar-instrument ended with status $status"
 grep -q "1 identity requests" "$work/instrument.log" || fail "the instrument did not count the request"
+# The memory is written on the way out, whole.
+[ "$(stat -c %s "$work/user.dat" 2>/dev/null)" = 426825 ] || fail "the user memory was not written on SIGTERM"
+[ "$(stat -c %s "$work/buffer.dat" 2>/dev/null)" = 638467 ] || fail "the buffer was not written on SIGTERM"
 echo "PASSED: $caption"
