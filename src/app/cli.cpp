@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "app/cli_ports.h"
 #include "core/files/atomic_file.h"
 #include "core/files/data_files.h"
 #include "core/link/sysex.h"
@@ -26,7 +27,11 @@ constexpr std::string_view kUsage =
     "        AREA: system performance part-patch part-rhythm patch rhythm\n"
     "              user-performance user-patch user-rhythm\n"
     "  info FILE                          print an XV data file's kind and program names\n"
-    "  --device N sets the device id (decimal 0..127, default 16)\n";
+    "  ports                              list the MIDI ports, \"in  NAME\" and \"out NAME\"\n"
+    "  identify [--in NAME] [--out NAME]  ask the instrument who it is and print the answer\n"
+    "  --device N sets the device id (decimal 0..127, default 16)\n"
+    "  --in NAME / --out NAME pick the first port whose name contains NAME (default: the\n"
+    "        built-in Virtual XV-5080)\n";
 
 int Usage(std::ostream& err, std::string_view problem = {}) {
   if (!problem.empty()) err << "brenmar-cli: " << problem << "\n";
@@ -56,6 +61,8 @@ std::optional<Address> ParseAddress(std::string_view text) {
 struct Options {
   std::vector<std::string> positional;
   Byte deviceId = kDefaultDeviceId;
+  std::string inPort;
+  std::string outPort;
   std::string error;
 };
 
@@ -69,6 +76,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
         return options;
       }
       options.deviceId = static_cast<Byte>(*id);
+      ++i;
+    } else if (args[i] == "--in" || args[i] == "--out") {
+      if (i + 1 >= args.size()) {
+        options.error = args[i] + " needs a port name";
+        return options;
+      }
+      (args[i] == "--in" ? options.inPort : options.outPort) = args[i + 1];
       ++i;
     } else if (args[i].starts_with("--")) {
       options.error = "unknown option " + args[i];
@@ -202,6 +216,14 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (command == "rq1") return CommandRQ1(options, out, err);
   if (command == "address") return CommandAddress(options, out, err);
   if (command == "info") return CommandInfo(options, out, err);
+  if (command == "ports") {
+    if (options.positional.size() != 1) return Usage(err, "ports takes no arguments");
+    return CommandPorts(out, err);
+  }
+  if (command == "identify") {
+    if (options.positional.size() != 1) return Usage(err, "identify takes only --in and --out");
+    return CommandIdentify(options.inPort, options.outPort, out, err);
+  }
   return Usage(err, "unknown command " + command);
 }
 

@@ -35,23 +35,6 @@ bool IsWholeBlock(const Address& address, std::size_t length) {
   return !(length < 20 || length == 21 || length == 25);
 }
 
-IdentityResult ReadIdentityReply(ByteView frame) {
-  IdentityResult result;
-  result.caption = "MIDI OK - ";
-  if (frame.size() < kMinFrameLength || frame[5] != kRolandId) return result;
-  result.caption += "Roland ";
-  // F0 7E dev 06 02 41 10 01 00 00 v1 v2 v3 v4 F7. Anything shorter, or another universal
-  // message, carries no version and must not move the device id.
-  if (frame[6] != 0x10 || frame.size() < 15 || frame[3] != 0x06 || frame[4] != 0x02 || frame[2] > 0x7F) {
-    return result;
-  }
-  result.recognised = true;
-  result.deviceId = frame[2];
-  result.caption += "XV-5080, Soft Ver." + Dec(frame[10]) + Dec(frame[11]) + "." + Dec(frame[12]) + Dec(frame[13]) +
-                    " *** Dev. ID: " + Dec(result.deviceId + 1);
-  return result;
-}
-
 Dispatcher::Dispatcher(Session& session, Scheduler& scheduler, LinkObserver& observer)
     : session_(session), scheduler_(scheduler), observer_(observer), noteNamer_(DefaultNoteName) {
   applier_ = [this](const Address& address, ByteView data) { StoreReceivedParam(session_, observer_, address, data); };
@@ -108,12 +91,12 @@ void Dispatcher::ShowChannelMessage(const MidiMessage& message) {
 }
 
 void Dispatcher::DeviceInq(ByteView frame) {
-  const IdentityResult identity = ReadIdentityReply(frame);
-  if (identity.recognised) session_.link.SetDeviceId(identity.deviceId);
+  const IdentityReply identity = ReadIdentityReply(frame);
+  if (identity.deviceId) session_.link.SetDeviceId(*identity.deviceId);
   caption_ = identity.caption;
   observer_.OnCaption(caption_);
   session_.transfer.ReceiveMode = ChainMode::Idle;
-  if (identityHandler_) identityHandler_(identity.recognised);
+  if (identityHandler_) identityHandler_(identity.deviceId.has_value());
 }
 
 void Dispatcher::SendIdentityRequest() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/common/scheduler.h"
+#include "core/link/identity.h"
 #include "core/link/link_observer.h"
 #include "core/link/midi_port.h"
 #include "core/session.h"
@@ -18,14 +19,6 @@ namespace brenmar {
 // bytes apart from the 9- and 13-byte wave selections.
 bool IsWholeBlock(const Address& address, std::size_t frameLength);
 
-// "MIDI OK - Roland XV-5080, Soft Ver.01.00 *** Dev. ID: 17" for an identity reply; the device
-// id it carries, when it is a valid reply of this model.
-struct IdentityResult {
-  std::string caption;
-  bool recognised = false;
-  Byte deviceId = 0;
-};
-IdentityResult ReadIdentityReply(ByteView frame);
 
 // Everything that arrives on the instrument input passes through here. Identity replies set
 // the device id and bring the link on line; whole blocks go to the block handler (the

@@ -1,0 +1,132 @@
+#include "app/cli_ports.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <ostream>
+
+#include "core/link/identity.h"
+#include "core/link/sysex.h"
+#include "midi/qt_scheduler.h"
+#include "midi/rtmidi_provider.h"
+
+namespace brenmar {
+
+namespace {
+
+constexpr int kIdentifyTimeoutMs = 2000;
+
+// Port input and timers need an event loop; a program that has no application object yet
+// (brenmar-cli) gets one for the command's duration.
+class EnsureApplication {
+ public:
+  EnsureApplication() {
+    if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc_, argv_);
+  }
+
+ private:
+  int argc_ = 1;
+  char name_[12] = "brenmar-cli";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QCoreApplication> app_;
+};
+
+void ListPorts(std::ostream& err, const char* kind, const std::vector<std::string>& names) {
+  err << "the MIDI " << kind << "s are:\n";
+  for (const auto& name : names) err << "  " << name << "\n";
+}
+
+void ShowProblems(const StandardPorts& ports, std::ostream& err) {
+  for (const auto& problem : ports.rtMidi->Problems()) err << "brenmar-cli: note: " << problem << "\n";
+}
+
+}  // namespace
+
+CliPorts OpenCliPorts(CombinedPortProvider& provider, const std::string& inName, const std::string& outName,
+                      std::ostream& err) {
+  const auto inputs = provider.InputNames();
+  const auto outputs = provider.OutputNames();
+  const auto in = FindPort(inputs, inName);
+  if (!in) {
+    err << "brenmar-cli: no MIDI input matches \"" << inName << "\"\n";
+    ListPorts(err, "input", inputs);
+    return {};
+  }
+  const auto outIndex = FindPort(outputs, outName);
+  if (!outIndex) {
+    err << "brenmar-cli: no MIDI output matches \"" << outName << "\"\n";
+    ListPorts(err, "output", outputs);
+    return {};
+  }
+  CliPorts ports;
+  std::string error;
+  ports.input = provider.OpenInput(*in, &error);
+  if (!ports.input) {
+    err << "brenmar-cli: cannot open the MIDI input " << inputs[*in] << ": " << error << "\n";
+    return {};
+  }
+  ports.output = provider.OpenPacedOutput(*outIndex, &error);
+  if (!ports.output) {
+    err << "brenmar-cli: cannot open the MIDI output " << outputs[*outIndex] << ": " << error << "\n";
+    return {};
+  }
+  return ports;
+}
+
+int CommandPorts(std::ostream& out, std::ostream& err) {
+  EnsureApplication application;
+  QtScheduler scheduler;
+  StandardPorts ports = MakeStandardPorts(scheduler);
+  for (const auto& name : ports.provider->InputNames()) out << "in  " << name << "\n";
+  for (const auto& name : ports.provider->OutputNames()) out << "out " << name << "\n";
+  ShowProblems(ports, err);
+  return 0;
+}
+
+int CommandIdentify(const std::string& inName, const std::string& outName, std::ostream& out, std::ostream& err) {
+  EnsureApplication application;
+  QtScheduler scheduler;
+  StandardPorts standard = MakeStandardPorts(scheduler);
+  CliPorts ports = OpenCliPorts(*standard.provider, inName, outName, err);
+  if (!ports.input) {
+    ShowProblems(standard, err);
+    return 1;
+  }
+  QEventLoop loop;
+  std::optional<IdentityReply> reply;
+  std::string portError;
+  ports.input->SetMessageHandler([&] {
+    while (ports.input->QueuedCount() > 0) {
+      const MidiMessage message = ports.input->TakeOldest();
+      if (!reply && IsIdentityReply(message.bytes)) {
+        reply = ReadIdentityReply(message.bytes);
+        loop.quit();
+      }
+    }
+  });
+  const auto onError = [&](const std::string& text) {
+    portError = text;
+    loop.quit();
+  };
+  ports.input->SetErrorHandler(onError);
+  ports.output->SetErrorHandler(onError);
+  QTimer timeout;
+  timeout.setSingleShot(true);
+  QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+  timeout.start(kIdentifyTimeoutMs);
+  ports.output->SendSysEx(kIdentityRequest);
+  if (!reply && portError.empty()) loop.exec();
+  if (reply) {
+    out << reply->caption << "\n";
+    return 0;
+  }
+  if (!portError.empty()) {
+    err << "brenmar-cli: " << portError << "\n";
+    return 1;
+  }
+  err << "brenmar-cli: no answer to the identity request within 2 s (input " << ports.input->Name() << ", output "
+      << ports.output->Name() << ")\n";
+  return 1;
+}
+
+}  // namespace brenmar

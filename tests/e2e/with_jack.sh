@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs a command with a JACK server: the one already running, or a dummy one started here and
+# stopped afterwards. Exits 77 (skipped) with the reason when JACK cannot run here.
+# usage: with_jack.sh COMMAND [ARGS...]
+set -u
+jackd_pid=""
+log=$(mktemp)
+cleanup() {
+  if [ -n "$jackd_pid" ]; then
+    kill "$jackd_pid" 2>/dev/null
+    wait "$jackd_pid" 2>/dev/null
+  fi
+  rm -f "$log"
+}
+trap cleanup EXIT
+
+skip() {
+  echo "SKIPPED: $*"
+  exit 77
+}
+
+command -v jack_lsp >/dev/null || skip "jack_lsp is not installed (Debian package jackd2)"
+if ! jack_lsp >/dev/null 2>&1; then
+  command -v jackd >/dev/null || skip "no JACK server runs and jackd is not installed"
+  jackd -r -d dummy >"$log" 2>&1 &
+  jackd_pid=$!
+  for _ in $(seq 50); do
+    jack_lsp >/dev/null 2>&1 && break
+    kill -0 "$jackd_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  jack_lsp >/dev/null 2>&1 || skip "jackd -r -d dummy did not start: $(tail -n 3 "$log" | tr '\n' ' ')"
+fi
+"$@"

@@ -1,0 +1,254 @@
+#include "instrument/virtual_instrument.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/memory/address_map.h"
+
+namespace brenmar {
+namespace {
+
+const Address kSystemCommon{0x00, 0x00, 0x00, 0x00};
+const Bytes kIdentityRequestFrame(kIdentityRequest.begin(), kIdentityRequest.end());
+
+class VirtualInstrumentTest : public ::testing::Test {
+ protected:
+  void Make(VirtualInstrument::Options options = {}) {
+    instrument_ = std::make_unique<VirtualInstrument>(scheduler_, options);
+    instrument_->SetOutput([this](const Bytes& frame) {
+      sent_.push_back(frame);
+      sentAt_.push_back(scheduler_.Now());
+    });
+  }
+  void SetUp() override { Make(); }
+
+  void Send(const Bytes& frame) { instrument_->Receive(frame); }
+  std::vector<Bytes> Answers() {
+    scheduler_.RunUntilIdle();
+    return sent_;
+  }
+  static Bytes Request(Byte device, const Address& address, std::size_t size) {
+    return *BuildRQ1(device, address, SizeDigits(size));
+  }
+
+  ManualScheduler scheduler_;
+  std::unique_ptr<VirtualInstrument> instrument_;
+  std::vector<Bytes> sent_;
+  std::vector<Micros> sentAt_;
+};
+
+TEST_F(VirtualInstrumentTest, AnswersIdentityRequestWithRolandXv5080Reply) {
+  Send(kIdentityRequestFrame);
+  const Bytes expected{0xF0, 0x7E, 0x10, 0x06, 0x02, 0x41, 0x10, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0xF7};
+  ASSERT_EQ(Answers(), std::vector<Bytes>{expected});
+  EXPECT_EQ(instrument_->GetCounters().identityRequests, 1u);
+}
+
+TEST_F(VirtualInstrumentTest, IdentityRequestForAnotherDeviceIsIgnored) {
+  Make({.deviceId = 0x11});
+  Send({0xF0, 0x7E, 0x12, 0x06, 0x01, 0xF7});
+  EXPECT_TRUE(Answers().empty());
+  Send({0xF0, 0x7E, 0x11, 0x06, 0x01, 0xF7});
+  ASSERT_EQ(Answers().size(), 1u);
+  EXPECT_EQ(sent_[0][2], 0x11);
+}
+
+TEST_F(VirtualInstrumentTest, DataRequestIsAnsweredWithExactlyTheRequestedRange) {
+  const Bytes memory{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  ASSERT_EQ(instrument_->Write(kSystemCommon, memory), memory.size());
+  const Address from{0x00, 0x00, 0x00, 0x02};
+  Send(Request(0x10, from, 5));
+  ASSERT_EQ(Answers().size(), 1u);
+  EXPECT_EQ(sent_[0], *BuildDT1(0x10, from, Bytes{3, 4, 5, 6, 7}));
+  EXPECT_EQ(instrument_->GetCounters().requests, 1u);
+}
+
+TEST_F(VirtualInstrumentTest, DataRequestForWholeBlockMatchesBlockSize) {
+  const BlockRef patchCommon{Area::Patch, kPatchModeSlot, kBlockCommon, 0};
+  const int size = BlockOf(patchCommon).size;
+  instrument_->FillRandom(3);
+  Send(Request(0x10, ParamAddress(patchCommon, 0), static_cast<std::size_t>(size)));
+  ASSERT_EQ(Answers().size(), 1u);
+  EXPECT_EQ(sent_[0].size(), kDT1Overhead + static_cast<std::size_t>(size));
+  EXPECT_EQ(sent_[0], *BuildDT1(0x10, ParamAddress(patchCommon, 0),
+                                instrument_->Read(ParamAddress(patchCommon, 0), static_cast<std::size_t>(size))));
+}
+
+TEST_F(VirtualInstrumentTest, DataRequestOutsideHeldMemoryGetsNoAnswer) {
+  const BlockRef systemCommon{Area::System, 0, kBlockCommon, 0};
+  const std::size_t size = static_cast<std::size_t>(BlockOf(systemCommon).size);
+  const struct {
+    const char* what;
+    Address address;
+    std::size_t size;
+  } cases[] = {
+      {"address in no block", {0x7F, 0x7F, 0x00, 0x00}, 4},
+      {"range running past the block's end", kSystemCommon, size + 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sent_.clear();
+    Send(Request(0x10, c.address, c.size));
+    EXPECT_TRUE(Answers().empty());
+  }
+  EXPECT_EQ(instrument_->GetCounters().unansweredRequests, 2u);
+  EXPECT_EQ(instrument_->GetCounters().requests, 0u);
+}
+
+TEST_F(VirtualInstrumentTest, DataSetIsStoredWithoutAnswer) {
+  const Address at{0x00, 0x00, 0x00, 0x04};
+  Send(*BuildDT1(0x10, at, Bytes{0x11, 0x22, 0x33}));
+  EXPECT_EQ(instrument_->Read(at, 3), (Bytes{0x11, 0x22, 0x33}));
+  EXPECT_EQ(instrument_->GetCounters().dataSets, 1u);
+  EXPECT_TRUE(Answers().empty());
+}
+
+TEST_F(VirtualInstrumentTest, RefusedFramesChangeNothing) {
+  const Address at{0x00, 0x00, 0x00, 0x04};
+  Bytes badSum = *BuildDT1(0x10, at, Bytes{0x55});
+  badSum[badSum.size() - 2] ^= 0x01;
+  const struct {
+    const char* what;
+    VirtualInstrument::Options options;
+    Bytes frame;
+  } cases[] = {
+      {"wrong checksum", {}, badSum},
+      {"other device id", {}, *BuildDT1(0x11, at, Bytes{0x55})},
+      {"receive exclusive off", {.receiveExclusive = false}, *BuildDT1(0x10, at, Bytes{0x55})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Make(c.options);
+    Send(c.frame);
+    EXPECT_EQ(instrument_->Read(at, 1), Bytes{0x00});
+    EXPECT_EQ(instrument_->GetCounters().dataSets, 0u);
+  }
+  EXPECT_EQ(instrument_->GetCounters().badChecksums, 0u);  // the last instrument never looked
+  Make();
+  Send(badSum);
+  EXPECT_EQ(instrument_->GetCounters().badChecksums, 1u);
+}
+
+TEST_F(VirtualInstrumentTest, ReceiveExclusiveOffIgnoresRequestsButAnswersIdentity) {
+  Make({.receiveExclusive = false});
+  Send(Request(0x10, kSystemCommon, 4));
+  EXPECT_TRUE(Answers().empty());
+  Send(kIdentityRequestFrame);
+  EXPECT_EQ(Answers().size(), 1u);
+}
+
+TEST_F(VirtualInstrumentTest, DeviceIdChangesRepliesAndAcceptedFrames) {
+  Make({.deviceId = 0x7F - 1});
+  Send(Request(0x7E, kSystemCommon, 2));
+  ASSERT_EQ(Answers().size(), 1u);
+  EXPECT_EQ(sent_[0][2], 0x7E);
+  instrument_->SetDeviceId(0x05);
+  Send(Request(0x7E, kSystemCommon, 2));
+  EXPECT_EQ(Answers().size(), 1u);
+}
+
+TEST_F(VirtualInstrumentTest, WireSpeedPacesFramesAtTheCableRate) {
+  // 15-byte identity reply: 15 x 320 us; the second one queues behind the first.
+  Make({.replyLatency = Micros{1000}, .wireSpeed = true});
+  Send(kIdentityRequestFrame);
+  Send(kIdentityRequestFrame);
+  scheduler_.AdvanceBy(Micros{1000 + 4800 - 1});
+  EXPECT_TRUE(sent_.empty());
+  scheduler_.AdvanceBy(Micros{1});
+  EXPECT_EQ(sent_.size(), 1u);
+  scheduler_.RunUntilIdle();
+  ASSERT_EQ(sentAt_.size(), 2u);
+  EXPECT_EQ(sentAt_[0], Micros{5800});
+  EXPECT_EQ(sentAt_[1], Micros{10600});
+}
+
+TEST_F(VirtualInstrumentTest, WithoutWireSpeedRepliesComeAfterTheLatencyOnly) {
+  Make({.replyLatency = Micros{2500}});
+  Send(kIdentityRequestFrame);
+  Send(kIdentityRequestFrame);
+  scheduler_.RunUntilIdle();
+  EXPECT_EQ(sentAt_, (std::vector<Micros>{Micros{2500}, Micros{2500}}));
+}
+
+TEST_F(VirtualInstrumentTest, PanelEditStoresAndSendsDataSet) {
+  const Address at{0x00, 0x00, 0x00, 0x01};
+  instrument_->PanelEdit(at, Bytes{0x40});
+  EXPECT_EQ(instrument_->Read(at, 1), Bytes{0x40});
+  EXPECT_EQ(Answers(), std::vector<Bytes>{*BuildDT1(0x10, at, Bytes{0x40})});
+}
+
+TEST_F(VirtualInstrumentTest, FillRandomIsDeterministicAndSevenBit) {
+  const BlockRef block{Area::UserPatch, 7, kBlockRepeat32, 2};
+  const Address at = ParamAddress(block, 0);
+  const auto size = static_cast<std::size_t>(BlockOf(block).size);
+  instrument_->FillRandom(42);
+  const Bytes first = instrument_->Read(at, size);
+  instrument_->FillZero();
+  instrument_->FillRandom(42);
+  EXPECT_EQ(instrument_->Read(at, size), first);
+  EXPECT_TRUE(AllSevenBit(first));
+  instrument_->FillRandom(43);
+  EXPECT_NE(instrument_->Read(at, size), first);
+}
+
+class VirtualInstrumentFileTest : public VirtualInstrumentTest {
+ protected:
+  void SetUp() override {
+    VirtualInstrumentTest::SetUp();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("brenmar-vi-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  static Bytes FileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(VirtualInstrumentFileTest, UserDataAndBufferRoundTripThroughFiles) {
+  const struct {
+    const char* what;
+    BlockRef probe;
+    std::size_t length;
+    std::string (VirtualInstrument::*dump)(const std::filesystem::path&) const;
+  } cases[] = {
+      {"user", {Area::UserRhythm, 3, kBlockRepeat16, 87}, kUserImageSize, &VirtualInstrument::DumpUserData},
+      {"buffer", {Area::Patch, 31, kBlockRepeat32, 3}, kBuffImageSize, &VirtualInstrument::DumpBuffer},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto path = dir_ / (std::string(c.what) + ".dat");
+    instrument_->FillRandom(7);
+    ASSERT_EQ(((*instrument_).*c.dump)(path), "");
+    const Bytes written = FileBytes(path);
+    ASSERT_EQ(written.size(), c.length);
+
+    ManualScheduler otherClock;
+    VirtualInstrument other(otherClock, {});
+    ASSERT_EQ(other.FillFromFile(path), "");
+    const Address at = ParamAddress(c.probe, 0);
+    const auto size = static_cast<std::size_t>(BlockOf(c.probe).size);
+    EXPECT_EQ(other.Read(at, size), instrument_->Read(at, size));
+    const auto again = dir_ / (std::string(c.what) + "-again.dat");
+    ASSERT_EQ((other.*c.dump)(again), "");
+    EXPECT_EQ(FileBytes(again), written);
+  }
+}
+
+TEST_F(VirtualInstrumentFileTest, FileOfUnknownLengthIsRefusedAndChangesNothing) {
+  const auto path = dir_ / "short.dat";
+  std::ofstream(path, std::ios::binary) << "not a data file";
+  instrument_->FillRandom(9);
+  const Bytes before = instrument_->Read(kSystemCommon, 8);
+  EXPECT_NE(instrument_->FillFromFile(path), "");
+  EXPECT_EQ(instrument_->Read(kSystemCommon, 8), before);
+  EXPECT_NE(instrument_->FillFromFile(dir_ / "missing.dat"), "");
+}
+
+}  // namespace
+}  // namespace brenmar
