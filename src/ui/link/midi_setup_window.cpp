@@ -133,7 +133,7 @@ MidiSetupWindow::MidiSetupWindow(Session& session, Settings& settings, std::file
   connect(checkThru_, &QCheckBox::clicked, this, [this](bool checked) { settings_.channelThru = checked; });
   // A new choice has to be taken over with "Enable".
   for (QComboBox* box : {cbi_, cbo_, cbk_}) {
-    connect(box, &QComboBox::activated, this, [this] { enable_->setEnabled(true); });
+    connect(box, &QComboBox::currentIndexChanged, this, [this] { enable_->setEnabled(true); });
   }
 
   onIdentified_ = [this] { session_.link.SendRQ1(Address{0, 0, 0, 0}, SizeDigits(kSystemCommonSize)); };
