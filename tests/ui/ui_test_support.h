@@ -28,14 +28,18 @@ struct Wire {
 
 class FakeOutput : public MidiOutput {
  public:
-  FakeOutput(std::string name, Wire& wire, int& openCount) : name_(std::move(name)), wire_(wire), openCount_(openCount) {
+  FakeOutput(std::string name, Wire& wire, int& openCount, std::function<void()> onClose)
+      : name_(std::move(name)), wire_(wire), openCount_(openCount), onClose_(std::move(onClose)) {
     ++openCount_;
   }
   ~FakeOutput() override { Close(); }
   std::string Name() const override { return name_; }
   bool IsOpen() const override { return open_; }
   void Close() override {
-    if (open_) --openCount_;
+    if (open_) {
+      --openCount_;
+      if (onClose_) onClose_();
+    }
     open_ = false;
   }
 
@@ -47,6 +51,7 @@ class FakeOutput : public MidiOutput {
   std::string name_;
   Wire& wire_;
   int& openCount_;
+  std::function<void()> onClose_;
   bool open_ = true;
 };
 
@@ -78,6 +83,7 @@ class FakeProvider : public MidiPortProvider {
   int openOutputs = 0;
   std::vector<std::size_t> outputsOpened;  // every index opened, in order
   std::map<FakeInput*, std::size_t> openInputs;
+  std::function<void()> onOutputClose;  // runs as an output closes
 
   std::vector<std::string> InputNames() override { return inputs; }
   std::vector<std::string> OutputNames() override { return outputs; }
@@ -98,7 +104,9 @@ class FakeProvider : public MidiPortProvider {
       return nullptr;
     }
     outputsOpened.push_back(index);
-    return std::make_unique<FakeOutput>(outputs[index], wire, openOutputs);
+    return std::make_unique<FakeOutput>(outputs[index], wire, openOutputs, [this] {
+      if (onOutputClose) onOutputClose();
+    });
   }
 
   // The open inputs of a list entry (the instrument's and the keyboard's may both be there).
