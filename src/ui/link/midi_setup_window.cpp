@@ -1,0 +1,404 @@
+#include "ui/link/midi_setup_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/link/identity.h"
+#include "core/link/sysex.h"
+#include "ui/shell/key_preview.h"
+#include "ui/shell/message_box.h"
+#include "ui/shell/status_panels.h"
+
+namespace brenmar {
+
+namespace {
+
+constexpr const char* kLineBreak = "\r\n";
+constexpr std::size_t kSystemCommonSize = 30;
+
+QStringList ToQt(const std::vector<std::string>& names) {
+  QStringList list;
+  for (const auto& name : names) list << QString::fromStdString(name);
+  return list;
+}
+
+int StoredIndex(const QComboBox* box) { return box->currentIndex() < 0 ? 0 : box->currentIndex(); }
+
+}  // namespace
+
+MidiSetupWindow::MidiSetupWindow(Session& session, Settings& settings, std::filesystem::path dataFolder,
+                                 MidiPortProvider& provider, StatusPanels& status, NotePlayer& player, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      session_(session),
+      settings_(settings),
+      dataFolder_(std::move(dataFolder)),
+      provider_(provider),
+      status_(status),
+      player_(player) {
+  setObjectName("MIDI_IOI");
+  setWindowTitle(" Midi Setup ");
+  setModal(false);
+  SetKeyPreview(this, true);
+
+  cbi_ = new QComboBox(this);
+  cbi_->setObjectName("cbi");
+  cbi_->setToolTip("Select MIDI port which will receive data ");
+  cbo_ = new QComboBox(this);
+  cbo_->setObjectName("cbo");
+  cbo_->setToolTip("Select MIDI port which will transmit data");
+  cbk_ = new QComboBox(this);
+  cbk_->setObjectName("cbk");
+  cbk_->setToolTip("Select MIDI port from which Editor will remap keyboard data (for auditioning)");
+  checkThru_ = new QCheckBox("Midi Channel Thru", this);
+  checkThru_->setObjectName("CheckThru");
+  chKbd_ = new QCheckBox("Activate", this);
+  chKbd_->setObjectName("ChKbd");
+  chKbd_->setToolTip("Enable remapping of keybaord data to the XV");
+  enable_ = new QPushButton("Enable", this);
+  enable_->setObjectName("Enable_IO");
+  enable_->setToolTip("Enable Brenmar to access the MIDI port");
+  test_ = new QPushButton("TEST", this);
+  test_->setObjectName("Test_IO");
+  test_->setToolTip("Sends a device inquiry to the XV. Reply includes OS rev.");
+  disable_ = new QPushButton("Disable", this);
+  disable_->setObjectName("Disable_IO");
+  disable_->setToolTip("Release the MIDI port (for use by non-multitasking MIDI software)");
+  exit_ = new QPushButton("Close", this);
+  exit_->setObjectName("Exit_IO");
+  exit_->setToolTip("Closes this window");
+  for (QPushButton* button : {enable_, test_, disable_, exit_}) button->setAutoDefault(false);
+
+  auto* access = new QLabel("Midi Port Access", this);
+  QFont bold = access->font();
+  bold.setBold(true);
+  access->setFont(bold);
+  auto* ports = new QGridLayout;
+  ports->addWidget(new QLabel("MIDI In ", this), 0, 0);
+  ports->addWidget(cbi_, 0, 1);
+  ports->addWidget(new QLabel("MIDI Out ", this), 1, 0);
+  ports->addWidget(cbo_, 1, 1);
+  ports->setColumnStretch(1, 1);
+
+  auto* keyboard = new QGroupBox("MIDI IN (Keyboard Controller) ", this);
+  auto* keyboardLayout = new QVBoxLayout(keyboard);
+  keyboardLayout->addWidget(cbk_);
+  auto* keyboardChecks = new QHBoxLayout;
+  keyboardChecks->addWidget(chKbd_);
+  keyboardChecks->addWidget(checkThru_);
+  keyboardChecks->addStretch();
+  keyboardLayout->addLayout(keyboardChecks);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(enable_);
+  buttons->addWidget(disable_);
+  buttons->addWidget(test_);
+  buttons->addStretch();
+  buttons->addWidget(exit_);
+
+  auto* important = new QLabel("IMPORTANT: For XV to communicate with Brenmar:", this);
+  important->setFont(bold);
+  auto* instructions = new QLabel(
+      "System MIDI :  Receive Sw =ON;  MIDI Tx - EditData=ON;    Utility Protect - System Exclusive Protect Sw=OFF", this);
+  instructions->setWordWrap(true);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(access);
+  layout->addLayout(ports);
+  layout->addWidget(keyboard);
+  layout->addLayout(buttons);
+  layout->addWidget(important);
+  layout->addWidget(instructions);
+  setFixedWidth(460);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  noteTimer_ = new QTimer(this);
+  noteTimer_->setSingleShot(true);
+  noteTimer_->setInterval(1);
+  connect(noteTimer_, &QTimer::timeout, this, &MidiSetupWindow::ShowNoteTexts);
+
+  connect(enable_, &QPushButton::clicked, this, &MidiSetupWindow::OnEnable);
+  connect(disable_, &QPushButton::clicked, this, &MidiSetupWindow::OnDisable);
+  connect(test_, &QPushButton::clicked, this, &MidiSetupWindow::SendIdentityRequest);
+  connect(exit_, &QPushButton::clicked, this, &QWidget::hide);
+  connect(chKbd_, &QCheckBox::clicked, this, &MidiSetupWindow::OnActivateClicked);
+  connect(checkThru_, &QCheckBox::clicked, this, [this](bool checked) { settings_.channelThru = checked; });
+  // A new choice has to be taken over with "Enable".
+  for (QComboBox* box : {cbi_, cbo_, cbk_}) {
+    connect(box, &QComboBox::currentIndexChanged, this, [this] { enable_->setEnabled(true); });
+  }
+
+  onIdentified_ = [this] { session_.link.SendRQ1(Address{0, 0, 0, 0}, SizeDigits(kSystemCommonSize)); };
+}
+
+MidiSetupWindow::~MidiSetupWindow() { Deactivate(); }
+
+void MidiSetupWindow::Load() {
+  loading_ = true;
+  {
+    const QSignalBlocker blockKbd(chKbd_);
+    const QSignalBlocker blockThru(checkThru_);
+    chKbd_->setChecked(settings_.keyboardActivate);
+    checkThru_->setChecked(settings_.channelThru);
+  }
+
+  cbi_->clear();
+  cbo_->clear();
+  cbk_->clear();
+  const std::vector<std::string> outputs = provider_.OutputNames();
+  const std::vector<std::string> inputs = provider_.InputNames();
+  cbo_->addItems(ToQt(outputs));
+  cbi_->addItems(ToQt(inputs));
+  cbk_->addItems(ToQt(inputs));
+
+  const PortNames remembered = ReadPortNames(dataFolder_);
+  const int inIndex = ResolvePortIndex(settings_.midiInIndex, remembered.input, inputs);
+  const int outIndex = ResolvePortIndex(settings_.midiOutIndex, remembered.output, outputs);
+  const int kbdIndex = ResolvePortIndex(settings_.keyboardIndex, remembered.keyboard, inputs);
+
+  if (cbi_->count() > 0 && inIndex >= 0 && inIndex < cbi_->count()) {
+    cbi_->setCurrentIndex(inIndex);
+    settings_.midiInIndex = inIndex;
+  } else {
+    ShowMessage(QString(kInTag) + kLineBreak + "Midi IN Interface not set! Default to " + cbi_->itemText(0));
+    cbi_->setCurrentIndex(cbi_->count() > 0 ? 0 : -1);
+    settings_.midiInIndex = 0;
+  }
+
+  if (kbdIndex >= 0 && kbdIndex < cbk_->count()) {
+    cbk_->setCurrentIndex(kbdIndex);
+    settings_.keyboardIndex = kbdIndex;
+  } else {
+    const QSignalBlocker block(chKbd_);
+    chKbd_->setChecked(false);
+    settings_.keyboardActivate = false;
+    cbk_->setCurrentIndex(cbk_->count() > 0 ? 0 : -1);
+  }
+
+  if (cbo_->count() > 0 && outIndex >= 0 && outIndex < cbo_->count()) {
+    cbo_->setCurrentIndex(outIndex);
+    settings_.midiOutIndex = outIndex;
+  } else {
+    ShowMessage(QString(kOutTag) + kLineBreak + "Midi OUT Interface not set! Default to " + cbo_->itemText(0));
+    cbo_->setCurrentIndex(cbo_->count() > 0 ? 0 : -1);
+    settings_.midiOutIndex = 0;
+  }
+
+  Activate();
+  enable_->setEnabled(false);
+  disable_->setEnabled(true);
+  loading_ = false;
+  SendIdentityRequest();
+}
+
+void MidiSetupWindow::ReportPortError(const char* tag, const std::string& text) {
+  const QString message = QString(tag) + kLineBreak + QString::fromStdString(text);
+  // Shown once the port's own event has returned: a modal box inside it would run the event
+  // loop from within the port's callback.
+  QTimer::singleShot(0, this, [message] { ShowMessage(message); });
+}
+
+void MidiSetupWindow::OpenInstrumentInput(int index) {
+  if (index < 0 || index >= cbi_->count()) return;
+  std::string error;
+  in_ = provider_.OpenInput(static_cast<std::size_t>(index), &error);
+  if (!in_) {
+    ShowMessage(QString(kInTag) + kLineBreak + "Interface could not be set!");
+    return;
+  }
+  // Of the channel messages only note-ons and controllers are shown; SysEx always passes.
+  for (int status = 0; status < 256; ++status) in_->SetFilter(static_cast<Byte>(status), true);
+  for (int channel = 0; channel < 16; ++channel) {
+    in_->SetFilter(static_cast<Byte>(0xB0 + channel), false);
+    in_->SetFilter(static_cast<Byte>(0x90 + channel), false);
+  }
+  in_->SetErrorHandler([this](const std::string& text) { ReportPortError(kInTag, text); });
+  in_->SetMessageHandler([this] { OnInputMessages(); });
+}
+
+void MidiSetupWindow::OpenKeyboardInput(int index) {
+  if (index < 0 || index >= cbk_->count()) return;
+  std::string error;
+  kbd_ = provider_.OpenInput(static_cast<std::size_t>(index), &error);
+  if (!kbd_) {
+    ShowMessage(QString(kKeyboardTag) + kLineBreak + "Interface could not be set!");
+    return;
+  }
+  for (Byte status : {Byte{0xF9}, Byte{0xFE}, Byte{0xF8}}) kbd_->SetFilter(status, true);
+  kbd_->SetErrorHandler([this](const std::string& text) { ReportPortError(kKeyboardTag, text); });
+  kbd_->SetMessageHandler([this] { OnKeyboardMessages(); });
+}
+
+void MidiSetupWindow::OpenOutput(int index) {
+  if (index < 0 || index >= cbo_->count()) return;
+  std::string error;
+  out_ = provider_.OpenOutput(static_cast<std::size_t>(index), &error);
+  if (!out_) {
+    ShowMessage(QString(kOutTag) + kLineBreak + "Interface could not be set!");
+    return;
+  }
+  out_->SetErrorHandler([this](const std::string& text) { ReportPortError(kOutTag, text); });
+  session_.link.SetOutput(out_.get());
+}
+
+void MidiSetupWindow::Deactivate() {
+  if (in_) {
+    in_->SetMessageHandler(nullptr);
+    in_->Close();
+    in_.reset();
+  }
+  if (kbd_) {
+    kbd_->SetMessageHandler(nullptr);
+    kbd_->Close();
+    kbd_.reset();
+  }
+  if (out_) {
+    session_.link.SetOutput(nullptr);
+    out_->Close();
+    out_.reset();
+  }
+}
+
+void MidiSetupWindow::Activate() {
+  Deactivate();
+  OpenInstrumentInput(settings_.midiInIndex);
+  if (chKbd_->isChecked()) OpenKeyboardInput(settings_.keyboardIndex);
+  OpenOutput(settings_.midiOutIndex);
+}
+
+void MidiSetupWindow::StoreListIndexes() {
+  settings_.midiInIndex = StoredIndex(cbi_);
+  settings_.midiOutIndex = StoredIndex(cbo_);
+  settings_.keyboardIndex = StoredIndex(cbk_);
+}
+
+void MidiSetupWindow::StoreIntoSettings() {
+  StoreListIndexes();
+  settings_.keyboardActivate = chKbd_->isChecked();
+  settings_.channelThru = checkThru_->isChecked();
+}
+
+PortNames MidiSetupWindow::CurrentPortNames() const {
+  return {cbi_->currentText().toStdString(), cbo_->currentText().toStdString(), cbk_->currentText().toStdString()};
+}
+
+void MidiSetupWindow::OnEnable() {
+  enable_->setEnabled(false);
+  disable_->setEnabled(true);
+  StoreListIndexes();
+  Activate();
+  StoreIntoSettings();
+  const std::string settingsError = WriteSettings(dataFolder_, settings_);
+  if (!settingsError.empty()) qWarning("brenmar: settings not written: %s", settingsError.c_str());
+  const std::string namesError = WritePortNames(dataFolder_, CurrentPortNames());
+  if (!namesError.empty()) qWarning("brenmar: port names not written: %s", namesError.c_str());
+  SendIdentityRequest();
+}
+
+void MidiSetupWindow::OnDisable() {
+  disable_->setEnabled(false);
+  enable_->setEnabled(true);
+  StoreListIndexes();
+  Deactivate();
+  SendIdentityRequest();
+}
+
+void MidiSetupWindow::OnActivateClicked(bool checked) {
+  if (loading_) return;
+  if (checked && cbi_->currentIndex() == cbk_->currentIndex()) {
+    ShowMessage("Setting Keyboard Controller and Midi In XV to the same port is not allowed!");
+    const QSignalBlocker block(chKbd_);
+    chKbd_->setChecked(false);
+  } else {
+    player_.AllNotesOff();
+    OnEnable();
+  }
+  settings_.keyboardActivate = chKbd_->isChecked();
+}
+
+void MidiSetupWindow::SendIdentityRequest() {
+  status_.Set(1, "OFF-LINE");
+  setWindowTitle("Midi Setup");
+  session_.link.SendIdentityRequest();
+}
+
+void MidiSetupWindow::DeviceInq(ByteView frame) {
+  const IdentityReply reply = ReadIdentityReply(frame);
+  setWindowTitle(QString::fromStdString(reply.caption));
+  if (!reply.deviceId) return;
+  session_.link.SetDeviceId(*reply.deviceId);
+  if (onIdentified_) onIdentified_();
+}
+
+void MidiSetupWindow::OnInputMessages() {
+  while (in_ && in_->QueuedCount() > 0) {
+    const MidiMessage& oldest = in_->Oldest();
+    if (oldest.IsSysEx()) {
+      const Bytes frame = in_->TakeOldest().bytes;
+      if (frame.size() < 8) continue;
+      if (frame[1] == 0x7E) {
+        status_.Set(1, "ON-LINE");
+        DeviceInq(frame);
+      } else if (dispatchFrame_) {
+        dispatchFrame_(frame);
+      }
+      continue;
+    }
+    // A burst of channel messages is thinned to the newest three.
+    while (in_->QueuedCount() >= 4 && !in_->Oldest().IsSysEx()) in_->RemoveOldest();
+    const MidiMessage message = in_->TakeOldest();
+    const int kind = message.Status() & 0xF0;
+    if (kind == 0x90) {
+      status_.Set(2, QString("KBD Ch:%1:%2")
+                         .arg((message.Status() & 0x0F) + 1)
+                         .arg(QString::fromStdString(MidiNoteName(message.Data1() & 0x7F))));
+    } else if (kind == 0x80) {
+      status_.Set(2, QString());
+    } else if (kind == 0xB0) {
+      status_.Set(2, QString("CNT: %1:%2").arg(message.Data1()).arg(message.Data2()));
+    } else {
+      status_.Set(2, QString::number(message.Data2()));
+    }
+  }
+}
+
+void MidiSetupWindow::OnKeyboardMessages() {
+  while (kbd_ && kbd_->QueuedCount() > 0) {
+    const MidiMessage message = kbd_->TakeOldest();
+    const ThruMessage thru = KeyboardThru(message, player_.PlayChannel(), checkThru_->isChecked());
+    if (thru.bytes.empty()) continue;
+    noteTexts_.push_back(QString::fromStdString(thru.text));
+    noteTimer_->start();
+    if (out_) {
+      const Byte d1 = thru.bytes.size() > 1 ? thru.bytes[1] : 0;
+      const Byte d2 = thru.bytes.size() > 2 ? thru.bytes[2] : 0;
+      out_->SendShort(thru.bytes[0], d1, d2);
+    }
+  }
+}
+
+void MidiSetupWindow::ShowNoteTexts() {
+  while (!noteTexts_.empty()) {
+    status_.Set(3, noteTexts_.front());
+    noteTexts_.pop_front();
+  }
+}
+
+void MidiSetupWindow::PauseInput(bool paused) {
+  if (in_) in_->SetNotificationsEnabled(!paused);
+}
+
+bool MidiSetupWindow::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate && !loading_) SendIdentityRequest();
+  return QDialog::event(event);
+}
+
+}  // namespace brenmar

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include <QDialog>
+#include <QStringList>
+
+#include "core/files/port_names.h"
+#include "core/files/settings.h"
+#include "core/link/midi_port.h"
+#include "core/link/note_player.h"
+#include "core/session.h"
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QTimer;
+
+namespace brenmar {
+
+class StatusPanels;
+
+// The MIDI setup window "MIDI_IOI". It owns the three ports: the output to the instrument
+// (MidiOutX), the input from it (MidiInX) and the keyboard controller input (MIDIkbd). It is
+// loaded with the main window, opens the stored ports and asks the instrument who it is.
+class MidiSetupWindow : public QDialog {
+  Q_OBJECT
+ public:
+  static constexpr const char* kOutTag = "MIDI OUT -  Sysex";
+  static constexpr const char* kInTag = "MIDI IN - Sysex";
+  static constexpr const char* kKeyboardTag = "MIDI IN - Keyboard Controller";
+
+  MidiSetupWindow(Session& session, Settings& settings, std::filesystem::path dataFolder,
+                  MidiPortProvider& provider, StatusPanels& status, NotePlayer& player, QWidget* parent = nullptr);
+  ~MidiSetupWindow() override;
+
+  // Fills the lists, checks the stored ports (falling back to the first entry with a
+  // message), opens them and sends the identity request. Called once, as the main window loads.
+  void Load();
+
+  // Opens the three ports with the stored list positions; closes them first.
+  void Activate();
+  // Closes the three ports.
+  void Deactivate();
+  // Status panel 1 "OFF-LINE", caption "Midi Setup", then F0 7E 7F 06 01 F7.
+  void SendIdentityRequest();
+  // A universal non-real-time frame from the instrument (the identity reply).
+  void DeviceInq(ByteView frame);
+
+  MidiOutput* Output() const { return out_.get(); }
+  MidiInput* Input() const { return in_.get(); }
+  MidiInput* KeyboardInput() const { return kbd_.get(); }
+
+  // While a file dialog is open, messages from the instrument wait in the input's queue.
+  void PauseInput(bool paused);
+
+  // What the settings and the port-name file get at the next write.
+  void StoreIntoSettings();
+  PortNames CurrentPortNames() const;
+
+  // Every System Exclusive frame that is not an identity reply goes here (the receive
+  // dispatcher). Until one is set such frames are dropped.
+  void SetFrameDispatcher(std::function<void(ByteView frame)> dispatcher) { dispatchFrame_ = std::move(dispatcher); }
+  // Runs after an XV-5080 has answered the identity request. By default it requests the
+  // System common block; the request chains replace it to reset their state as well.
+  void SetIdentifiedHandler(std::function<void()> handler) { onIdentified_ = std::move(handler); }
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  void OnEnable();
+  void OnDisable();
+  void OnActivateClicked(bool checked);
+  void OnInputMessages();
+  void OnKeyboardMessages();
+  void ShowNoteTexts();
+  void StoreListIndexes();
+  void OpenInstrumentInput(int index);
+  void OpenKeyboardInput(int index);
+  void OpenOutput(int index);
+  void ReportPortError(const char* tag, const std::string& text);
+
+  Session& session_;
+  Settings& settings_;
+  std::filesystem::path dataFolder_;
+  MidiPortProvider& provider_;
+  StatusPanels& status_;
+  NotePlayer& player_;
+
+  QComboBox* cbi_;
+  QComboBox* cbo_;
+  QComboBox* cbk_;
+  QCheckBox* checkThru_;
+  QCheckBox* chKbd_;
+  QPushButton* enable_;
+  QPushButton* test_;
+  QPushButton* disable_;
+  QPushButton* exit_;
+  QTimer* noteTimer_;
+
+  std::unique_ptr<MidiOutput> out_;
+  std::unique_ptr<MidiInput> in_;
+  std::unique_ptr<MidiInput> kbd_;
+  std::deque<QString> noteTexts_;
+  std::function<void(ByteView)> dispatchFrame_;
+  std::function<void()> onIdentified_;
+  bool loading_ = false;
+};
+
+}  // namespace brenmar

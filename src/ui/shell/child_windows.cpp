@@ -1,0 +1,186 @@
+#include "ui/shell/child_windows.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QVBoxLayout>
+
+namespace brenmar {
+
+namespace {
+
+QWidget* EmptyBody(const QString& name) {
+  auto* body = new QWidget;
+  auto* layout = new QVBoxLayout(body);
+  auto* label = new QLabel(name, body);
+  label->setAlignment(Qt::AlignCenter);
+  label->setEnabled(false);
+  layout->addWidget(label);
+  return body;
+}
+
+}  // namespace
+
+ChildWindows::ChildWindows(QMdiArea* area, QObject* parent) : QObject(parent), area_(area) {
+  connect(area_, &QMdiArea::subWindowActivated, this, &ChildWindows::OnActivated);
+}
+
+void ChildWindows::Define(ChildWindowDef def) {
+  const QString name = def.name;
+  defs_[name] = std::move(def);
+}
+
+bool ChildWindows::IsDefined(const QString& name) const { return defs_.count(name) > 0; }
+
+QMdiSubWindow* ChildWindows::Find(const QString& name) const {
+  const auto it = loaded_.find(name);
+  return it == loaded_.end() ? nullptr : it->second;
+}
+
+int ChildWindows::WindowState(const QString& name) const {
+  const auto it = states_.find(name);
+  return it == states_.end() ? 0 : static_cast<int>(it->second);
+}
+
+QMdiSubWindow* ChildWindows::Load(const QString& name) {
+  if (QMdiSubWindow* existing = Find(name)) return existing;
+  const auto def = defs_.find(name);
+  if (def == defs_.end()) return nullptr;
+  QWidget* body = def->second.contents ? def->second.contents() : EmptyBody(def->second.caption.trimmed().isEmpty()
+                                                                                 ? name
+                                                                                 : def->second.caption);
+  auto* window = new QMdiSubWindow;
+  window->setObjectName(name);
+  window->setWidget(body);
+  window->setWindowTitle(def->second.caption);
+  window->setAttribute(Qt::WA_DeleteOnClose, false);
+  area_->addSubWindow(window);
+  window->hide();
+  if (def->second.size.isValid()) window->resize(def->second.size);
+  window->move(def->second.position);
+  loaded_[name] = window;
+  states_[name] = WindowStateValue::Loaded;
+  // A window closed with its own close box is hidden, never destroyed.
+  connect(window, &QObject::destroyed, this, [this, name] {
+    loaded_.erase(name);
+    states_[name] = WindowStateValue::NotLoaded;
+    if (active_ == name) active_.clear();
+  });
+  Q_EMIT WindowLoaded(name, window);
+  return window;
+}
+
+QMdiSubWindow* ChildWindows::Show(const QString& name) {
+  QMdiSubWindow* window = Load(name);
+  if (!window) return nullptr;
+  window->show();
+  window->raise();
+  area_->setActiveSubWindow(window);
+  return window;
+}
+
+void ChildWindows::HideIfLoaded(const QString& name) {
+  if (QMdiSubWindow* window = Find(name)) window->hide();
+}
+
+QMdiSubWindow* ChildWindows::Place(const QString& name, int x, int y) {
+  QMdiSubWindow* window = Load(name);
+  if (window) window->move(x, y);
+  return window;
+}
+
+void ChildWindows::PlaceIfLoaded(const QString& name, int x, int y) {
+  if (QMdiSubWindow* window = Find(name)) window->move(x, y);
+}
+
+void ChildWindows::OnActivated(QMdiSubWindow* window) {
+  if (!active_.isEmpty() && loaded_.count(active_)) states_[active_] = WindowStateValue::Loaded;
+  active_.clear();
+  if (!window) return;
+  for (const auto& [name, w] : loaded_) {
+    if (w == window) {
+      active_ = name;
+      states_[name] = WindowStateValue::Active;
+    }
+  }
+}
+
+void ChildWindows::UnloadAll() {
+  auto windows = loaded_;
+  for (auto& [name, state] : states_) state = WindowStateValue::NotLoaded;
+  active_.clear();
+  for (const auto& [name, window] : windows) {
+    area_->removeSubWindow(window);
+    delete window;
+  }
+  loaded_.clear();
+}
+
+std::vector<QString> ChildWindows::LoadedNames() const {
+  std::vector<QString> names;
+  for (const auto& [name, window] : loaded_) names.push_back(name);
+  return names;
+}
+
+std::vector<ChildWindowDef> StandardChildWindows() {
+  const QSize editor(470, 520);
+  const QSize page(400, 360);
+  const QSize bank(420, 520);
+  const QSize small(320, 260);
+  const QPoint pageAt(480, 30);
+  return {
+      // System view.
+      {"A_SYS", "XV - System", QSize(620, 460), QPoint(40, 30), {}},
+      {"A_ScaleTune", "Part Scale Tune", QSize(640, 320), QPoint(60, 60), {}},
+      // Performance view.
+      {"D_Perform", "Performance", QSize(520, 360), QPoint(0, 0), {}},
+      {"D_PartList", "Part List", QSize(520, 360), QPoint(520, 0), {}},
+      {"Bn_PERF", "Performance Banks", bank, QPoint(520, 0), {}},
+      {"B_PatchSel", "Select Patch/Rhythm for Part: 1", QSize(420, 420), QPoint(120, 60), {}},
+      {"X_MFX_Setup", "MFX Source", small, QPoint(120, 60), {}},
+      {"D_MidiFilter", "Perform MIDI", small, QPoint(120, 60), {}},
+      {"D_KeyZone", "Key Zones", small, QPoint(120, 60), {}},
+      {"D_Voices", "Voice Reserve", small, QPoint(120, 60), {}},
+      {"N_Patch", "Patch Navigator", QSize(520, 170), QPoint(0, 360), {}},
+      {"N_Rhythm", "Rythm Navigator", QSize(520, 170), QPoint(0, 360), {}},
+      // Patch view.
+      {"F_Patch", "Patch", editor, QPoint(0, 0), {}},
+      {"F_ComOut", "Patch Common Output", page, pageAt, {}},
+      {"F_PchMatrix", "Patch Matrix Control", page, pageAt, {}},
+      {"F_TMT", "Tone Mix Table", page, pageAt, {}},
+      {"E_Tone", "Patch Tone", editor, QPoint(470, 0), {}},
+      {"E_TonePar", "Tone Parameters", page, pageAt, {}},
+      {"E_Send", "Sends and Receive", page, pageAt, {}},
+      {"E_CntSw", "Control Switches", page, pageAt, {}},
+      {"E_LFO", "LFO ", page, pageAt, {}},
+      {"E_PIT", "Pitch Envelope", page, pageAt, {}},
+      {"E_TVF", "TVF Envelope", page, pageAt, {}},
+      {"E_TVA", "TVA Envelope", page, pageAt, {}},
+      {"G_Partial", "", QSize(240, 520), QPoint(470, 0), {}},
+      {"G_Split", "Split Key", page, pageAt, {}},
+      {"Bn_PATCH", "Patch Banks", bank, QPoint(470, 0), {}},
+      // Rhythm view.
+      {"RR_Rhythm", "Rhythm", editor, QPoint(0, 0), {}},
+      {"RR_ComOut", "Rhythm Common Output", page, pageAt, {}},
+      {"R_Tone", "Rhythm Tone", editor, QPoint(470, 0), {}},
+      {"R_TonePar", "Tone Parameters", page, pageAt, {}},
+      {"R_Send", "Send Level", page, pageAt, {}},
+      {"R_WMT", "WMT", page, pageAt, {}},
+      {"R_PIT", "Pitch Envelope", page, pageAt, {}},
+      {"R_TVF", "TVF Envelope", page, pageAt, {}},
+      {"R_TVA", "TVA Envelope", page, pageAt, {}},
+      {"R_pMix", "Rhythm Parameter Mix", page, pageAt, {}},
+      {"Bn_RHYTHM", "Rhythm Banks", bank, QPoint(470, 0), {}},
+      // Shared by the views.
+      {"W_WaveSel", "Wave Select", QSize(460, 420), QPoint(200, 60), {}},
+      {"H_MFX", "MFX", QSize(520, 400), QPoint(160, 40), {}},
+      {"H_Chorus", "Chorus", small, QPoint(160, 40), {}},
+      {"H_Revb", "Reverb", small, QPoint(160, 40), {}},
+      // Librarians.
+      {"Lib_Ptch", "Patch Library", QSize(520, 420), QPoint(100, 40), {}},
+      {"Lib_Rhy", "Rhythm Tone Library", QSize(520, 420), QPoint(100, 40), {}},
+      {"Lib_FX", "MFX Library", QSize(520, 420), QPoint(100, 40), {}},
+  };
+}
+
+}  // namespace brenmar

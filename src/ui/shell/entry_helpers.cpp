@@ -1,0 +1,131 @@
+#include "ui/shell/entry_helpers.h"
+
+#include <QAbstractSlider>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include "ui/shell/key_preview.h"
+
+namespace brenmar {
+
+void CycleSliderValue(QAbstractSlider* slider) {
+  if (!slider) return;
+  const int min = slider->minimum();
+  const int max = slider->maximum();
+  const int mid = min + (max - min) / 2;
+  const int value = slider->value();
+  if (value == min) {
+    slider->setValue(mid);
+  } else if (value == max) {
+    slider->setValue(min);
+  } else if (value == mid) {
+    slider->setValue(max);
+  } else {
+    slider->setValue(min);
+  }
+}
+
+QString TrimNameText(const QString& text) {
+  QString out = text;
+  while (!out.isEmpty() && (out.back() == QChar(' ') || out.back() == QChar('\0'))) out.chop(1);
+  return out;
+}
+
+void BeginLabelRename(QWidget* window, QLabel* label, QLineEdit* box) {
+  if (!label || !box) return;
+  SetKeyPreview(window, false);
+  box->setText(TrimNameText(label->text()));
+  const QPoint corner = label->mapTo(box->parentWidget() ? box->parentWidget() : label->window(), QPoint(0, 0));
+  box->move(corner);
+  box->setSelection(0, box->text().size());
+  box->show();
+  box->raise();
+  box->setFocus();
+}
+
+void BeginGridRename(QWidget* window, QLineEdit* box, QTableWidget* grid) {
+  if (!box || !grid) return;
+  SetKeyPreview(window, false);
+  const int row = grid->currentRow();
+  const int column = grid->currentColumn();
+  if (row >= 0 && column >= 0) {
+    QTableWidgetItem* item = grid->item(row, column);
+    const QRect cell = grid->visualItemRect(item);
+    QWidget* parent = box->parentWidget() ? box->parentWidget() : grid->window();
+    const QPoint corner = grid->viewport()->mapTo(parent, cell.topLeft());
+    box->setGeometry(QRect(corner, cell.size()));
+    box->setText(TrimNameText(item ? item->text() : QString()));
+  }
+  box->setProperty("tag", row);
+  box->setSelection(0, box->text().size());
+  box->show();
+  box->raise();
+  box->setFocus();
+}
+
+namespace {
+
+class RenameEnder : public QObject {
+ public:
+  RenameEnder(QWidget* window, QLineEdit* box) : QObject(box), window_(window), box_(box) {
+    box->installEventFilter(this);
+    QObject::connect(box, &QLineEdit::returnPressed, this, [this] { End(); });
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FocusOut && box_->isVisible()) End();
+    return false;
+  }
+
+ private:
+  void End() {
+    box_->hide();
+    SetKeyPreview(window_, true);
+  }
+  QWidget* window_;
+  QLineEdit* box_;
+};
+
+}  // namespace
+
+void EndRenameOnEnterOrFocusLoss(QWidget* window, QLineEdit* box) {
+  if (box) new RenameEnder(window, box);
+}
+
+void DeleteGridSelection(QTableWidget* grid, const std::function<void(int)>& removeEntry) {
+  if (!grid) return;
+  const int current = grid->currentRow();
+  if (current < 0) return;
+  int first = current;
+  int last = current;
+  for (const QTableWidgetSelectionRange& range : grid->selectedRanges()) {
+    if (range.topRow() <= current && current <= range.bottomRow()) {
+      first = range.topRow();
+      last = range.bottomRow();
+    }
+  }
+  // Rows below move up after each removal, so removing at `first` again and again takes the
+  // whole block.
+  for (int i = 0; i < last - first + 1; ++i) {
+    if (grid->rowCount() >= 2) {
+      grid->removeRow(first);
+    } else {
+      grid->setRowCount(0);
+    }
+    if (removeEntry) removeEntry(first);
+  }
+}
+
+std::string FitNameField(const QString& text) {
+  std::string out;
+  for (QChar c : text.left(12)) {
+    const char16_t u = c.unicode();
+    out += (u >= 32 && u <= 126) ? static_cast<char>(u) : '?';
+  }
+  out.resize(12, ' ');
+  return out;
+}
+
+}  // namespace brenmar

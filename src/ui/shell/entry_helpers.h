@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QString>
+
+class QAbstractSlider;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+class QWidget;
+
+namespace brenmar {
+
+// A click on a slider's value label steps it Min -> mid -> Max -> Min; any other value goes to
+// Min. The slider's own change signal carries the new value on, as a drag would.
+void CycleSliderValue(QAbstractSlider* slider);
+
+// Opens the window's rename box over a name label, holding the name without its trailing
+// blanks and NULs, all selected. Key preview of the window is off until the rename ends.
+void BeginLabelRename(QWidget* window, QLabel* label, QLineEdit* box);
+// The same over the grid's current cell; the box's "tag" property holds the row.
+void BeginGridRename(QWidget* window, QLineEdit* box, QTableWidget* grid);
+// Makes Enter and focus loss end a rename: the box hides and key preview comes back on. Call
+// once when the owning window builds its rename box.
+void EndRenameOnEnterOrFocusLoss(QWidget* window, QLineEdit* box);
+
+// Removes the grid's selected block of rows (selected either way) and, row by row, the
+// matching entry of the owner's list: removeEntry gets the 0-based entry index.
+void DeleteGridSelection(QTableWidget* grid, const std::function<void(int)>& removeEntry);
+
+// A name fitted to the instrument's 12-character field: cut after 12, padded with blanks.
+// Characters the instrument cannot store (outside printable ASCII) become '?'.
+std::string FitNameField(const QString& text);
+QString TrimNameText(const QString& text);
+
+}  // namespace brenmar

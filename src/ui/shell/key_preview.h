@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+
+#include <QObject>
+#include <QString>
+
+#include "core/link/note_player.h"
+
+class QKeyEvent;
+class QWidget;
+
+namespace brenmar {
+
+// Windows with key preview on hand their key presses to the computer-keyboard piano before
+// their controls see them. A rename box switches it off for its window while it is open.
+void SetKeyPreview(QWidget* window, bool on);
+bool KeyPreview(const QWidget* window);
+
+// The virtual-key code a key event stands for, found by the character the key carries:
+// letters and digits by their upper-case ASCII code, "," and "." (shifted or not), Space,
+// Insert and the number-pad operators by theirs. 0 for every other key.
+int VirtualKeyFor(const QKeyEvent& event);
+
+// Watches every key event of the application and gives those of key-preview windows to the
+// note player. Text entry controls keep their keys.
+class NoteKeyFilter : public QObject {
+  Q_OBJECT
+ public:
+  explicit NoteKeyFilter(NotePlayer& player, QObject* parent = nullptr);
+
+  // Called with the outcome of every key the player handled.
+  std::function<void(const KeyOutcome&)> onOutcome;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  NotePlayer& player_;
+  const QEvent* lastEvent_ = nullptr;
+  QWidget* lastReceiver_ = nullptr;
+};
+
+}  // namespace brenmar

@@ -1,0 +1,552 @@
+#include "ui/shell/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/files/data_files.h"
+#include "core/files/port_names.h"
+#include "core/memory/images.h"
+#include "ui/files/data_file_dialogs.h"
+#include "ui/link/log_windows.h"
+#include "ui/link/midi_setup_window.h"
+#include "ui/shell/about_box.h"
+#include "ui/shell/artwork.h"
+#include "ui/shell/child_windows.h"
+#include "ui/shell/help_window.h"
+#include "ui/shell/key_preview.h"
+#include "ui/shell/message_box.h"
+#include "ui/shell/status_panels.h"
+#include "ui/shell/virtual_keyboard.h"
+
+namespace brenmar {
+
+namespace {
+
+// The part list and the bank windows end this far short of the main window's right edge.
+constexpr int kRightGap = 33;
+
+// Windows hidden with the Performance view's group.
+const char* const kPerformanceGroup[] = {"X_MFX_Setup", "D_MidiFilter", "D_KeyZone", "D_Voices",  "D_PartList", "B_PatchSel",
+                                         "D_Perform",   "N_Patch",      "N_Rhythm",  "Bn_PERF",   "W_WaveSel"};
+// Hidden by every page switch of the patch editor before it shows the one asked for.
+const char* const kPatchPages[] = {"F_ComOut", "F_PchMatrix", "E_TonePar", "F_TMT", "E_Send",    "E_CntSw",
+                                   "E_LFO",    "E_PIT",       "E_TVF",     "E_TVA", "W_WaveSel", "G_Split"};
+
+const char* PatchPageFor(int code) {
+  switch (code) {
+    case 0: return "F_ComOut";
+    case 1: return "F_PchMatrix";
+    case 12: return "E_TonePar";
+    case 13: return "F_TMT";
+    case 20: case 21: return "E_Send";
+    case 22: return "E_CntSw";
+    case 30: case 31: return "E_LFO";
+    case 40: return "E_PIT";
+    case 41: return "E_TVF";
+    case 42: return "E_TVA";
+    case 50: return "W_WaveSel";
+    case 51: return "G_Split";
+    default: return nullptr;
+  }
+}
+
+const char* RhythmPageFor(int code) {
+  switch (code) {
+    case 0: return "RR_ComOut";
+    case 2: return "R_TonePar";
+    case 3: case 4: return "R_Send";
+    case 10: case 11: case 12: case 13: return "R_WMT";
+    case 40: return "R_PIT";
+    case 41: return "R_TVF";
+    case 42: return "R_TVA";
+    case 50: case 51: return "W_WaveSel";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Session& session, Settings& settings, std::filesystem::path dataFolder,
+                       MidiPortProvider& provider, QWidget* parent)
+    : QMainWindow(parent),
+      session_(session),
+      settings_(settings),
+      dataFolder_(std::move(dataFolder)),
+      provider_(provider),
+      player_([this](Byte status, Byte d1, Byte d2) {
+        if (midiSetup_ && midiSetup_->Output()) midiSetup_->Output()->SendShort(status, d1, d2);
+      }) {
+  setObjectName("AMAIN");
+  setWindowTitle(kProgramTitle);
+  QApplication::setWindowIcon(ProgramIcon());
+  setAcceptDrops(true);
+  SetKeyPreview(this, true);
+  SetMessageParent(this);
+
+  area_ = new QMdiArea(this);
+  area_->setObjectName("MdiArea");
+  area_->setBackground(QColor(0x5a, 0x64, 0x70));
+  windows_ = new ChildWindows(area_, this);
+  for (ChildWindowDef& def : StandardChildWindows()) windows_->Define(std::move(def));
+
+  status_ = std::make_unique<StatusPanels>(statusBar());
+  status_->Set(1, "OFF-LINE");
+  statusBar()->setSizeGripEnabled(true);
+
+  dataFiles_ = std::make_unique<DataFileService>(session_, StandardFileChooser(this), [this](bool paused) {
+    if (midiSetup_) midiSetup_->PauseInput(paused);
+  });
+
+  keyFilter_ = new NoteKeyFilter(player_, this);
+  keyFilter_->onOutcome = [this](const KeyOutcome& outcome) { ApplyKeyOutcome(outcome); };
+  qApp->installEventFilter(keyFilter_);
+
+  session_.link.SetSpyHandler([this](const std::string& text) {
+    if (spyLab_) spyLab_->setText(QString::fromStdString(text));
+  });
+  resize(1180, 820);
+}
+
+MainWindow::~MainWindow() {
+  qApp->removeEventFilter(keyFilter_);
+  session_.link.SetSpyHandler(nullptr);
+  if (!closed_) RunClosingSequence();
+  if (MessageParent() == this) SetMessageParent(nullptr);
+}
+
+void MainWindow::Load() {
+  BuildPanels();
+  BuildToolbar();
+  BuildMenus();
+  midiSetup_ = new MidiSetupWindow(session_, settings_, dataFolder_, provider_, *status_, player_, this);
+  midiSetup_->Load();
+}
+
+void MainWindow::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  QMenu* file = bar->addMenu("&File");
+  file->addAction("&Load XV Data File", QKeySequence("Ctrl+O"), this, &MainWindow::ShowLoadDialog);
+  file->addAction("&Save XV Data File", QKeySequence("Ctrl+A"), this, &MainWindow::ShowSaveDialog);
+  file->addAction("E&xit", this, &QWidget::close);
+
+  QMenu* midi = bar->addMenu("&Midi");
+  midi->addAction("&Midi Setup ", QKeySequence(Qt::Key_F2), this, [this] {
+    midiSetup_->show();
+    midiSetup_->raise();
+    midiSetup_->activateWindow();
+  });
+  receiveAction_ = midi->addAction("&Receive Data From XV", QKeySequence("Ctrl+R"), this, [this] {
+    session_.edit.SuppressSend = false;
+    if (openReceive_) openReceive_();
+  });
+  transmitAction_ = midi->addAction("&Transmit Data To XV", QKeySequence("Ctrl+T"), this, [this] {
+    if (openTransmit_) openTransmit_();
+  });
+  receiveAction_->setEnabled(false);
+  transmitAction_->setEnabled(false);
+
+  QMenu* view = bar->addMenu("&View");
+  view->addAction("&System", QKeySequence(Qt::Key_F8), this, [this] { SelectView(0); });
+  view->addAction("&Performance", QKeySequence(Qt::Key_F5), this, [this] { SelectView(1); });
+  view->addAction("Pa&tches", QKeySequence(Qt::Key_F6), this, [this] { SelectView(2); });
+  view->addAction("&Rhythm", QKeySequence(Qt::Key_F7), this, [this] { SelectView(3); });
+  view->addAction("&V-Piano", QKeySequence("Ctrl+F1"), this, [this] { piano_->setVisible(!piano_->isVisible()); });
+
+  QAction* mixer = bar->addAction("MIXER");
+  connect(mixer, &QAction::triggered, this, [this] {
+    mixerVisible_ = !mixerVisible_;
+    ShowMixer();
+  });
+
+  QMenu* librarians = bar->addMenu("&Librarians");
+  librarians->addAction("&Patch Librarian", this, [this] { windows_->Show("Lib_Ptch"); });
+  librarians->addAction("&MultiFX Librarian", this, [this] { windows_->Show("Lib_FX"); });
+  librarians->addAction("&Rhythm Tone Librarian", this, [this] { windows_->Show("Lib_Rhy"); });
+
+  QMenu* setup = bar->addMenu("&Setup");
+  expansionAction_ = setup->addAction("&Expansion Boards", this, [this] {
+    if (openExpansion_) openExpansion_();
+  });
+  expansionAction_->setEnabled(false);
+
+  QMenu* help = bar->addMenu("&Help");
+  help->addAction("&Help Contents", QKeySequence(Qt::Key_F1), this, &MainWindow::ShowHelp);
+  help->addAction("&About", this, &MainWindow::ShowAbout);
+}
+
+void MainWindow::BuildToolbar() {
+  QToolBar* bar = addToolBar("Views");
+  bar->setObjectName("ViewBar");
+  bar->setMovable(false);
+  bar->setFloatable(false);
+  bar->setContextMenuPolicy(Qt::PreventContextMenu);
+  bar->layout()->setSpacing(1);
+  bar->setContentsMargins(2, 2, 2, 2);
+  bar->setIconSize(ViewButtonPicture(0).size());
+  struct Button {
+    int view;
+    const char* name;
+    const char* tip;
+  };
+  // Left to right: Performance, Patch, Rhythm, System.
+  const Button buttons[] = {{1, "ViewPerformance", "Performance (F5)"},
+                            {2, "ViewPatch", "Patches (F6)"},
+                            {3, "ViewRhythm", "Rhythm (F7)"},
+                            {0, "ViewSystem", "System (F8)"}};
+  for (const Button& b : buttons) {
+    auto* button = new QToolButton(bar);
+    button->setObjectName(b.name);
+    button->setToolTip(b.tip);
+    const QPixmap picture = ViewButtonPicture(b.view);
+    button->setIcon(QIcon(picture));
+    button->setIconSize(picture.size());
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    const int view = b.view;
+    connect(button, &QToolButton::clicked, this, [this, view] { SelectView(view); });
+    bar->addWidget(button);
+  }
+  auto* gap = new QWidget(bar);
+  gap->setFixedWidth(4);
+  bar->addWidget(gap);
+  spyLab_ = new QLabel(bar);
+  spyLab_->setObjectName("SpyLab");
+  spyLab_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  spyLab_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  spyLab_->setMinimumWidth(100);
+  bar->addWidget(spyLab_);
+}
+
+void MainWindow::BuildPanels() {
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(area_, 1);
+
+  mixerPanel_ = new QFrame(central);
+  mixerPanel_->setObjectName("MixerPanel");
+  mixerPanel_->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+  mixerPanel_->setMinimumHeight(150);
+  auto* mixerLayout = new QHBoxLayout(mixerPanel_);
+  const char* unitNames[3] = {"MixerPerformance", "MixerPatch", "MixerRhythm"};
+  const char* unitTitles[3] = {"Performance mixer", "Patch mixer", "Rhythm mixer"};
+  for (int i = 0; i < 3; ++i) {
+    mixerUnits_[i] = new QFrame(mixerPanel_);
+    mixerUnits_[i]->setObjectName(unitNames[i]);
+    auto* unitLayout = new QVBoxLayout(mixerUnits_[i]);
+    auto* title = new QLabel(unitTitles[i], mixerUnits_[i]);
+    title->setEnabled(false);
+    unitLayout->addWidget(title, 0, Qt::AlignCenter);
+    mixerLayout->addWidget(mixerUnits_[i]);
+    mixerUnits_[i]->hide();
+  }
+  mixerPanel_->hide();
+  layout->addWidget(mixerPanel_);
+
+  piano_ = new VirtualKeyboardPanel(player_, central);
+  piano_->onStatus = [this](const QString& text) { status_->Set(3, text); };
+  layout->addWidget(piano_);
+  setCentralWidget(central);
+}
+
+void MainWindow::ApplyKeyOutcome(const KeyOutcome& outcome) {
+  if (!outcome.status.empty()) status_->Set(3, QString::fromStdString(outcome.status));
+  if (outcome.channelChanged || outcome.velocityChanged) piano_->RestoreSliders();
+  if (outcome.open == KeyOutcome::Open::CommandLog) ShowCommandLog();
+  if (outcome.open == KeyOutcome::Open::LastCommand) ShowLastCommand();
+}
+
+void MainWindow::ShowMixer() {
+  mixerPanel_->setVisible(mixerVisible_);
+  const int unit = static_cast<int>(session_.edit.EditMode) - 1;
+  for (int i = 0; i < 3; ++i) mixerUnits_[i]->setVisible(i == unit);
+}
+
+int MainWindow::WindowState(const QString& name) const { return windows_->WindowState(name); }
+
+int MainWindow::WidthOf(const QString& name) {
+  QMdiSubWindow* window = windows_->Find(name);
+  return window ? window->width() : 0;
+}
+
+int MainWindow::HeightOf(const QString& name) {
+  QMdiSubWindow* window = windows_->Find(name);
+  return window ? window->height() : 0;
+}
+
+void MainWindow::SendSoundMode(Byte mode) {
+  // System common offset 0 holds the sound mode: keep the image in step with the instrument.
+  const Byte value[1] = {mode};
+  PutBlockBytes(session_.images, BlockRef{Area::System, 0, kBlockCommon, 0}, 0, value);
+  session_.link.SendDT1(Address{0, 0, 0, 0}, value);
+}
+
+void MainWindow::HidePerformanceGroup() {
+  for (const char* name : kPerformanceGroup) windows_->HideIfLoaded(name);
+  HideAfterGroup();
+}
+
+void MainWindow::HidePatchGroup() {
+  windows_->HideIfLoaded("E_Tone");
+  ShowPatchPage(100);
+  windows_->HideIfLoaded("Bn_PATCH");
+  HideAfterGroup();
+}
+
+void MainWindow::HideRhythmGroup() {
+  windows_->HideIfLoaded("R_Tone");
+  ShowRhythmPage(100);
+  windows_->HideIfLoaded("Bn_RHYTHM");
+  HideAfterGroup();
+}
+
+void MainWindow::HideAfterGroup() {
+  for (const char* name : {"N_Patch", "N_Rhythm", "H_Chorus", "H_Revb", "H_MFX"}) windows_->HideIfLoaded(name);
+}
+
+void MainWindow::SelectView(int view) {
+  windows_->HideIfLoaded("A_SYS");
+  windows_->HideIfLoaded("A_ScaleTune");
+  switch (view) {
+    case 1: {
+      session_.edit.EditMode = Mode::Performance;
+      ShowMixer();
+      windows_->HideIfLoaded("F_Patch");
+      windows_->HideIfLoaded("RR_Rhythm");
+      HidePatchGroup();
+      HideRhythmGroup();
+      SendSoundMode(0);
+      ShowMixer();
+      windows_->Place("D_Perform", 0, 0);
+      windows_->Show("D_Perform");
+      const int perfWidth = WidthOf("D_Perform");
+      windows_->Place("D_PartList", perfWidth, 0)->show();
+      FitViewWindows(0);
+      QMdiSubWindow* bank = windows_->Load("Bn_PERF");
+      bank->showNormal();
+      bank->move(perfWidth, windows_->Find("D_Perform")->y());
+      windows_->Show("Bn_PERF");
+      FitViewWindows(1);
+      break;
+    }
+    case 2: {
+      session_.edit.EditMode = Mode::Patch;
+      ShowMixer();
+      SendSoundMode(1);
+      HidePerformanceGroup();
+      HideRhythmGroup();
+      windows_->HideIfLoaded("RR_Rhythm");
+      windows_->Place("F_Patch", 0, 0);
+      windows_->Show("F_Patch");
+      const int patchWidth = WidthOf("F_Patch");
+      windows_->PlaceIfLoaded("E_Tone", patchWidth, 0);
+      windows_->PlaceIfLoaded("G_Partial", patchWidth, 0);
+      QMdiSubWindow* bank = windows_->Load("Bn_PATCH");
+      bank->showNormal();
+      bank->move(patchWidth, windows_->Find("F_Patch")->y());
+      windows_->Show("Bn_PATCH");
+      FitViewWindows(2);
+      break;
+    }
+    case 3: {
+      session_.edit.EditMode = Mode::Rhythm;
+      ShowMixer();
+      SendSoundMode(1);
+      windows_->HideIfLoaded("F_Patch");
+      HidePerformanceGroup();
+      HidePatchGroup();
+      windows_->Place("RR_Rhythm", 0, 0);
+      windows_->Show("RR_Rhythm");
+      const int rhythmWidth = WidthOf("RR_Rhythm");
+      windows_->PlaceIfLoaded("R_Tone", rhythmWidth, 0);
+      QMdiSubWindow* bank = windows_->Load("Bn_RHYTHM");
+      bank->showNormal();
+      bank->move(rhythmWidth, windows_->Find("RR_Rhythm")->y());
+      windows_->Show("Bn_RHYTHM");
+      break;
+    }
+    case 0:
+      windows_->Show("A_SYS");
+      break;
+    default:
+      break;
+  }
+}
+
+void MainWindow::ShowPatchPage(int code) {
+  for (const char* name : kPatchPages) windows_->HideIfLoaded(name);
+  if (const char* page = PatchPageFor(code)) windows_->Show(page);
+}
+
+void MainWindow::ShowRhythmPage(int code) {
+  for (const char* name : {"RR_ComOut", "R_TonePar", "R_Send", "R_PIT", "R_TVF", "R_TVA", "W_WaveSel", "R_pMix"}) {
+    windows_->HideIfLoaded(name);
+  }
+  // The wave selector of code 51 opens over the "WMT" window, which stays open.
+  if (code != 51) windows_->HideIfLoaded("R_WMT");
+  if (const char* page = RhythmPageFor(code)) windows_->Show(page);
+}
+
+void MainWindow::ShowNavigator(int kind) {
+  const char* name = kind == 2 ? "N_Patch" : kind == 3 ? "N_Rhythm" : nullptr;
+  if (!name) return;
+  QMdiSubWindow* perform = windows_->Find("D_Perform");
+  const int left = perform ? perform->x() : 0;
+  const int top = perform ? perform->height() : 0;
+  windows_->Place(name, left, top);
+  windows_->Show(name);
+}
+
+void MainWindow::FitViewWindows(int which) {
+  const int clientWidth = area_->viewport()->width();
+  auto fitWidth = [&](const QString& name) {
+    QMdiSubWindow* window = windows_->Find(name);
+    if (!window) return;
+    window->resize(std::max(60, clientWidth - window->x() - kRightGap), window->height());
+  };
+  switch (which) {
+    case 0:
+      if (QMdiSubWindow* list = windows_->Find("D_PartList")) {
+        const int height = HeightOf("D_Perform");
+        list->resize(std::max(60, clientWidth - list->x() - kRightGap), height > 0 ? height : list->height());
+      }
+      break;
+    case 1: fitWidth("Bn_PERF"); break;
+    case 2: fitWidth("Bn_PATCH"); break;
+    default: break;
+  }
+}
+
+bool MainWindow::LoadDroppedFile(const QString& path) {
+  const LoadResult result = LoadDataFile(path.toStdString(), session_.images, session_.edit);
+  status_->Set(4, path + (result.loaded ? " Loaded." : " Not Loaded."));
+  return result.loaded;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  // Only the first of several files is loaded; anything that is not a local file is ignored.
+  if (urls.isEmpty() || !urls.front().isLocalFile()) return;
+  LoadDroppedFile(urls.front().toLocalFile());
+  event->acceptProposedAction();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  for (int which = 0; which < 3; ++which) FitViewWindows(which);
+}
+
+bool MainWindow::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate && piano_) piano_->RestoreSliders();
+  if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) {
+    const bool handled = QMainWindow::event(event);
+    for (int which = 0; which < 3; ++which) FitViewWindows(which);
+    return handled;
+  }
+  return QMainWindow::event(event);
+}
+
+void MainWindow::ShowCommandLog() {
+  if (!commandLog_) commandLog_ = new CommandLogWindow(session_, this);
+  commandLog_->show();
+  commandLog_->raise();
+  commandLog_->activateWindow();
+  commandLog_->Refresh();
+}
+
+void MainWindow::ShowLastCommand() {
+  if (!lastCommand_) lastCommand_ = new LastCommandWindow(session_, this);
+  lastCommand_->show();
+  lastCommand_->raise();
+  lastCommand_->activateWindow();
+  lastCommand_->Refresh();
+}
+
+void MainWindow::ShowHelp() {
+  if (!help_) help_ = new HelpWindow(this);
+  help_->show();
+  help_->raise();
+  help_->activateWindow();
+}
+
+void MainWindow::ShowAbout() {
+  AboutBox box(this);
+  box.exec();
+}
+
+void MainWindow::ShowLoadDialog() {
+  DataFileDialog dialog(DataFileDialog::Purpose::Load, *dataFiles_, this);
+  dialog.exec();
+}
+
+void MainWindow::ShowSaveDialog() {
+  DataFileDialog dialog(DataFileDialog::Purpose::Save, *dataFiles_, this);
+  dialog.exec();
+}
+
+void MainWindow::SetReceiveDialog(std::function<void()> open) {
+  openReceive_ = std::move(open);
+  if (receiveAction_) receiveAction_->setEnabled(static_cast<bool>(openReceive_));
+}
+
+void MainWindow::SetTransmitDialog(std::function<void()> open) {
+  openTransmit_ = std::move(open);
+  if (transmitAction_) transmitAction_->setEnabled(static_cast<bool>(openTransmit_));
+}
+
+void MainWindow::SetExpansionBoardDialog(std::function<void()> open) {
+  openExpansion_ = std::move(open);
+  if (expansionAction_) expansionAction_->setEnabled(static_cast<bool>(openExpansion_));
+}
+
+void MainWindow::RunClosingSequence() {
+  if (closed_) return;
+  closed_ = true;
+  if (midiSetup_) midiSetup_->StoreIntoSettings();
+  const std::string settingsError = WriteSettings(dataFolder_, settings_);
+  if (!settingsError.empty()) qWarning("brenmar: settings not written: %s", settingsError.c_str());
+  if (midiSetup_) {
+    const std::string namesError = WritePortNames(dataFolder_, midiSetup_->CurrentPortNames());
+    if (!namesError.empty()) qWarning("brenmar: port names not written: %s", namesError.c_str());
+  }
+  const std::string imagesError = SaveExitImages(dataFolder_, session_.images);
+  if (!imagesError.empty()) qWarning("brenmar: images not written: %s", imagesError.c_str());
+
+  windows_->UnloadAll();
+  for (QWidget* window : {static_cast<QWidget*>(commandLog_), static_cast<QWidget*>(lastCommand_),
+                          static_cast<QWidget*>(help_)}) {
+    if (window) window->close();
+  }
+  // The ports belong to the MIDI setup window, which goes last.
+  if (midiSetup_) {
+    midiSetup_->Deactivate();
+    midiSetup_->hide();
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  RunClosingSequence();
+  event->accept();
+}
+
+}  // namespace brenmar

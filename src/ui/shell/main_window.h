@@ -1,0 +1,136 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include <QMainWindow>
+
+#include "core/files/settings.h"
+#include "core/link/midi_port.h"
+#include "core/link/note_player.h"
+#include "core/session.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QToolButton;
+
+namespace brenmar {
+
+class ChildWindows;
+class CommandLogWindow;
+class DataFileService;
+class HelpWindow;
+class LastCommandWindow;
+class MidiSetupWindow;
+class NoteKeyFilter;
+class StatusPanels;
+class VirtualKeyboardPanel;
+
+// The views of the main window, by the number SelectView takes.
+enum class View : int { System = 0, Performance = 1, Patch = 2, Rhythm = 3 };
+
+// The main window "Brenmar": a multiple-document frame with the menus, the view toolbar and
+// its message label SpyLab, the on-screen keyboard, the mixer panel and the status bar.
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  MainWindow(Session& session, Settings& settings, std::filesystem::path dataFolder, MidiPortProvider& provider,
+             QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Builds the keyboard, toolbar and mixer panel and loads the MIDI setup window, which opens
+  // the stored ports. Called once, before the window is shown.
+  void Load();
+
+  // View switching and the editor pages.
+  void SelectView(int view);
+  void ShowPatchPage(int code);
+  void ShowRhythmPage(int code);
+  void ShowNavigator(int kind);  // 2 patch navigator, 3 rhythm navigator
+  void FitViewWindows(int which);
+  void ShowMixer();
+  int WindowState(const QString& name) const;
+
+  // Loads a data file dropped or named on the command line; panel 4 tells how it went.
+  bool LoadDroppedFile(const QString& path);
+
+  // The closing sequence; runs once, from closeEvent or from the program.
+  void RunClosingSequence();
+
+  ChildWindows& Windows() { return *windows_; }
+  QMdiArea* Area() const { return area_; }
+  MidiSetupWindow* MidiSetup() const { return midiSetup_; }
+  StatusPanels& Status() { return *status_; }
+  NotePlayer& Player() { return player_; }
+  DataFileService& DataFiles() { return *dataFiles_; }
+  QLabel* SpyLab() const { return spyLab_; }
+  VirtualKeyboardPanel* Piano() const { return piano_; }
+  bool MixerVisible() const { return mixerVisible_; }
+
+  void ShowCommandLog();
+  void ShowLastCommand();
+  void ShowHelp();
+  void ShowAbout();
+  void ShowLoadDialog();
+  void ShowSaveDialog();
+
+  // The dialogs that later parts of the program supply. Until one is set its menu command
+  // stays disabled.
+  void SetReceiveDialog(std::function<void()> open);
+  void SetTransmitDialog(std::function<void()> open);
+  void SetExpansionBoardDialog(std::function<void()> open);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildToolbar();
+  void BuildPanels();
+  void SendSoundMode(Byte mode);
+  void HidePerformanceGroup();
+  void HidePatchGroup();
+  void HideRhythmGroup();
+  void HideAfterGroup();
+  int WidthOf(const QString& name);
+  int HeightOf(const QString& name);
+  void ApplyKeyOutcome(const KeyOutcome& outcome);
+
+  Session& session_;
+  Settings& settings_;
+  std::filesystem::path dataFolder_;
+  MidiPortProvider& provider_;
+  NotePlayer player_;
+
+  QMdiArea* area_ = nullptr;
+  ChildWindows* windows_ = nullptr;
+  std::unique_ptr<StatusPanels> status_;
+  QLabel* spyLab_ = nullptr;
+  VirtualKeyboardPanel* piano_ = nullptr;
+  QFrame* mixerPanel_ = nullptr;
+  QFrame* mixerUnits_[3] = {nullptr, nullptr, nullptr};
+  bool mixerVisible_ = false;
+  MidiSetupWindow* midiSetup_ = nullptr;
+  CommandLogWindow* commandLog_ = nullptr;
+  LastCommandWindow* lastCommand_ = nullptr;
+  HelpWindow* help_ = nullptr;
+  NoteKeyFilter* keyFilter_ = nullptr;
+  std::unique_ptr<DataFileService> dataFiles_;
+  QAction* receiveAction_ = nullptr;
+  QAction* transmitAction_ = nullptr;
+  QAction* expansionAction_ = nullptr;
+  std::function<void()> openReceive_;
+  std::function<void()> openTransmit_;
+  std::function<void()> openExpansion_;
+  bool closed_ = false;
+};
+
+}  // namespace brenmar

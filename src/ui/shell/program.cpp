@@ -1,0 +1,149 @@
+#include "ui/shell/program.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QMdiArea>
+#include <QTimer>
+
+#include "core/files/command_line.h"
+#include "core/files/data_files.h"
+#include "core/files/data_folder.h"
+#include "ui/link/midi_setup_window.h"
+#include "ui/shell/help_window.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/message_box.h"
+#include "ui/shell/splash.h"
+#include "ui/shell/status_panels.h"
+
+namespace brenmar {
+
+std::optional<StartupOptions> ParseStartupOptions(const QStringList& args, QString* error) {
+  StartupOptions options;
+  QStringList rest;
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& arg = args[i];
+    auto value = [&](const char* option) -> std::optional<QString> {
+      if (i + 1 >= args.size()) {
+        if (error) *error = QString("%1 needs a value").arg(option);
+        return std::nullopt;
+      }
+      return args[++i];
+    };
+    if (arg == "--home") {
+      const auto dir = value("--home");
+      if (!dir) return std::nullopt;
+      options.home = dir->toStdString();
+    } else if (arg == "--no-splash") {
+      options.splash = false;
+    } else if (arg == "--screenshot") {
+      const auto dir = value("--screenshot");
+      if (!dir) return std::nullopt;
+      options.screenshotDir = *dir;
+    } else if (arg.startsWith("--") && rest.isEmpty()) {
+      if (error) *error = QString("unknown option %1").arg(arg);
+      return std::nullopt;
+    } else {
+      rest << arg;
+    }
+  }
+  options.commandLine = rest.join(' ');
+  return options;
+}
+
+Program::Program(StartupOptions options, MidiPortProvider& provider)
+    : options_(std::move(options)), provider_(provider) {}
+
+Program::~Program() {
+  // The main window's closing sequence writes settings and images and closes the ports.
+  main_.reset();
+}
+
+bool Program::Start() {
+  if (options_.splash) {
+    splash_ = std::make_unique<SplashWindow>();
+    splash_->show();
+  }
+
+  dataFolder_ = ResolveDataFolder(options_.home);
+  const std::string folderError = EnsureFolder(dataFolder_);
+  if (!folderError.empty()) {
+    ShowMessage(QString::fromStdString(folderError));
+    return false;
+  }
+
+  lock_ = std::make_unique<QLockFile>(QString::fromStdString((dataFolder_ / kLockFileName).string()));
+  // A lock left by a copy that crashed is taken over (QLockFile checks the owner's process).
+  if (!lock_->tryLock(0)) {
+    if (splash_) splash_->hide();
+    ShowMessage(kAlreadyRunning);
+    splash_.reset();
+    return false;
+  }
+
+  SettingsLoad settings = ReadSettings(dataFolder_);
+  settings_ = std::move(settings.settings);
+  if (!settings.warning.empty()) ShowMessage(QString::fromStdString(settings.warning));
+
+  const StartupImages images = LoadStartupImages(dataFolder_, session_.images);
+  if (!images.warning.empty()) ShowMessage(QString::fromStdString(images.warning));
+
+  if (splash_) {
+    splash_->Start([this] { ContinueAfterSplash(); });
+  } else {
+    ContinueAfterSplash();
+  }
+  return true;
+}
+
+void Program::ContinueAfterSplash() {
+  session_.link.SetDeviceId(kDefaultDeviceId);
+
+  main_ = std::make_unique<MainWindow>(session_, settings_, dataFolder_, provider_);
+  main_->Load();
+
+  if (const auto file = CommandLineDataFile(options_.commandLine.toStdString())) {
+    main_->LoadDroppedFile(QString::fromStdString(*file));
+  }
+
+  if (splash_) {
+    splash_->close();
+    splash_.reset();
+  }
+  main_->show();
+  Q_EMIT Started();
+  if (!options_.screenshotDir.isEmpty()) QTimer::singleShot(200, this, [this] { TakeScreenshots(); });
+}
+
+void Program::TakeScreenshots() {
+  QDir dir(options_.screenshotDir);
+  dir.mkpath(".");
+  auto settle = [] {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  };
+  auto save = [&](QWidget* widget, const QString& name) {
+    settle();
+    const bool ok = widget->grab().save(dir.filePath(name));
+    if (!ok) qWarning("brenmar: could not write %s", qPrintable(dir.filePath(name)));
+  };
+  save(main_.get(), "main-window.png");
+  const std::pair<int, const char*> views[] = {
+      {1, "view-performance.png"}, {2, "view-patch.png"}, {3, "view-rhythm.png"}, {0, "view-system.png"}};
+  for (const auto& [view, name] : views) {
+    main_->SelectView(view);
+    save(main_.get(), name);
+  }
+  MidiSetupWindow* setup = main_->MidiSetup();
+  setup->show();
+  save(setup, "midi-setup.png");
+  setup->hide();
+  main_->ShowHelp();
+  if (auto* help = main_->findChild<HelpWindow*>()) {
+    save(help, "help.png");
+    help->close();
+  }
+  main_->close();
+  QApplication::quit();
+}
+
+}  // namespace brenmar

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "core/files/settings.h"
+#include "core/link/midi_port.h"
+#include "core/session.h"
+
+class QLockFile;
+
+namespace brenmar {
+
+class MainWindow;
+class SplashWindow;
+
+struct StartupOptions {
+  std::optional<std::string> home;  // --home DIR
+  bool splash = true;               // --no-splash turns it off
+  QString screenshotDir;            // --screenshot DIR: grab the windows there, then close
+  QString commandLine;              // everything else, joined by blanks: the data file to load
+};
+
+// Reads the program's arguments (without the program name). Empty with *error set when an
+// option lacks its value or is unknown.
+std::optional<StartupOptions> ParseStartupOptions(const QStringList& args, QString* error);
+
+// The running program: start-up in order, from the single-instance check to the main window,
+// and the state that lives for the whole run.
+class Program : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr const char* kAlreadyRunning = "BRENMAR IS ALREADY RUNNING!";
+  static constexpr const char* kLockFileName = "brenmar.lock";
+
+  Program(StartupOptions options, MidiPortProvider& provider);
+  ~Program() override;
+
+  // Runs the start-up. false: the program must end now (another copy is running or the data
+  // folder cannot be used; the user has been told). true: the main window is shown once the
+  // splash time is over (at once without a splash).
+  bool Start();
+
+  MainWindow* Main() const { return main_.get(); }
+  Session& GetSession() { return session_; }
+  const std::filesystem::path& DataFolder() const { return dataFolder_; }
+
+ Q_SIGNALS:
+  // The main window is up and shown.
+  void Started();
+
+ private:
+  void ContinueAfterSplash();
+  void TakeScreenshots();
+
+  StartupOptions options_;
+  MidiPortProvider& provider_;
+  std::filesystem::path dataFolder_;
+  std::unique_ptr<QLockFile> lock_;
+  Session session_;
+  Settings settings_;
+  std::unique_ptr<SplashWindow> splash_;
+  std::unique_ptr<MainWindow> main_;
+};
+
+}  // namespace brenmar

@@ -1,0 +1,365 @@
+// The MIDI setup window, the keyboards that play notes, and the message log windows.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/files/port_names.h"
+#include "core/files/settings.h"
+#include "core/session.h"
+#include "ui/link/log_windows.h"
+#include "ui/link/midi_setup_window.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/status_panels.h"
+#include "ui/shell/virtual_keyboard.h"
+#include "ui_test_support.h"
+
+using namespace brenmar;
+using namespace brenmar::test;
+
+namespace {
+
+const Bytes kIdentityRequestFrame = Msg({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7});
+
+Bytes IdentityReply(Byte device, Byte maker = 0x41, Byte family = 0x10) {
+  return Msg({0xF0, 0x7E, device, 0x06, 0x02, maker, family, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0xF7});
+}
+
+std::string ReadText(const QString& path) {
+  std::ifstream in(path.toStdString(), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+class LinkTest : public QObject {
+  Q_OBJECT
+
+  struct Fixture {
+    QTemporaryDir dir;
+    Session session;
+    Settings settings;
+    FakeProvider provider;
+    MessageCatcher messages;
+    std::unique_ptr<MainWindow> main;
+
+    void Start() {
+      main = std::make_unique<MainWindow>(session, settings, dir.path().toStdString(), provider);
+      main->Load();
+      main->show();
+      messages.Check();
+    }
+    MidiSetupWindow* Setup() { return main->MidiSetup(); }
+    template <typename T>
+    T* In(const char* name) { return Setup()->findChild<T*>(name); }
+    // The input the instrument's replies come in on.
+    FakeInput* InstrumentInput() {
+      auto inputs = provider.InputsAt(static_cast<std::size_t>(In<QComboBox>("cbi")->currentIndex()));
+      for (FakeInput* in : inputs) {
+        if (in == Setup()->Input()) return in;
+      }
+      return nullptr;
+    }
+    QWidget* KeyTarget() { return main->findChild<QSlider*>("MidS"); }
+  };
+
+ private Q_SLOTS:
+  void loadingOpensTheStoredPortsAndAsksForTheInstrument() {
+    Fixture f;
+    f.settings.midiInIndex = 1;
+    f.settings.midiOutIndex = 0;
+    f.Start();
+    QVERIFY(f.messages.texts.isEmpty());
+    QCOMPARE(f.In<QComboBox>("cbi")->currentText(), QString("In B"));
+    QCOMPARE(f.provider.outputsOpened, std::vector<std::size_t>{0});
+    QVERIFY(f.InstrumentInput());
+    QCOMPARE(f.provider.wire.sysEx, std::vector<Bytes>{kIdentityRequestFrame});
+    QCOMPARE(f.main->Status().Text(1), QString("OFF-LINE"));
+    QCOMPARE(f.Setup()->windowTitle(), QString("Midi Setup"));
+    // The identity request is neither logged nor shown.
+    QVERIFY(f.session.link.SentLog().Empty());
+  }
+
+  void storedIndexesBeyondTheListsFallBackWithMessages() {
+    Fixture f;
+    f.settings.midiInIndex = 5;
+    f.settings.midiOutIndex = 9;
+    f.settings.keyboardIndex = 7;
+    f.settings.keyboardActivate = true;
+    f.Start();
+    QCOMPARE(f.messages.texts, QStringList({"MIDI IN - Sysex\nMidi IN Interface not set! Default to In A",
+                                            "MIDI OUT -  Sysex\nMidi OUT Interface not set! Default to Out A"}));
+    QCOMPARE(f.In<QComboBox>("cbi")->currentIndex(), 0);
+    QCOMPARE(f.In<QComboBox>("cbo")->currentIndex(), 0);
+    QVERIFY(!f.In<QCheckBox>("ChKbd")->isChecked());
+    QVERIFY(f.Setup()->KeyboardInput() == nullptr);
+    QCOMPARE(f.settings.midiInIndex, 0);
+    QCOMPARE(f.settings.midiOutIndex, 0);
+  }
+
+  void aDeviceThatMovedInTheListIsFoundByName() {
+    Fixture f;
+    QCOMPARE(WritePortNames(f.dir.path().toStdString(), PortNames{"Keys USB", "Synth USB", "Keys USB"}), std::string());
+    f.settings.midiInIndex = 0;
+    f.settings.midiOutIndex = 0;
+    f.provider.inputs = {"Other", "Keys USB"};
+    f.provider.outputs = {"Other Out", "Synth USB"};
+    f.Start();
+    QCOMPARE(f.In<QComboBox>("cbi")->currentText(), QString("Keys USB"));
+    QCOMPARE(f.In<QComboBox>("cbo")->currentText(), QString("Synth USB"));
+    QCOMPARE(f.provider.outputsOpened, std::vector<std::size_t>{1});
+  }
+
+  void aPortThatCannotBeOpenedIsReported() {
+    Fixture f;
+    f.provider.failingOutputs = {0};
+    f.Start();
+    QTRY_COMPARE(f.messages.texts, QStringList({"MIDI OUT -  Sysex\nInterface could not be set!"}));
+    QVERIFY(f.Setup()->Output() == nullptr);
+    QVERIFY(f.Setup()->Input() != nullptr);
+  }
+
+  void identityReplyNamesTheInstrumentAndSetsTheDeviceId() {
+    Fixture f;
+    f.Start();
+    f.InstrumentInput()->Deliver(MidiMessage{IdentityReply(0x7F)});
+    QCOMPARE(f.main->Status().Text(1), QString("ON-LINE"));
+    QCOMPARE(f.Setup()->windowTitle(), QString("MIDI OK - Roland XV-5080, Soft Ver.01.00 *** Dev. ID: 128"));
+    // The System common block is requested, and every later frame uses the new device id.
+    const Bytes request = f.provider.wire.sysEx.back();
+    QCOMPARE(request, Msg({0xF0, 0x41, 0x7F, 0x00, 0x10, 0x11, 0, 0, 0, 0, 0, 0, 0, 0x1E, 0x62, 0xF7}));
+    f.main->SelectView(1);
+    QCOMPARE(f.provider.wire.sysEx.back()[2], Byte{0x7F});
+  }
+
+  void aReplyFromAnotherMakerChangesNothingButTheCaption() {
+    Fixture f;
+    f.Start();
+    const std::size_t sent = f.provider.wire.sysEx.size();
+    f.InstrumentInput()->Deliver(MidiMessage{IdentityReply(0x11, 0x43)});
+    QCOMPARE(f.main->Status().Text(1), QString("ON-LINE"));
+    QCOMPARE(f.Setup()->windowTitle(), QString("MIDI OK - "));
+    QCOMPARE(f.provider.wire.sysEx.size(), sent);
+    QCOMPARE(f.session.link.DeviceId(), Byte{0x10});
+  }
+
+  void otherFramesGoToTheDispatcherAndChannelMessagesToPanelTwo() {
+    Fixture f;
+    f.Start();
+    std::vector<Bytes> dispatched;
+    f.Setup()->SetFrameDispatcher([&](ByteView frame) { dispatched.emplace_back(frame.begin(), frame.end()); });
+    const Bytes dt1 = Msg({0xF0, 0x41, 0x10, 0x00, 0x10, 0x12, 0x10, 0, 0, 0, 5, 0x6B, 0xF7});
+    FakeInput* in = f.InstrumentInput();
+    in->Deliver(MidiMessage{dt1});
+    QCOMPARE(dispatched, std::vector<Bytes>{dt1});
+    const std::vector<std::pair<Bytes, QString>> cases{{Msg({0x92, 60, 100}), "KBD Ch:3:C4"},
+                                                       {Msg({0xB0, 7, 100}), "CNT: 7:100"},
+                                                       {Msg({0x82, 60, 0}), ""}};
+    in->SetFilter(0x82, false);  // note-offs are filtered out on this port; let one through to see it
+    for (const auto& [message, text] : cases) {
+      in->Deliver(MidiMessage{message});
+      QCOMPARE(f.main->Status().Text(2), text);
+    }
+  }
+
+  void theInstrumentPortPassesOnlyNoteOnsAndControllers() {
+    Fixture f;
+    f.Start();
+    FakeInput* in = f.InstrumentInput();
+    f.main->Status().Set(2, "unchanged");
+    for (const Bytes& m : {Msg({0x80, 60, 0}), Msg({0xC0, 5}), Msg({0xE0, 0, 64}), Msg({0xF8})}) in->Deliver(MidiMessage{m});
+    QCOMPARE(f.main->Status().Text(2), QString("unchanged"));
+  }
+
+  void activateIsRefusedOnTheInstrumentsOwnPort() {
+    Fixture f;
+    f.Start();
+    f.In<QComboBox>("cbk")->setCurrentIndex(0);
+    QTest::mouseClick(f.In<QCheckBox>("ChKbd"), Qt::LeftButton);
+    QTRY_COMPARE(f.messages.texts,
+                 QStringList({"Setting Keyboard Controller and Midi In XV to the same port is not allowed!"}));
+    QVERIFY(!f.In<QCheckBox>("ChKbd")->isChecked());
+    QVERIFY(f.Setup()->KeyboardInput() == nullptr);
+  }
+
+  void keyboardThruPlaysOnThePlayChannelUnlessChannelThru() {
+    Fixture f;
+    f.Start();
+    f.In<QComboBox>("cbk")->setCurrentIndex(1);
+    QTest::mouseClick(f.In<QCheckBox>("ChKbd"), Qt::LeftButton);
+    QVERIFY(f.messages.texts.isEmpty());
+    QVERIFY(f.Setup()->KeyboardInput() != nullptr);
+    // All Notes Off on every channel before the keyboard is taken over.
+    QCOMPARE(f.provider.wire.shortMessages.size(), std::size_t{16});
+    QCOMPARE(f.provider.wire.shortMessages[15], Msg({0xBF, 123, 0}));
+    QCOMPARE(f.settings.keyboardActivate, true);
+
+    f.main->Player().SetPlayChannel(2);
+    f.Setup()->KeyboardInput()->Deliver(MidiMessage{Msg({0x94, 60, 90})});
+    QCOMPARE(f.provider.wire.shortMessages.back(), Msg({0x92, 60, 90}));
+    QTRY_COMPARE(f.main->Status().Text(3), QString(" Ext-Kbd Chn: 3 Note: C4"));
+
+    QTest::mouseClick(f.In<QCheckBox>("CheckThru"), Qt::LeftButton);
+    f.Setup()->KeyboardInput()->Deliver(MidiMessage{Msg({0x94, 62, 90})});
+    QCOMPARE(f.provider.wire.shortMessages.back(), Msg({0x94, 62, 90}));
+    QTRY_COMPARE(f.main->Status().Text(3), QString(" Ext-Kbd Chn: 5 Note: D4"));
+    // Clock ticks from the controller are dropped by the port.
+    const std::size_t sent = f.provider.wire.shortMessages.size();
+    f.Setup()->KeyboardInput()->Deliver(MidiMessage{Msg({0xF8})});
+    QCOMPARE(f.provider.wire.shortMessages.size(), sent);
+  }
+
+  void enableWritesTheSettingsAndThePortNames() {
+    Fixture f;
+    f.Start();
+    f.In<QComboBox>("cbo")->setCurrentIndex(1);
+    QTest::mouseClick(f.In<QPushButton>("Enable_IO"), Qt::LeftButton);
+    QCOMPARE(f.provider.outputsOpened.back(), std::size_t{1});
+    QVERIFY(!f.In<QPushButton>("Enable_IO")->isEnabled());
+    QVERIFY(f.In<QPushButton>("Disable_IO")->isEnabled());
+    const Settings written = Settings::FromText(ReadText(f.dir.filePath("brenmar.ini")));
+    QCOMPARE(written.midiOutIndex, 1);
+    QCOMPARE(ReadPortNames(f.dir.path().toStdString()).output, std::string("Out B"));
+    QCOMPARE(f.provider.wire.sysEx.back(), kIdentityRequestFrame);
+  }
+
+  void disableReleasesThePorts() {
+    Fixture f;
+    f.Start();
+    f.InstrumentInput()->Deliver(MidiMessage{IdentityReply(0x10)});
+    QCOMPARE(f.main->Status().Text(1), QString("ON-LINE"));
+    QTest::mouseClick(f.In<QPushButton>("Disable_IO"), Qt::LeftButton);
+    QCOMPARE(f.provider.openOutputs, 0);
+    QVERIFY(f.provider.openInputs.empty());
+    QCOMPARE(f.main->Status().Text(1), QString("OFF-LINE"));
+    QVERIFY(f.In<QPushButton>("Enable_IO")->isEnabled());
+    QTest::mouseClick(f.In<QPushButton>("Exit_IO"), Qt::LeftButton);
+    QVERIFY(!f.Setup()->isVisible());
+  }
+
+  // The computer keyboard.
+
+  void aHeldNoteKeyPlaysOnceEvenWithAutoRepeat() {
+    Fixture f;
+    f.Start();
+    QWidget* target = f.KeyTarget();
+    SendKey(target, QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, false, "x");
+    for (int i = 0; i < 3; ++i) {
+      SendKey(target, QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, true, "x");
+      SendKey(target, QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, true, "x");
+    }
+    QCOMPARE(f.provider.wire.shortMessages, std::vector<Bytes>{Msg({0x90, 48, 100})});
+    QCOMPARE(f.main->Status().Text(3), QString("Play Chn. 1 K: C3 V: 100"));
+    SendKey(target, QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, false, "x");
+    QCOMPARE(f.provider.wire.shortMessages, (std::vector<Bytes>{Msg({0x90, 48, 100}), Msg({0x80, 48, 0})}));
+  }
+
+  void periodAndShiftedCommaAreTheirKeys() {
+    Fixture f;
+    f.Start();
+    SendKey(f.KeyTarget(), QEvent::KeyPress, Qt::Key_Period, Qt::NoModifier, false, ".");
+    SendKey(f.KeyTarget(), QEvent::KeyPress, Qt::Key_Less, Qt::ShiftModifier, false, "<");
+    QCOMPARE(f.provider.wire.shortMessages, (std::vector<Bytes>{Msg({0x90, 60, 100}), Msg({0x90, 59, 100})}));
+  }
+
+  void velocityKeysStopAtTheirLimitsAndMoveTheSlider() {
+    Fixture f;
+    f.Start();
+    auto* slider = f.main->findChild<QSlider*>("VolS");
+    for (int i = 0; i < 8; ++i) SendKey(f.KeyTarget(), QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier);
+    QCOMPARE(slider->value(), 125);
+    QCOMPARE(f.main->Status().Text(3), QString("Note Vel: 125"));
+    QCOMPARE(f.main->findChild<QLabel*>("VolSLabel")->text(), QString("125"));
+    for (int i = 0; i < 30; ++i) SendKey(f.KeyTarget(), QEvent::KeyPress, Qt::Key_Minus, Qt::KeypadModifier);
+    QCOMPARE(slider->value(), 0);
+    // The minus of the digit row is no velocity key.
+    SendKey(f.KeyTarget(), QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, false, "+");
+    QCOMPARE(slider->value(), 0);
+  }
+
+  void channelKeysAndOctaveKeys() {
+    Fixture f;
+    f.Start();
+    SendKey(f.KeyTarget(), QEvent::KeyPress, Qt::Key_Asterisk, Qt::KeypadModifier);
+    QCOMPARE(f.main->findChild<QLabel*>("MidSLabel")->text(), QString("Ch. 2"));
+    QCOMPARE(f.main->Status().Text(3), QString("Play Chn: 2"));
+    SendKey(f.KeyTarget(), QEvent::KeyPress, Qt::Key_Y, Qt::NoModifier, false, "y");
+    QCOMPARE(f.main->Status().Text(3), QString("Octave 3"));
+    SendKey(f.KeyTarget(), QEvent::KeyPress, Qt::Key_D, Qt::NoModifier, false, "d");
+    QCOMPARE(f.provider.wire.shortMessages.back(), Msg({0x91, 61, 100}));
+    SendKey(f.KeyTarget(), QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, false, " ");
+    QCOMPARE(f.provider.wire.shortMessages.back(), Msg({0xBF, 123, 0}));
+  }
+
+  void keysTypedIntoATextBoxPlayNothing() {
+    Fixture f;
+    f.Start();
+    auto* box = new QLineEdit(f.main.get());
+    box->show();
+    SendKey(box, QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, false, "x");
+    QCOMPARE(box->text(), QString("x"));
+    QVERIFY(f.provider.wire.shortMessages.empty());
+  }
+
+  void theMidiSetupWindowPlaysNotesToo() {
+    Fixture f;
+    f.Start();
+    f.Setup()->show();
+    SendKey(f.In<QPushButton>("Test_IO"), QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, false, "c");
+    QCOMPARE(f.provider.wire.shortMessages.back(), Msg({0x90, 50, 100}));
+  }
+
+  void draggingOverTheOnScreenKeyboard() {
+    Fixture f;
+    f.Start();
+    auto* keys = f.main->findChild<PianoKeys*>("PianoG");
+    auto send = [&](QEvent::Type type, int note, Qt::MouseButton button, Qt::MouseButtons buttons) {
+      const QPointF at = keys->KeyRect(note).center() + QPointF(0, 10);
+      QMouseEvent event(type, at, keys->mapToGlobal(at), button, buttons, Qt::NoModifier);
+      QApplication::sendEvent(keys, &event);
+    };
+    send(QEvent::MouseButtonPress, 60, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, 60, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, 64, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(f.main->Status().Text(3), QString(" Key: E4"));
+    send(QEvent::MouseButtonRelease, 64, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(f.provider.wire.shortMessages, (std::vector<Bytes>{Msg({0x90, 60, 100}), Msg({0x90, 64, 100}),
+                                                                Msg({0x80, 60, 0}), Msg({0x80, 64, 0})}));
+    QCOMPARE(keys->NoteAt(keys->KeyRect(61).center()), 61);
+    QCOMPARE(keys->NoteAt(keys->KeyRect(127).center()), 127);
+  }
+
+  // The message log windows.
+
+  void insertOpensTheLastCommandAndShiftInsertTheLog() {
+    Fixture f;
+    f.Start();
+    f.main->SelectView(1);
+    f.main->SelectView(2);
+    SendKey(f.KeyTarget(), QEvent::KeyPress, Qt::Key_Insert);
+    auto* last = f.main->findChild<LastCommandWindow*>("LastCom");
+    QVERIFY(last && last->isVisible());
+    QCOMPARE(last->findChild<QLineEdit*>("Text1")->text(), QString("F0,41,10,0,10,12,0,0,0,0,1,7F,F7"));
+
+    SendKey(f.KeyTarget(), QEvent::KeyPress, Qt::Key_Insert, Qt::ShiftModifier);
+    auto* log = f.main->findChild<CommandLogWindow*>("LogMidi");
+    QVERIFY(log && log->isVisible());
+    QCOMPARE(log->windowTitle(), QString("Midi Command Log"));
+    QCOMPARE(log->findChild<QPlainTextEdit*>("Text1")->toPlainText(),
+             QString("F0,41,10,0,10,12,0,0,0,0,0,0,F7\nF0,41,10,0,10,12,0,0,0,0,1,7F,F7\n"));
+    QTest::keyClick(log->findChild<QPlainTextEdit*>("Text1"), Qt::Key_Escape);
+    QVERIFY(!log->isVisible());
+  }
+};
+
+QTEST_MAIN(LinkTest)
+#include "link_test.moc"

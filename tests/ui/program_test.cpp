@@ -1,0 +1,285 @@
+// Start-up, files given on the command line or dropped, the load dialog, and closing.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLockFile>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+#include "core/files/data_files.h"
+#include "core/files/settings.h"
+#include "ui/files/data_file_dialogs.h"
+#include "ui/link/midi_setup_window.h"
+#include "ui/shell/child_windows.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/program.h"
+#include "ui/shell/status_panels.h"
+#include "ui_test_support.h"
+
+using namespace brenmar;
+using namespace brenmar::test;
+
+namespace {
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+QByteArray Slice(const Bytes& image, std::size_t offset, std::size_t length) {
+  return QByteArray(reinterpret_cast<const char*>(image.data() + offset), static_cast<int>(length));
+}
+
+StartupOptions Options(const QTemporaryDir& dir, const QString& commandLine = {}) {
+  StartupOptions options;
+  options.home = dir.path().toStdString();
+  options.splash = false;
+  options.commandLine = commandLine;
+  return options;
+}
+
+void Drop(QWidget* target, const QList<QUrl>& urls) {
+  QMimeData mime;
+  mime.setUrls(urls);
+  QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+}
+
+}  // namespace
+
+class ProgramTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void parseOptions() {
+    QString error;
+    const auto options = ParseStartupOptions({"--home", "/tmp/x", "--no-splash", "my", "bank.xbt"}, &error);
+    QVERIFY(options);
+    QCOMPARE(options->home, std::optional<std::string>("/tmp/x"));
+    QVERIFY(!options->splash);
+    QCOMPARE(options->commandLine, QString("my bank.xbt"));
+    QVERIFY(!ParseStartupOptions({"--home"}, &error));
+    QCOMPARE(error, QString("--home needs a value"));
+    QVERIFY(!ParseStartupOptions({"--bogus"}, &error));
+  }
+
+  void aSecondCopyEndsWithTheMessage() {
+    QTemporaryDir dir;
+    QLockFile running(dir.filePath(Program::kLockFileName));
+    QVERIFY(running.tryLock(0));
+    FakeProvider provider;
+    MessageCatcher messages;
+    Program program(Options(dir), provider);
+    QVERIFY(!program.Start());
+    QCOMPARE(messages.texts, QStringList({"BRENMAR IS ALREADY RUNNING!"}));
+    QVERIFY(program.Main() == nullptr);
+    QVERIFY(provider.outputsOpened.empty());
+    // The running copy keeps its settings untouched.
+    QVERIFY(!QFile::exists(dir.filePath("brenmar.ini")));
+  }
+
+  void startUpOpensTheMainWindowWithNoViewAndGoesOnLine() {
+    QTemporaryDir dir;
+    FakeProvider provider;
+    MessageCatcher messages;
+    Program program(Options(dir), provider);
+    QSignalSpy started(&program, &Program::Started);
+    QVERIFY(program.Start());
+    QCOMPARE(started.count(), 1);
+    MainWindow* main = program.Main();
+    QVERIFY(main && main->isVisible());
+    QCOMPARE(main->windowTitle(), QString("Brenmar"));
+    QVERIFY(main->Windows().LoadedNames().empty());
+    QVERIFY(!main->MidiSetup()->isVisible());
+    QCOMPARE(provider.wire.sysEx.front(), Msg({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}));
+    QCOMPARE(main->Status().Text(1), QString("OFF-LINE"));
+    QVERIFY(messages.texts.isEmpty());
+    // A new data folder gets its settings file at once.
+    QVERIFY(QFile::exists(dir.filePath("brenmar.ini")));
+  }
+
+  void theSplashComesFirst() {
+    QTemporaryDir dir;
+    FakeProvider provider;
+    StartupOptions options = Options(dir);
+    options.splash = true;
+    Program program(options, provider);
+    QSignalSpy started(&program, &Program::Started);
+    QVERIFY(program.Start());
+    QVERIFY(program.Main() == nullptr);
+    QVERIFY(started.wait(5000));
+    QVERIFY(program.Main() && program.Main()->isVisible());
+  }
+
+  void aQuotedCommandLineFileIsLoaded() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("my system.xvs");
+    WriteBytes(path, 447, 3);
+    FakeProvider provider;
+    Program program(Options(dir, "\"" + path + "\""), provider);
+    QVERIFY(program.Start());
+    const Bytes& buff = program.GetSession().images.BuffImage;
+    QCOMPARE(Slice(buff, 0, 447), ReadFile(path));
+    QCOMPARE(buff[447], Byte{0});  // the performance after it is untouched
+    QCOMPARE(program.Main()->Status().Text(4), path + " Loaded.");
+  }
+
+  void aShortCommandLineIsIgnored() {
+    QTemporaryDir dir;
+    FakeProvider provider;
+    Program program(Options(dir, "a.xv"), provider);
+    QVERIFY(program.Start());
+    QCOMPARE(program.Main()->Status().Text(4), QString());
+  }
+
+  void droppingLoadsTheFirstFileOnly() {
+    QTemporaryDir dir;
+    const QString patch = dir.filePath("lead.xvt");
+    const QString other = dir.filePath("other.xvs");
+    const QString bad = dir.filePath("short.xvp");
+    WriteBytes(patch, 2004, 9);
+    WriteBytes(other, 447, 1);
+    WriteBytes(bad, 1580, 1);
+    FakeProvider provider;
+    Program program(Options(dir), provider);
+    QVERIFY(program.Start());
+    MainWindow* main = program.Main();
+    main->SelectView(2);
+    const Bytes before = program.GetSession().images.BuffImage;
+
+    Drop(main, {QUrl::fromLocalFile(patch), QUrl::fromLocalFile(other)});
+    const Bytes& buff = program.GetSession().images.BuffImage;
+    QCOMPARE(Slice(buff, 66156, 2004), ReadFile(patch));
+    QCOMPARE(Slice(buff, 0, 447), Slice(before, 0, 447));
+    QCOMPARE(main->Status().Text(4), patch + " Loaded.");
+
+    const Bytes loaded = buff;
+    Drop(main, {QUrl::fromLocalFile(bad)});
+    QCOMPARE(main->Status().Text(4), bad + " Not Loaded.");
+    QVERIFY(program.GetSession().images.BuffImage == loaded);
+
+    Drop(main, {QUrl("https://example.com/x.xvt")});
+    QCOMPARE(main->Status().Text(4), bad + " Not Loaded.");
+  }
+
+  void theLoadDialogAsksForTheTickedKindWhileMidiInputWaits() {
+    QTemporaryDir dir;
+    const QString patch = dir.filePath("lead.xvt");
+    const QString bad = dir.filePath("bad.xvt");
+    WriteBytes(patch, 2004, 5);
+    WriteBytes(bad, 2003, 5);
+    FakeProvider provider;
+    MessageCatcher messages;
+    Program program(Options(dir), provider);
+    QVERIFY(program.Start());
+    MainWindow* main = program.Main();
+    main->SelectView(1);
+    program.GetSession().edit.CurrentPart = 4;
+
+    std::vector<FileDialogRequest> asked;
+    bool pausedWhileAsking = false;
+    QString answer = patch;
+    main->DataFiles().SetChooser([&](const FileDialogRequest& request) {
+      asked.push_back(request);
+      pausedWhileAsking = !main->MidiSetup()->Input()->NotificationsEnabled();
+      return answer;
+    });
+    auto chooseSinglePatch = [](QWidget* dialog) {
+      QCOMPARE(dialog->windowTitle(), QString("Load  XV File"));
+      QVERIFY(dialog->findChild<QCheckBox*>("Box0")->isChecked());
+      QTest::mouseClick(dialog->findChild<QCheckBox*>("Box6"), Qt::LeftButton);
+      QVERIFY(!dialog->findChild<QCheckBox*>("Box0")->isChecked());
+      QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+    };
+    OnNextModal(chooseSinglePatch);
+    main->ShowLoadDialog();
+    QCOMPARE(asked.size(), std::size_t{1});
+    QCOMPARE(asked[0].title, QString("Load XV-5080 Single Patch File"));
+    QCOMPARE(asked[0].filter, QString("Single Patch (*.xvt)"));
+    QCOMPARE(asked[0].extension, QString("xvt"));
+    QCOMPARE(asked[0].startPath, QString());
+    QVERIFY(!asked[0].save);
+    QVERIFY(pausedWhileAsking);
+    QVERIFY(main->MidiSetup()->Input()->NotificationsEnabled());
+    // Part 5 of the performance: 2028 + 2004 * 4.
+    QCOMPARE(Slice(program.GetSession().images.BuffImage, 10044, 2004), ReadFile(patch));
+    QVERIFY(messages.texts.isEmpty());
+
+    answer = bad;
+    OnNextModal(chooseSinglePatch);
+    main->ShowLoadDialog();
+    QCOMPARE(asked.back().startPath, patch);
+    QTRY_COMPARE(messages.texts, QStringList({"File not Loaded"}));
+  }
+
+  void theSaveDialogWritesTheTickedKind() {
+    QTemporaryDir dir;
+    FakeProvider provider;
+    Program program(Options(dir), provider);
+    QVERIFY(program.Start());
+    MainWindow* main = program.Main();
+    Bytes& user = program.GetSession().images.UserImage;
+    for (std::size_t i = 0; i < user.size(); ++i) user[i] = static_cast<Byte>(i % 128);
+    const QString target = dir.filePath("bank.xbt");
+    QString title;
+    main->DataFiles().SetChooser([&](const FileDialogRequest& request) {
+      title = request.title;
+      return request.save ? target : QString();
+    });
+    OnNextModal([](QWidget* dialog) {
+      QCOMPARE(dialog->windowTitle(), QString("Save XV File"));
+      QTest::mouseClick(dialog->findChild<QCheckBox*>("Box3"), Qt::LeftButton);
+      QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+    });
+    main->ShowSaveDialog();
+    QCOMPARE(title, QString("Save XV-5080 Patch User Bank Data File"));
+    QCOMPARE(ReadFile(target), Slice(user, 101184, 256512));
+  }
+
+  void closingWritesSettingsAndImagesThenClosesThePorts() {
+    QTemporaryDir dir;
+    FakeProvider provider;
+    auto program = std::make_unique<Program>(Options(dir), provider);
+    QVERIFY(program->Start());
+    MainWindow* main = program->Main();
+    main->SelectView(2);
+    main->ShowPatchPage(40);
+    program->GetSession().images.UserImage[5] = 0x55;
+    program->GetSession().images.BuffImage[7] = 0x22;
+    main->MidiSetup()->findChild<QComboBox*>("cbo")->setCurrentIndex(1);
+    QFile::remove(dir.filePath("brenmar.ini"));
+    bool imagesBeforePorts = false;
+    provider.onOutputClose = [&] { imagesBeforePorts = QFile::exists(dir.filePath("userxv5.dat")); };
+
+    main->close();
+    QVERIFY(imagesBeforePorts);
+    QCOMPARE(provider.openOutputs, 0);
+    QVERIFY(provider.openInputs.empty());
+    QVERIFY(main->Windows().LoadedNames().empty());
+    QCOMPARE(main->WindowState("E_PIT"), 0);
+    const QByteArray user = ReadFile(dir.filePath("userxv5.dat"));
+    const QByteArray buff = ReadFile(dir.filePath("buffxv5.dat"));
+    QCOMPARE(user.size(), 426825);
+    QCOMPARE(buff.size(), 638467);
+    QCOMPARE(user[5], char(0x55));
+    QCOMPARE(buff[7], char(0x22));
+    const QByteArray ini = ReadFile(dir.filePath("brenmar.ini"));
+    QCOMPARE(Settings::FromText(ini.toStdString()).midiOutIndex, 1);
+
+    // The next start finds what was saved and the port that was chosen.
+    program.reset();
+    FakeProvider again;
+    Program next(Options(dir), again);
+    QVERIFY(next.Start());
+    QCOMPARE(next.GetSession().images.UserImage[5], Byte{0x55});
+    QCOMPARE(again.outputsOpened, std::vector<std::size_t>{1});
+  }
+};
+
+QTEST_MAIN(ProgramTest)
+#include "program_test.moc"
