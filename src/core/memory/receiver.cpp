@@ -2,35 +2,11 @@
 
 namespace brenmar {
 
-Receiver::Receiver(Session& session, RequestChain& chain) : session_(session), chain_(chain) {
+Receiver::Receiver(Session& session, RequestChain& chain) : TransferDialog(session), chain_(chain) {
   chain_.SetReceiveDialog(this);
 }
 
 Receiver::~Receiver() { chain_.SetReceiveDialog(nullptr); }
-
-void Receiver::Notify() {
-  if (changed_) changed_(view_);
-}
-
-void Receiver::Open(bool performanceBufferEnabled) {
-  view_ = TransferDialogView{};
-  view_.open = true;
-  view_.performanceBufferEnabled = performanceBufferEnabled;
-  choice_ = TransferChoice::None;
-  counter_ = 0;
-  session_.transfer.TransferDialogOpen = true;
-  Notify();
-}
-
-void Receiver::Choose(TransferChoice choice) {
-  if (!view_.open || view_.running || choice == TransferChoice::None) return;
-  if (choice == TransferChoice::AllPerformanceBuffer && !view_.performanceBufferEnabled) return;
-  view_.checked.fill(false);
-  view_.checked[static_cast<int>(choice) - 1] = true;
-  choice_ = choice;
-  view_.startEnabled = true;
-  Notify();
-}
 
 void Receiver::Start() {
   if (!view_.open || view_.running || !view_.startEnabled || choice_ == TransferChoice::None) return;
@@ -94,18 +70,6 @@ void Receiver::ShowStatus(const std::string& text) {
 }
 
 void Receiver::OnChainBroken() {
-  if (view_.running) StopAction();
-}
-
-void Receiver::PressStopButton() {
-  if (view_.stopCaption == "STOP") {
-    StopAction();
-  } else {
-    Close();
-  }
-}
-
-void Receiver::Stop() {
   if (view_.running) StopAction();
 }
 

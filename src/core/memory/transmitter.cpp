@@ -12,33 +12,10 @@ constexpr int kNameLength = 12;
 }  // namespace
 
 Transmitter::Transmitter(Session& session, Scheduler& scheduler, BlockSender& sender)
-    : session_(session), scheduler_(scheduler), sender_(sender) {}
+    : TransferDialog(session), scheduler_(scheduler), sender_(sender) {}
 
 Transmitter::~Transmitter() {
   if (timer_) scheduler_.Cancel(timer_);
-}
-
-void Transmitter::Notify() {
-  if (changed_) changed_(view_);
-}
-
-void Transmitter::Open(bool performanceMode) {
-  view_ = TransferDialogView{};
-  view_.open = true;
-  view_.performanceBufferEnabled = performanceMode;
-  choice_ = TransferChoice::None;
-  session_.transfer.TransferDialogOpen = true;
-  Notify();
-}
-
-void Transmitter::Choose(TransferChoice choice) {
-  if (!view_.open || view_.running || choice == TransferChoice::None) return;
-  if (choice == TransferChoice::AllPerformanceBuffer && !view_.performanceBufferEnabled) return;
-  view_.checked.fill(false);
-  view_.checked[static_cast<int>(choice) - 1] = true;
-  choice_ = choice;
-  view_.startEnabled = true;
-  Notify();
 }
 
 void Transmitter::Start() {
@@ -111,18 +88,6 @@ void Transmitter::Finish() {
   view_.stopCaption = "EXIT";
   view_.startEnabled = false;
   Notify();
-}
-
-void Transmitter::PressStopButton() {
-  if (view_.stopCaption == "STOP") {
-    StopAction();
-  } else {
-    Close();
-  }
-}
-
-void Transmitter::Stop() {
-  if (view_.running) StopAction();
 }
 
 void Transmitter::StopAction() {

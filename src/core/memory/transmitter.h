@@ -12,30 +12,16 @@ namespace brenmar {
 // a rhythm set, or one part of the temporary Performance with its patch or rhythm) is sent from
 // its own scheduler step, so the user interface stays responsive and "STOP" takes effect before
 // the next unit.
-class Transmitter {
+class Transmitter : public TransferDialog {
  public:
-  using ChangeHandler = std::function<void(const TransferDialogView&)>;
-
   Transmitter(Session& session, Scheduler& scheduler, BlockSender& sender);
   ~Transmitter();
-  Transmitter(const Transmitter&) = delete;
-  Transmitter& operator=(const Transmitter&) = delete;
 
-  // `performanceMode`: choice 4 is offered only in Performance mode.
-  void Open(bool performanceMode);
-  void Choose(TransferChoice choice);
   // "START": ignored without a choice or while running.
-  void Start();
-  void Start(TransferChoice choice) {
-    Choose(choice);
-    Start();
-  }
-  void PressStopButton();
-  void Stop();
-  void Close();
+  void Start() override;
+  using TransferDialog::Start;
+  void Close() override;
 
-  const TransferDialogView& View() const { return view_; }
-  void SetChangeHandler(ChangeHandler handler) { changed_ = std::move(handler); }
 
  private:
   struct Unit {
@@ -46,17 +32,12 @@ class Transmitter {
   void Step(std::size_t i);
   void Schedule(std::size_t i);
   void Finish();
-  void StopAction();
-  void Notify();
+  void StopAction() override;
 
-  Session& session_;
   Scheduler& scheduler_;
   BlockSender& sender_;
-  TransferDialogView view_;
-  TransferChoice choice_ = TransferChoice::None;
   std::vector<Unit> units_;  // the user units of choices 1, 2, 3 and 5, in sending order
   Scheduler::TimerId timer_ = 0;
-  ChangeHandler changed_;
 };
 
 enum class UnitKind { Performance, Patch, Rhythm };
