@@ -390,19 +390,21 @@ void RequestChain::ContinueRhythm(const BlockRef& ref) {
   if (m >= 2) Request(Ref(Area::Rhythm, slot, kBlockMfx));
 }
 
+// The user bank names come one common block per program, until the bank's last program.
+void RequestChain::ContinueBankNames(const BlockRef& ref) {
+  if (ref.block != kBlockCommon) return;
+  if (ref.slot + 1 < AreaInfo(ref.area).slotCount) return RequestNames(ref.area, ref.slot + 1);
+  session_.transfer.TransferStatus.clear();
+  ShowTransferStatus();
+  Idle();
+}
+
 void RequestChain::ContinueUserPerformance(const BlockRef& ref) {
   const ChainMode current = mode();
   const int m = Level(current);
   const int u = ref.slot;
   const Area area = Area::UserPerformance;
-  if (current == ChainMode::BankNames) {
-    if (ref.block != kBlockCommon) return;
-    if (u < 63) return RequestNames(area, u + 1);
-    session_.transfer.TransferStatus.clear();
-    ShowTransferStatus();
-    Idle();
-    return;
-  }
+  if (current == ChainMode::BankNames) return ContinueBankNames(ref);
   if (m <= 0) return;
   switch (ref.block) {
     case kBlockCommon: return Request(Ref(area, u, kBlockMfx));
@@ -440,14 +442,7 @@ void RequestChain::ContinueUserPatch(const BlockRef& ref) {
   const ChainMode current = mode();
   const int u = ref.slot;
   const Area area = Area::UserPatch;
-  if (current == ChainMode::BankNames) {
-    if (ref.block != kBlockCommon) return;
-    if (u < 127) return RequestNames(area, u + 1);
-    session_.transfer.TransferStatus.clear();
-    ShowTransferStatus();
-    Idle();
-    return;
-  }
+  if (current == ChainMode::BankNames) return ContinueBankNames(ref);
   if (Level(current) <= 0) return;
   switch (ref.block) {
     case kBlockCommon: return Request(Ref(area, u, kBlockMfx));
@@ -469,14 +464,7 @@ void RequestChain::ContinueUserRhythm(const BlockRef& ref) {
   const int m = Level(current);
   const int u = ref.slot;
   const Area area = Area::UserRhythm;
-  if (current == ChainMode::BankNames) {
-    if (ref.block != kBlockCommon) return;
-    if (u < 3) return RequestNames(area, u + 1);
-    session_.transfer.TransferStatus.clear();
-    ShowTransferStatus();
-    Idle();
-    return;
-  }
+  if (current == ChainMode::BankNames) return ContinueBankNames(ref);
   if (m <= 0) return;
   switch (ref.block) {
     case kBlockCommon: return Request(Ref(area, u, kBlockMfx));

@@ -106,6 +106,7 @@ class RequestChain {
   void ContinuePerformance(const BlockRef& ref);
   void ContinuePatch(const BlockRef& ref);
   void ContinueRhythm(const BlockRef& ref);
+  void ContinueBankNames(const BlockRef& ref);
   void ContinueUserPerformance(const BlockRef& ref);
   void ContinueUserPatch(const BlockRef& ref);
   void ContinueUserRhythm(const BlockRef& ref);
