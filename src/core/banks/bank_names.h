@@ -2,10 +2,12 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/banks/preset_resources.h"
 #include "core/files/settings.h"
 #include "core/memory/images.h"
 
@@ -34,6 +36,13 @@ struct WaveList {
   int count = kEmptyWaveListCount;  // index of the last name
 };
 
+// The lines of a name file (CR LF or LF; a last empty line is no name). Empty with a reason
+// in `error` when the file is missing, too long or not text.
+std::optional<std::vector<std::string>> ReadNameFile(const std::filesystem::path& path, std::size_t maxLength,
+                                                     std::string* error = nullptr);
+// Name files hold at most a few hundred short lines.
+inline constexpr std::size_t kMaxNameFileLength = 65536;
+
 // Names of every selectable program: user banks from the user image, presets built in,
 // placeholders for cards and empty expansion slots, expansion boards from their name files.
 class BankNameTables {
@@ -57,26 +66,28 @@ class BankNameTables {
 
   // Start-up: everything, once; a second call does nothing. Empty on success, else what could
   // not be read (the tables still hold everything that could).
-  std::string BuildAll(const MemoryImages& images, const std::filesystem::path& resourceDir,
-                       const std::filesystem::path& dataFolder, const Settings& settings);
+  std::string BuildAll(const MemoryImages& images, const std::filesystem::path& dataFolder, const Settings& settings);
   bool Built() const { return built_; }
 
   // User names and categories from the user image (after the user banks were received or a
   // file loaded).
   void ReadUserNames(const MemoryImages& images);
-  // Preset patch, GM, rhythm set and performance names from the program's resources. Empty on
-  // success, else why a file was refused (its table keeps what it had).
-  std::string LoadPresets(const std::filesystem::path& resourceDir);
+  // Preset patch, GM, rhythm set and performance names built into the program. Empty on
+  // success, else why a list was refused (its table keeps what it had).
+  std::string LoadPresets();
+  // One list from text in the resource format (bank,msb,lsb,program,name).
+  std::string LoadPresetText(PresetList list, std::string_view text);
   void FillCardPlaceholders();
   // Expansion groups of all eight slots, the two board wave lists and the sample names; also
-  // what the expansion board dialog does when it closes.
-  void RebuildExpansion(const std::filesystem::path& dataFolder, const Settings& settings);
+  // what the expansion board dialog does when it closes. Missing name files give placeholders
+  // silently; the text names the files that exist but could not be used (empty when none).
+  std::string RebuildExpansion(const std::filesystem::path& dataFolder, const Settings& settings);
   // Reads the sample-name file; a missing or unreadable file leaves the list empty with count
   // 4096. Returns false then.
   bool LoadSampleNames(const std::filesystem::path& path);
 
  private:
-  void LoadSlot(const std::filesystem::path& dataFolder, bool srx, int slot, int board);
+  std::string LoadSlot(const std::filesystem::path& dataFolder, int slot, int board);
 
   // Indexed [group][index]; kept on the heap so a session stays small.
   std::vector<std::vector<std::string>> patchNames_;
