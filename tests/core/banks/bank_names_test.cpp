@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/banks/expansion.h"
+#include "core/banks/name_tables_load.h"
 #include "core/editing/change_ops.h"
 #include "core/editing/refresh.h"
 #include "core/session.h"
@@ -168,6 +169,19 @@ TEST_F(BankNamesTest, BuildAllOnceAndNamesReachTheEditors) {
   EXPECT_EQ(WaveNameOf(*session, 2, 4), "");
   EXPECT_EQ(WaveNameOf(*session, 1, 0), "--------------");
   EXPECT_EQ(WaveNameOf(*session, 4, 1), "");
+}
+
+TEST_F(BankNamesTest, StartUpLoadsWavesAndBanksAndSaysWhatWentWrong) {
+  auto session = std::make_unique<Session>();
+  std::ofstream(folder_ / "int_waves.txt", std::ios::binary) << "Good\n\x07" "bad\n";
+  const std::string messages = LoadNameTables(*session, folder_, Settings{});
+  EXPECT_NE(messages.find("int_waves.txt"), std::string::npos) << messages;
+  EXPECT_EQ(session->intWaves.NameOf(1), "0001 StGrand pA L");
+  EXPECT_EQ(session->banks.PatchName(1, 0), "128VoicePno");
+  auto fresh = std::make_unique<Session>();
+  std::ofstream(folder_ / "int_waves.txt", std::ios::binary) << "Good\n";
+  EXPECT_EQ(LoadNameTables(*fresh, folder_, Settings{}), "");
+  EXPECT_EQ(fresh->intWaves.NameOf(1), "0001 Good");
 }
 
 TEST(ExpansionBoards, ChoicesAndBankSelectValues) {
