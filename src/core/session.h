@@ -50,7 +50,7 @@ struct Session {
   // How edits reach the open windows (parameters, block refreshes, status texts).
   ObserverHub hub;
   // Name tables shown with values.
-  InternalWaveNames intWaves;
+  IntWaveNames intWaves;
   BankNameTables banks;
 };
 

@@ -220,6 +220,11 @@ constexpr int kFreq3[] = {200, 400, 800};
 
 std::span<const ValueTableInfo> AllValueTables() { return kTables; }
 
+void LoadValueTables() {
+  AllBuilt();
+  NoteNameList();
+}
+
 const ValueTableInfo* FindValueTable(ValueTable table) {
   for (const ValueTableInfo& info : kTables) {
     if (info.table == table) return &info;

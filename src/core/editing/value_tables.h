@@ -70,6 +70,10 @@ struct ValueTableInfo {
 std::span<const ValueTableInfo> AllValueTables();
 const ValueTableInfo* FindValueTable(ValueTable table);
 
+// Builds every table now rather than on first use; start-up calls it once before any editor
+// opens. It cannot fail.
+void LoadValueTables();
+
 // The text of entry `index`, empty when the table has no such entry.
 std::string TableText(ValueTable table, int index);
 // Whether the table has an entry (possibly an empty line, as CcTexts 32) at `index`.

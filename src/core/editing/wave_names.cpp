@@ -24,7 +24,7 @@ bool IsNumberedAs(std::string_view line, int n) {
 
 }  // namespace
 
-InternalWaveNames::InternalWaveNames() {
+IntWaveNames::IntWaveNames() {
   names_.reserve(kInternalWaveCount);
   for (int n = 1; n <= kInternalWaveCount; ++n) names_.push_back(FourDigits(n));
   names_[0] = "0001 StGrand pA L";
@@ -33,13 +33,13 @@ InternalWaveNames::InternalWaveNames() {
   names_[kInternalWaveCount - 1] = "1083 REV Metro";
 }
 
-std::string InternalWaveNames::NameOf(int waveNumber) const {
+std::string IntWaveNames::NameOf(int waveNumber) const {
   if (waveNumber == 0) return std::string(kNoWaveText);
   if (waveNumber < 0 || waveNumber > kInternalWaveCount) return {};
   return names_[static_cast<std::size_t>(waveNumber - 1)];
 }
 
-std::string InternalWaveNames::LoadText(std::string_view text) {
+std::string IntWaveNames::LoadText(std::string_view text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -77,7 +77,7 @@ std::string InternalWaveNames::LoadText(std::string_view text) {
   return {};
 }
 
-std::string InternalWaveNames::LoadFile(const std::filesystem::path& path) {
+std::string IntWaveNames::LoadFile(const std::filesystem::path& path) {
   const ReadResult read = ReadWholeFile(path, kMaxFileLength);
   if (!read.bytes) {
     return "The internal wave list " + path.string() + " could not be read: " + read.error;
@@ -87,7 +87,7 @@ std::string InternalWaveNames::LoadFile(const std::filesystem::path& path) {
   return {};
 }
 
-std::string InternalWaveNames::LoadFromFolder(const std::filesystem::path& folder) {
+std::string IntWaveNames::LoadFromFolder(const std::filesystem::path& folder) {
   const std::filesystem::path path = folder / kInternalWaveFileName;
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return {};

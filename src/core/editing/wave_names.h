@@ -14,9 +14,9 @@ inline constexpr std::string_view kInternalWaveFileName = "int_waves.txt";
 // The names of the instrument's internal waves, each shown as its four-digit number, a blank and
 // the name ("0001 StGrand pA L"). Only a few names are built in; the others show as the number
 // alone until the user supplies the full list in int_waves.txt.
-class InternalWaveNames {
+class IntWaveNames {
  public:
-  InternalWaveNames();
+  IntWaveNames();
 
   // Wave number n (1-based as stored in a wave block); 0 is no wave. Empty outside 0..count.
   std::string NameOf(int waveNumber) const;

@@ -6,6 +6,8 @@
 #include <map>
 
 #include "core/editing/system_ops.h"
+#include "core/memory/images.h"
+#include "core/memory/value_codec.h"
 #include "editing_fixture.h"
 
 namespace brenmar {
@@ -92,6 +94,29 @@ TEST_F(ChangeOpsTest, EachGroupLandsAtItsOffsetAndAddress) {
     std::size_t nonZero = 0;
     for (Byte b : c.data) nonZero += b != 0 ? 1 : 0;
     EXPECT_EQ(changed, nonZero);
+  }
+}
+
+// Every parameter of the catalogue, at the last instance of its block in part 8's slot: one
+// frame at its own address with its own bytes, and the same bytes in the image.
+TEST_F(ChangeOpsTest, EveryCatalogueEntryTakesThePath) {
+  s().edit.EditMode = Mode::Performance;
+  s().edit.CurrentPart = 7;
+  std::size_t frames = 0;
+  for (ParamGroup group : kAllParamGroups) {
+    const ParamTarget target = EditedTarget(s(), group, GroupOf(group).instances - 1);
+    const BlockRef ref = BlockOfTarget(target);
+    for (const ParamDef& def : Catalogue(group)) {
+      if (def.IsName()) continue;
+      SCOPED_TRACE(std::string(GroupOf(group).name) + " " + def.label);
+      ASSERT_TRUE(ChangeParam(s(), target, def.index, def.max));
+      ASSERT_EQ(wire.sysEx.size(), ++frames);
+      const Bytes expected = EncodeValue(def.encoding, def.max);
+      EXPECT_EQ(static_cast<int>(expected.size()), def.width);
+      EXPECT_EQ(AddressOf(wire.sysEx.back()), ParamAddress(ref, def.index));
+      EXPECT_EQ(DataOf(wire.sysEx.back()), expected);
+      EXPECT_EQ(GetBlockBytes(s().images, ref, def.index, expected.size()), expected);
+    }
   }
 }
 

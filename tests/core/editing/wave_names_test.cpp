@@ -8,8 +8,8 @@
 namespace brenmar {
 namespace {
 
-TEST(InternalWaveNames, KnownNamesAndNumbers) {
-  const InternalWaveNames names;
+TEST(IntWaveNames, KnownNamesAndNumbers) {
+  const IntWaveNames names;
   EXPECT_EQ(names.NameOf(0), "--------------");
   EXPECT_EQ(names.NameOf(1), "0001 StGrand pA L");
   EXPECT_EQ(names.NameOf(3), "0003 StGrand pB L");
@@ -19,8 +19,8 @@ TEST(InternalWaveNames, KnownNamesAndNumbers) {
   EXPECT_EQ(names.NameOf(-1), "");
 }
 
-TEST(InternalWaveNames, ReadsAUserList) {
-  InternalWaveNames names;
+TEST(IntWaveNames, ReadsAUserList) {
+  IntWaveNames names;
   EXPECT_EQ(names.LoadText("Piano A\r\n0002 Piano B\r\n\r\nFourth\r\n\r\n"), "");
   EXPECT_EQ(names.NameOf(1), "0001 Piano A");
   EXPECT_EQ(names.NameOf(2), "0002 Piano B");
@@ -28,7 +28,7 @@ TEST(InternalWaveNames, ReadsAUserList) {
   EXPECT_EQ(names.NameOf(4), "0004 Fourth");
 }
 
-TEST(InternalWaveNames, RefusesABadListAndKeepsItsNames) {
+TEST(IntWaveNames, RefusesABadListAndKeepsItsNames) {
   const std::string tooMany = [] {
     std::string text;
     for (int i = 0; i < 1084; ++i) text += "W\n";
@@ -37,18 +37,18 @@ TEST(InternalWaveNames, RefusesABadListAndKeepsItsNames) {
   const char* bad[] = {"", "\n\n", "Good\nBad\x01name\n", tooMany.c_str(),
                        "A name far longer than any wave name could ever be written\n"};
   for (const char* text : bad) {
-    InternalWaveNames names;
+    IntWaveNames names;
     const std::string error = names.LoadText(text);
     EXPECT_FALSE(error.empty()) << text;
     EXPECT_EQ(names.NameOf(1), "0001 StGrand pA L");
   }
 }
 
-TEST(InternalWaveNames, FileInTheDataFolder) {
+TEST(IntWaveNames, FileInTheDataFolder) {
   const auto folder = std::filesystem::temp_directory_path() / "brenmar_int_waves_test";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
-  InternalWaveNames names;
+  IntWaveNames names;
   EXPECT_EQ(names.LoadFromFolder(folder), "");  // missing: nothing to say
   std::ofstream(folder / "int_waves.txt", std::ios::binary) << "Alpha\nBeta\n";
   EXPECT_EQ(names.LoadFromFolder(folder), "");
