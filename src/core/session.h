@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/banks/bank_names.h"
+#include "core/editing/observer_hub.h"
+#include "core/editing/wave_names.h"
 #include "core/link/sysex_link.h"
 #include "core/memory/address_map.h"
 #include "core/memory/images.h"
@@ -46,6 +49,11 @@ struct Session {
   EditContext edit;
   SysExLink link;
   TransferState transfer;
+  // How edits reach the open windows (parameters, block refreshes, status texts).
+  ObserverHub hub;
+  // Name tables shown with values.
+  IntWaveNames intWaves;
+  BankNameTables banks;
 };
 
 }  // namespace brenmar

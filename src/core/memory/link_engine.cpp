@@ -1,14 +1,44 @@
 #include "core/memory/link_engine.h"
 
+#include "core/editing/apply_received.h"
+#include "core/editing/refresh.h"
+
 namespace brenmar {
 
+namespace {
+
+LinkHub MakeHub(LinkObserver& first, LinkObserver& second) {
+  LinkHub hub;
+  hub.Add(&first);
+  hub.Add(&second);
+  return hub;
+}
+
+}  // namespace
+
+void LinkEngine::EditingBridge::OnBlockStored(const BlockRef& ref, ByteView /*data*/) {
+  RefreshStoredBlock(session_, ref);
+}
+
 LinkEngine::LinkEngine(Session& session, Scheduler& scheduler, LinkObserver& observer)
-    : dispatcher(session, scheduler, observer),
-      chain(session, scheduler, observer),
+    : bridge_(session),
+      hub_(MakeHub(bridge_, observer)),
+      dispatcher(session, scheduler, hub_),
+      chain(session, scheduler, hub_),
       sender(session, [this](ByteView frame) { dispatcher.DispatchFrame(frame); }),
       receiver(session, chain),
       transmitter(session, scheduler, sender),
       writer(session, chain, sender) {
+  // Single changes from the instrument go through the change operations (windows follow,
+  // nothing is sent back); what those do not cover (effects, performance) is stored as it is.
+  dispatcher.SetParamApplier([&session, this](const Address& address, ByteView data) {
+    const auto location = ResolveAddress(address);
+    if (location && ApplyReceivedParam(session, *location, data) != ApplyOutcome::NotHandled) {
+      hub_.OnParamApplied(*location, data);
+      return;
+    }
+    Dispatcher::StoreReceivedParam(session, hub_, address, data);
+  });
   dispatcher.SetBlockHandler([this](const Address& address, ByteView data) { chain.DecodeBlock(address, data); });
   dispatcher.SetRejectHandler([this](const Address& address) { chain.OnRejectedFrame(address); });
   dispatcher.SetIdentityHandler([this](bool recognised) {

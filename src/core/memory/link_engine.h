@@ -18,6 +18,20 @@ namespace brenmar {
 //   input.SetMessageHandler([&] { engine.dispatcher.OnInputReady(input); });
 // and everything else runs from message arrival and scheduler callbacks.
 class LinkEngine {
+  // Received data reaches the editing layer first (windows refill from stored blocks), then
+  // the owner's observer.
+  class EditingBridge : public LinkObserver {
+   public:
+    explicit EditingBridge(Session& session) : session_(session) {}
+    void OnBlockStored(const BlockRef& ref, ByteView data) override;
+
+   private:
+    Session& session_;
+  };
+
+  EditingBridge bridge_;
+  LinkHub hub_;
+
  public:
   LinkEngine(Session& session, Scheduler& scheduler, LinkObserver& observer);
   LinkEngine(const LinkEngine&) = delete;

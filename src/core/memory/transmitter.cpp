@@ -1,5 +1,7 @@
 #include "core/memory/transmitter.h"
 
+#include "core/memory/value_codec.h"
+
 namespace brenmar {
 
 namespace {
@@ -7,7 +9,6 @@ namespace {
 constexpr int kPerformanceCount = 64;
 constexpr int kPatchCount = 128;
 constexpr int kRhythmCount = 4;
-constexpr int kNameLength = 12;
 
 }  // namespace
 
@@ -148,12 +149,8 @@ void UserWriter::OnUnitFetched(Area area, int slot) {
 }
 
 void UserWriter::SendUnitName(UnitKind kind, const std::string& name) {
-  std::string padded = name.substr(0, kNameLength);
-  padded.resize(kNameLength, ' ');
-  Bytes bytes(padded.begin(), padded.end());
-  for (Byte& b : bytes) {
-    if (b > 0x7F) b = static_cast<Byte>('?');  // the instrument shows 7-bit ASCII only
-  }
+  const auto encoded = EncodeName(name);
+  const Bytes bytes(encoded.begin(), encoded.end());
   const BlockRef ref = TemporaryCommon(kind);
   PutBlockBytes(session_.images, ref, 0, bytes);
   session_.link.SendDT1(ParamAddress(ref, 0), bytes);

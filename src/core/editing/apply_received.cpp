@@ -1,0 +1,140 @@
+#include "core/editing/apply_received.h"
+
+#include "core/editing/change_ops.h"
+#include "core/editing/refresh.h"
+#include "core/memory/images.h"
+#include "core/memory/value_codec.h"
+#include "core/session.h"
+
+namespace brenmar {
+
+namespace {
+
+// Applies the bytes one parameter at a time. Bytes that start no parameter of their own (part
+// of a name, one nibble of a wide value, a byte without meaning) are written as they are; a
+// window showing the parameter they belong to is told its new value.
+void Walk(Session& session, const ParamTarget& target, int offset, ByteView data) {
+  const int size = GroupOf(target.group).size;
+  const BlockRef ref = BlockOfTarget(target);
+  bool nameTouched = false;
+  std::size_t pos = 0;
+  while (pos < data.size() && offset + static_cast<int>(pos) < size) {
+    const int index = offset + static_cast<int>(pos);
+    const ParamDef* def = FindParam(target.group, index);
+    const std::size_t width = def ? static_cast<std::size_t>(def->width) : 1;
+    if (def && !def->IsName() && pos + width <= data.size()) {
+      ChangeParam(session, target, index, DecodeValue(def->encoding, data.subspan(pos, width)));
+      pos += width;
+      continue;
+    }
+    PutBlockBytes(session.images, ref, index, data.subspan(pos, 1));
+    const ParamDef* covering = ParamCovering(target.group, index);
+    if (covering && covering->IsName()) {
+      nameTouched = true;
+    } else if (covering && target.views) {
+      ParamTarget show = target;
+      show.store = false;
+      const Bytes now = GetBlockBytes(session.images, ref, covering->index, static_cast<std::size_t>(covering->width));
+      ChangeParam(session, show, covering->index, DecodeValue(covering->encoding, now));
+    }
+    ++pos;
+  }
+  if (nameTouched && target.views) {
+    ParamTarget show = target;
+    show.store = false;
+    ChangeName(session, show, DecodeName(GetBlockBytes(session.images, ref, 0, kNameLength)));
+  }
+}
+
+bool IsWaveSelection(ByteView data) { return data.size() == 9 || data.size() == kWaveBlockLength; }
+
+ApplyOutcome ApplyPatch(Session& session, const ParamLocation& loc, ByteView data) {
+  const BlockRef& ref = loc.ref;
+  const bool edited = ref.slot == session.edit.EditSlot();
+  switch (ref.block) {
+    case kBlockCommon:
+      Walk(session, {ParamGroup::PatchCommon, ref.slot, 0, edited}, loc.offset, data);
+      return edited ? ApplyOutcome::Views : ApplyOutcome::ImageOnly;
+    case kBlockRepeat16:
+      Walk(session, {ParamGroup::Tmt, ref.slot, 0, edited}, loc.offset, data);
+      return edited ? ApplyOutcome::Views : ApplyOutcome::ImageOnly;
+    case kBlockRepeat32: {
+      const bool views = edited && ref.index == session.edit.CurrentTone;
+      const ParamTarget target{ParamGroup::Tone, ref.slot, ref.index, views};
+      if (loc.offset == kToneWaveIndex && IsWaveSelection(data)) {
+        ChangeWaveBlock(session, target, kToneWaveIndex, data);
+      } else {
+        Walk(session, target, loc.offset, data);
+      }
+      return views ? ApplyOutcome::Views : ApplyOutcome::ImageOnly;
+    }
+    case kBlockSKey:
+      // The instrument's S-Key edits are kept in the image; no window follows them.
+      Walk(session, {ParamGroup::SKey, ref.slot, ref.index, false}, loc.offset, data);
+      return ApplyOutcome::ImageOnly;
+    default: return ApplyOutcome::NotHandled;
+  }
+}
+
+ApplyOutcome ApplyRhythm(Session& session, const ParamLocation& loc, ByteView data) {
+  const BlockRef& ref = loc.ref;
+  const bool edited = ref.slot == session.edit.EditSlot();
+  switch (ref.block) {
+    case kBlockCommon:
+      Walk(session, {ParamGroup::RhythmCommon, ref.slot, 0, edited}, loc.offset, data);
+      return edited ? ApplyOutcome::Views : ApplyOutcome::ImageOnly;
+    case kBlockRepeat16: {
+      const bool views = edited && ref.index == session.edit.CurrentKey;
+      const ParamTarget target{ParamGroup::RhythmTone, ref.slot, ref.index, views};
+      bool whole = false;
+      for (int w = 0; w < kRhythmWaveCount && !whole; ++w) {
+        if (loc.offset == RhythmWaveSelectIndex(w) && IsWaveSelection(data)) {
+          ChangeWaveBlock(session, target, loc.offset, data);
+          whole = true;
+        }
+      }
+      if (!whole) Walk(session, target, loc.offset, data);
+      return views ? ApplyOutcome::Views : ApplyOutcome::ImageOnly;
+    }
+    default: return ApplyOutcome::NotHandled;
+  }
+}
+
+ApplyOutcome ApplySystem(Session& session, const ParamLocation& loc, ByteView data) {
+  const BlockRef& ref = loc.ref;
+  switch (ref.block) {
+    case kBlockCommon:
+      if (loc.offset == 18 && data.size() >= 3) {
+        ShowSelectedProgram(session, data[0], data[1], data[2]);
+        return ApplyOutcome::Views;
+      }
+      // Selecting a performance belongs to the performance editor.
+      if (loc.offset == 14) return ApplyOutcome::NotHandled;
+      Walk(session, {ParamGroup::SystemCommon, 0, 0, true}, loc.offset, data);
+      return ApplyOutcome::Views;
+    case kBlockMfx:
+      Walk(session, {ParamGroup::SystemEq, 0, 0, true}, loc.offset, data);
+      return ApplyOutcome::Views;
+    case kBlockRepeat16:
+      Walk(session, {ParamGroup::ScaleTune, 0, ref.index, true}, loc.offset, data);
+      return ApplyOutcome::Views;
+    default: return ApplyOutcome::NotHandled;
+  }
+}
+
+}  // namespace
+
+ApplyOutcome ApplyReceivedParam(Session& session, const ParamLocation& location, ByteView data) {
+  if (data.empty() || !AllSevenBit(data)) return ApplyOutcome::Ignored;
+  if (!ValidateBlockRef(location.ref).empty()) return ApplyOutcome::Ignored;
+  if (location.offset < 0 || location.offset >= BlockOf(location.ref).size) return ApplyOutcome::Ignored;
+  SuppressSendScope applying(session.edit);
+  switch (location.ref.area) {
+    case Area::System: return ApplySystem(session, location, data);
+    case Area::Patch: return ApplyPatch(session, location, data);
+    case Area::Rhythm: return ApplyRhythm(session, location, data);
+    default: return ApplyOutcome::NotHandled;
+  }
+}
+
+}  // namespace brenmar

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/common/bytes.h"
+#include "core/editing/param_catalogue.h"
+
+namespace brenmar {
+
+struct Session;
+enum class Mode : int;
+
+// Every edit of a patch, rhythm set or system value takes the same path: the display text, the
+// windows that show the parameter (through the session's hub), the image, and one DT1 unless
+// views are being filled (`SuppressSend`). Patch and rhythm edits go to the slot being edited
+// (`EditSlot`: the current part in Performance mode, slot 32 otherwise).
+//
+// The operations do not limit values: sliders and menus do. A value that does not fit its
+// bytes (above 127 for a single byte) is shown but neither stored nor sent, so nothing above
+// 127 ever reaches the wire. They return false when the index names no parameter or the value
+// was not stored.
+
+// Whether a group's edits are sent in a mode. Patch edits are not sent in Rhythm mode, rhythm
+// common edits not in Patch mode; everything else is sent in every mode.
+bool SendsInMode(ParamGroup group, Mode mode);
+
+bool SetPatchCommonParam(Session& session, int index, int value);
+bool SetTmtParam(Session& session, int index, int value);
+bool SetToneParam(Session& session, int tone, int index, int value);
+// S-Key edits are stored and sent like patch tone edits; the sample number (index 0) is the
+// four-nibble value of indexes 0..3.
+bool SetSKeyParam(Session& session, int sKey, int index, int value);
+// Sends S-Key bytes at index `index` of S-Key `sKey` of the edited patch, as given.
+bool SendSKeyParam(Session& session, int sKey, int index, ByteView data);
+bool SetRhythmCommonParam(Session& session, int index, int value);
+// Every rhythm tone index except the four wave blocks (33..148).
+bool SetRhythmToneParam(Session& session, int key, int index, int value);
+// Indexes 33..148: the four wave blocks of a rhythm tone.
+bool SetRhythmWaveParam(Session& session, int key, int index, int value);
+
+// Names: twelve characters, cut or padded with blanks.
+bool SetPatchName(Session& session, std::string_view name);
+bool SetRhythmName(Session& session, std::string_view name);
+bool SetRhythmToneName(Session& session, int key, std::string_view name);
+
+// The wave block of a patch tone at tone index 39 (9 or 13 bytes: group type, group id, left
+// wave, and right wave for 13). Shows the group and wave names, stores, sends. A block of
+// another length or with a byte above 127 is refused.
+bool SetToneWave(Session& session, int slot, int tone, ByteView bytes);
+// The same for wave `wave` (0..3) of a rhythm tone, at tone index 34 + 29 * wave.
+bool SetRhythmToneWave(Session& session, int slot, int key, int wave, ByteView bytes);
+
+// The name of wave `number` (0 = none) of a wave group (0 internal, 1 SR-JV80, 2 SRX,
+// 3 samples); empty when the list has no such entry.
+std::string WaveNameOf(const Session& session, int groupType, int number);
+
+struct AuditionSettings {
+  int channel = 9;  // the main window's audition channel, 0-based
+  int velocity = 100;
+};
+// Plays (status 144) or releases (128) the current rhythm key: in Performance mode on the
+// receive channel of the current part, in Rhythm mode on the audition channel; in Patch mode
+// nothing is sent.
+bool AuditionKey(Session& session, int status, const AuditionSettings& settings = {});
+
+// The change at an explicit place: used by the operations above, by view fills and by
+// received changes. `views` false writes the image (and sends) without touching windows;
+// `store` false shows the value without writing or sending it.
+struct ParamTarget {
+  ParamGroup group = ParamGroup::PatchCommon;
+  int slot = 0;
+  int instance = 0;
+  bool views = true;
+  bool store = true;  // false: show only (fills from the image itself)
+};
+bool ChangeParam(Session& session, const ParamTarget& target, int index, int value);
+bool ChangeName(Session& session, const ParamTarget& target, std::string_view name);
+bool ChangeWaveBlock(Session& session, const ParamTarget& target, int index, ByteView bytes);
+
+// The image block of a target (area by group, slot, block code, instance).
+BlockRef BlockOfTarget(const ParamTarget& target);
+// The edited slot's target for a group and instance.
+ParamTarget EditedTarget(const Session& session, ParamGroup group, int instance);
+
+}  // namespace brenmar

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/common/bytes.h"
+#include "core/editing/param_catalogue.h"
+#include "core/editing/selected_program.h"
+
+namespace brenmar {
+
+struct EditContext;
+enum class Mode : int;
+
+// Instances a watcher can ask for besides a fixed tone, key, S-Key or part.
+inline constexpr int kCurrentInstance = -1;  // whatever CurrentTone / CurrentKey / CurrentSKey is
+inline constexpr int kAnyInstance = -2;      // every instance of the group
+
+// What a widget shows. Updates always concern the slot being edited (`EditSlot`); the system
+// groups have a single slot.
+struct ParamKey {
+  ParamGroup group = ParamGroup::PatchCommon;
+  int instance = 0;  // tone, S-Key, rhythm key or scale tune part; 0 for single blocks
+  int index = 0;
+
+  bool operator==(const ParamKey&) const = default;
+};
+
+struct ParamUpdate {
+  ParamGroup group = ParamGroup::PatchCommon;
+  int instance = 0;
+  int index = 0;
+  int value = 0;
+  std::string text;
+  // Set while views are being filled: the slider follows the value. While the user drags, it
+  // is clear and the slider is left alone.
+  bool moveSlider = false;
+};
+
+// A whole block was stored into the image (received, loaded or pasted).
+struct BlockRefresh {
+  ParamGroup group = ParamGroup::PatchCommon;
+  int slot = 0;
+  int instance = 0;
+};
+
+// The patch structure changed between "4-TONES" (0) and "MULTI-PARTIAL" (1).
+struct StructureChange {
+  int value = 0;
+  Mode mode{};
+  bool showWindows = false;  // false while views are being filled
+};
+
+// How the core reaches the windows without knowing them. Windows register for the parameters
+// they show when they are created; a window never opened has no registrations, so nothing is
+// done for it.
+class ObserverHub {
+ public:
+  using Id = std::uint64_t;
+  using ParamObserver = std::function<void(const ParamUpdate&)>;
+  using BlockObserver = std::function<void(const BlockRefresh&)>;
+  using StatusObserver = std::function<void(const std::string&)>;
+
+  ObserverHub() = default;
+  ObserverHub(const ObserverHub&) = delete;
+  ObserverHub& operator=(const ObserverHub&) = delete;
+
+  Id Watch(const ParamKey& key, ParamObserver observer);
+  Id WatchBlocks(ParamGroup group, BlockObserver observer);
+  Id WatchStatus(StatusObserver observer);
+  // Safe to call from inside an observer.
+  void Unwatch(Id id);
+
+  std::size_t WatchCount() const { return live_; }
+  bool HasWatchers(ParamGroup group) const;
+
+  // Calls every observer of the parameter: fixed instance, current instance, any instance.
+  void Notify(const EditContext& context, const ParamUpdate& update);
+  void NotifyBlock(const BlockRefresh& refresh);
+  // The status bar's result panel.
+  void ShowStatus(const std::string& text);
+
+  // The main window's mixer shows one tone parameter for the four tones and one wave
+  // parameter for the four waves of the edited rhythm key; it follows every change of them,
+  // whichever tone or key the editor windows show.
+  struct MixerCoupling {
+    int toneIndex = -1;   // patch tone index shown, -1 none
+    int waveOffset = -1;  // rhythm tone index in the first wave block, -1 none
+    std::function<void(int tone, const ParamUpdate&)> onTone;
+    std::function<void(int wave, const ParamUpdate&)> onWave;
+  } mixer;
+
+  // Called on every change of the patch structure (patch common 13).
+  std::function<void(const StructureChange&)> onStructure;
+  // Switches the main window's view (Patch or Rhythm) for a newly selected program. Unset,
+  // the core sets `EditMode` itself.
+  std::function<void(Mode)> selectView;
+  // The patch or rhythm window's number, name and category labels of a selected program.
+  std::function<void(const SelectedProgram&)> onProgramSelected;
+  // The keyboard-thru sender for auditions. Unset, the short message goes to the link's output.
+  std::function<void(Byte status, Byte data1, Byte data2)> sendShort;
+
+ private:
+  struct Entry {
+    Id id;
+    ParamObserver observer;
+  };
+  static std::uint64_t Pack(ParamGroup group, int instance, int index);
+  void CallAll(std::uint64_t key, const ParamUpdate& update);
+  void Purge();
+
+  Id next_ = 1;
+  std::size_t live_ = 0;
+  int depth_ = 0;
+  bool dirty_ = false;
+  std::unordered_map<std::uint64_t, std::vector<Entry>> params_;
+  std::unordered_map<Id, std::uint64_t> paramKeys_;
+  std::vector<int> groupCounts_ = std::vector<int>(std::size(kAllParamGroups), 0);
+  std::vector<std::pair<Id, std::pair<ParamGroup, BlockObserver>>> blocks_;
+  std::vector<std::pair<Id, StatusObserver>> status_;
+};
+
+// Unregisters on destruction: what a widget keeps for each parameter it shows.
+class WatchHandle {
+ public:
+  WatchHandle() = default;
+  WatchHandle(ObserverHub& hub, ObserverHub::Id id) : hub_(&hub), id_(id) {}
+  WatchHandle(WatchHandle&& other) noexcept : hub_(other.hub_), id_(other.id_) { other.hub_ = nullptr; }
+  WatchHandle& operator=(WatchHandle&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      hub_ = other.hub_;
+      id_ = other.id_;
+      other.hub_ = nullptr;
+    }
+    return *this;
+  }
+  ~WatchHandle() { Reset(); }
+  void Reset() {
+    if (hub_) hub_->Unwatch(id_);
+    hub_ = nullptr;
+  }
+
+ private:
+  ObserverHub* hub_ = nullptr;
+  ObserverHub::Id id_ = 0;
+};
+
+}  // namespace brenmar

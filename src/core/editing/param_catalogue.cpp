@@ -1,0 +1,479 @@
+#include "core/editing/param_catalogue.h"
+
+#include <array>
+#include <vector>
+
+namespace brenmar {
+
+namespace {
+
+using C = ControlKind;
+using R = DisplayRule;
+using T = ValueTable;
+using E = ValueEncoding;
+
+constexpr GroupInfo kGroups[] = {
+    {ParamGroup::PatchCommon, "patch common", Layout::Patch, kBlockCommon, 1, 79},
+    {ParamGroup::Tmt, "tone mix table", Layout::Patch, kBlockRepeat16, 1, 41},
+    {ParamGroup::Tone, "patch tone", Layout::Patch, kBlockRepeat32, 4, 137},
+    {ParamGroup::SKey, "S-Key", Layout::Patch, kBlockSKey, 88, 12},
+    {ParamGroup::RhythmCommon, "rhythm common", Layout::Rhythm, kBlockCommon, 1, 18},
+    {ParamGroup::RhythmTone, "rhythm tone", Layout::Rhythm, kBlockRepeat16, 88, 193},
+    {ParamGroup::SystemCommon, "system common", Layout::System, kBlockCommon, 1, 30},
+    {ParamGroup::SystemEq, "system EQ", Layout::System, kBlockMfx, 1, 33},
+    {ParamGroup::ScaleTune, "part scale tune", Layout::System, kBlockRepeat16, 32, 12},
+};
+
+// One row as the tables are written; the width follows from the encoding (names: 12 bytes).
+struct Row {
+  int index;
+  std::string label;
+  C control;
+  int min;
+  int max;
+  R rule;
+  T table = T::None;
+  T menu = T::None;
+  E encoding = E::Plain;
+};
+
+class Builder {
+ public:
+  explicit Builder(ParamGroup group) : group_(group) {}
+  void Add(const Row& row) {
+    const int width = row.rule == R::Name ? static_cast<int>(kNameLength) : static_cast<int>(EncodedWidth(row.encoding));
+    defs_.push_back(ParamDef{group_, row.index, row.label, row.control, row.min, row.max, row.rule, row.table,
+                             row.menu, row.encoding, width});
+  }
+  void AddAll(std::initializer_list<Row> rows) {
+    for (const Row& row : rows) Add(row);
+  }
+  std::vector<ParamDef> Take() { return std::move(defs_); }
+
+ private:
+  ParamGroup group_;
+  std::vector<ParamDef> defs_;
+};
+
+Row Name() { return {0, "Name", C::Name, 0, 0, R::Name}; }
+
+std::vector<ParamDef> BuildPatchCommon() {
+  Builder b(ParamGroup::PatchCommon);
+  b.AddAll({
+      Name(),
+      {12, "Category", C::Menu, 0, 38, R::Table, T::CategoryTexts, T::CategoryMenu},
+      {13, "Type", C::Menu, 0, 1, R::Table, T::StructureTexts, T::StructureMenu},
+      {14, "Level", C::VSlider, 0, 127, R::Plain},
+      {15, "Pan", C::HSlider, 0, 127, R::Table, T::PanTexts},
+      {16, "Priority", C::Menu, 0, 1, R::Table, T::PriorityTexts, T::PriorityTexts},
+      {17, "Coarse", C::HSlider, 16, 112, R::Minus64},
+      {18, "Fine", C::HSlider, 14, 114, R::Minus64},
+      {19, "Octave Shift", C::HSlider, 61, 67, R::Minus64},
+      {20, "Stretch Tune Dp", C::HSlider, 0, 3, R::Plain},
+      {21, "Analog Feel", C::HSlider, 0, 127, R::Plain},
+      {22, "Mono/Poly", C::Menu, 0, 1, R::MonoPoly, T::None, T::MonoPolyMenu},
+      {23, "Legato", C::Switch, 0, 1, R::Switch},
+      {24, "Retrigger", C::Switch, 0, 1, R::Switch},
+      {25, "Portamento", C::Switch, 0, 1, R::Switch},
+      {26, "Mode", C::Menu, 0, 1, R::Table, T::PortaModeTexts, T::PortaModeTexts},
+      {27, "Type", C::Menu, 0, 1, R::Table, T::PortaTypeTexts, T::PortaTypeTexts},
+      {28, "Start", C::Menu, 0, 1, R::Table, T::PortaStartTexts, T::PortaStartTexts},
+      // A single data byte: the slider stops at 127 so that every position can be sent.
+      {29, "Portam Time", C::HSlider, 0, 127, R::Plain},
+      {30, "Clock Source", C::Menu, 0, 1, R::Table, T::PatchClockTexts, T::PatchClockTexts},
+      {31, "Tempo", C::HSlider, 20, 250, R::Plain, T::None, T::None, E::TwoDigit},
+      {33, "One Shot Mode", C::Switch, 0, 1, R::Switch},
+      {34, "Cutoff", C::HSlider, 1, 127, R::Minus64},
+      {35, "Resonance", C::HSlider, 1, 127, R::Minus64},
+      {36, "Attack", C::HSlider, 1, 127, R::Minus64},
+      {37, "Release", C::HSlider, 1, 127, R::Minus64},
+      {38, "Velocity Sens", C::HSlider, 1, 127, R::Minus64},
+      {39, "Output Assign -->", C::Menu, 0, 13, R::Table, T::OutputAssignTexts, T::OutputAssignTexts},
+      {40, "TMT Control", C::Switch, 0, 1, R::Switch},
+      // The up range bends upwards: shown as the plain number of semitones.
+      {41, "Up", C::HSlider, 0, 48, R::Plain},
+      {42, "Down", C::HSlider, 0, 48, R::Negated},
+  });
+  for (int c = 0; c < 4; ++c) {
+    const std::string matrix = "Matrix " + std::to_string(c + 1) + " ";
+    b.Add({43 + 9 * c, matrix + "Source", C::List, 0, 109, R::Table, T::MatrixSourceList, T::MatrixSourceList});
+    for (int j = 0; j < 4; ++j) {
+      const std::string n = std::to_string(j + 1);
+      b.Add({44 + 9 * c + 2 * j, matrix + "Destination " + n, C::List, 0, 33, R::Table, T::MatrixDestinationList,
+             T::MatrixDestinationList});
+      b.Add({45 + 9 * c + 2 * j, matrix + "Sens " + n, C::HSlider, 1, 127, R::Plain});
+    }
+  }
+  return b.Take();
+}
+
+std::vector<ParamDef> BuildTmt() {
+  Builder b(ParamGroup::Tmt);
+  b.AddAll({
+      {0, "Structure Type 1 - 2", C::HSlider, 0, 9, R::PlusOne},
+      {1, "Booster", C::HSlider, 0, 3, R::BoosterGain},
+      {2, "Structure Type 3 - 4", C::HSlider, 0, 9, R::PlusOne},
+      {3, "Booster", C::HSlider, 0, 3, R::BoosterGain},
+      {4, "TMT Velocity Control", C::Switch, 0, 1, R::Switch},
+  });
+  for (int t = 0; t < 4; ++t) {
+    const int base = 5 + 9 * t;
+    const std::string tone = "Tone " + std::to_string(t + 1) + " ";
+    b.AddAll({
+        {base, tone + "Switch", C::Switch, 0, 1, R::Switch},
+        {base + 1, tone + "Keyboard Zone Lower", C::ZoneDrag, 0, 127, R::NoteName},
+        {base + 2, tone + "Keyboard Zone Upper", C::ZoneDrag, 0, 127, R::NoteName},
+        {base + 3, tone + "Keyboard Zone Fade Width Lower", C::HSlider, 1, 127, R::Plain},
+        {base + 4, tone + "Keyboard Zone Fade Width Upper", C::HSlider, 1, 127, R::Plain},
+        {base + 5, tone + "Velocity Zone Lower", C::ZoneDrag, 0, 127, R::Plain},
+        {base + 6, tone + "Velocity Zone Upper", C::ZoneDrag, 0, 127, R::Plain},
+        {base + 7, tone + "Velocity Zone Fade Lower", C::HSlider, 1, 127, R::Plain},
+        {base + 8, tone + "Velocity Zone Fade Upper", C::HSlider, 1, 127, R::Plain},
+    });
+  }
+  return b.Take();
+}
+
+// The three envelopes, shared by patch tones and rhythm tones; rhythm tones lack a few.
+struct EnvelopeRow {
+  int patch;
+  int rhythm;  // -1: not in a rhythm tone
+  Row row;
+};
+
+std::vector<EnvelopeRow> EnvelopeRows() {
+  std::vector<EnvelopeRow> rows = {
+      {58, 149, {0, "Env Depth", C::HSlider, 52, 76, R::Minus64}},
+      {59, 150, {0, "Velocity Sens", C::HSlider, 1, 127, R::Minus64}},
+      {60, 151, {0, "Time 1 Vel Sen", C::HSlider, 1, 127, R::Minus64}},
+      {61, 152, {0, "Time 4 Vel Sen", C::HSlider, 1, 127, R::Minus64}},
+      {62, -1, {0, "Time Keyfollow", C::HSlider, 54, 74, R::KeyfollowTen}},
+      {72, 162, {0, "Filter Type", C::Menu, 0, 6, R::Table, T::FilterTypeTexts, T::FilterTypeMenu}},
+      {73, 163, {0, "Frequency", C::HSlider, 0, 127, R::Plain}},
+      {74, -1, {0, "Keyfollow", C::HSlider, 44, 84, R::KeyfollowTen}},
+      {75, 164, {0, "Velocity Curve", C::HSlider, 0, 7, R::FixOr}},
+      {76, 165, {0, "Velocity Sens", C::HSlider, 1, 127, R::Minus64}},
+      {77, 166, {0, "Resonance", C::HSlider, 0, 127, R::Plain}},
+      {78, 167, {0, "Res. Vel Sens", C::HSlider, 1, 127, R::Minus64}},
+      {79, 168, {0, "Env Depth", C::HSlider, 1, 127, R::Minus64}},
+      {80, 169, {0, "Velocity Curve", C::HSlider, 0, 7, R::FixOr}},
+      {81, 170, {0, "Velocity Sens", C::HSlider, 1, 127, R::Minus64}},
+      {82, 171, {0, "Time 1 Vel Sen", C::HSlider, 1, 127, R::Minus64}},
+      {83, 172, {0, "Time 4 Vel Sen", C::HSlider, 1, 127, R::Minus64}},
+      {84, -1, {0, "Time Keyfollow", C::HSlider, 54, 74, R::KeyfollowTen}},
+      {94, -1, {0, "Bias Level", C::HSlider, 54, 74, R::KeyfollowTen}},
+      {95, -1, {0, "Bias Position", C::HSlider, 0, 127, R::NoteName}},
+      {96, -1, {0, "Bias Direction", C::Menu, 0, 3, R::Table, T::BiasDirectionTexts, T::BiasDirectionTexts}},
+      {97, 182, {0, "Level Vel. Curve", C::HSlider, 0, 7, R::FixOr}},
+      {98, 183, {0, "Level Vel Sens", C::HSlider, 1, 127, R::Minus64}},
+      {99, 184, {0, "Time 1 Vel Sen", C::HSlider, 1, 127, R::Minus64}},
+      {100, 185, {0, "Time 4 Vel Sen", C::HSlider, 1, 127, R::Minus64}},
+      {101, -1, {0, "Time Keyfollow", C::HSlider, 54, 74, R::KeyfollowTen}},
+  };
+  // Times and levels: pitch, TVF, TVA.
+  struct Points {
+    int patchTime, rhythmTime, patchLevel, rhythmLevel, firstLevel, levels, levelMin;
+    R levelRule;
+  };
+  constexpr Points kPoints[] = {
+      {63, 153, 67, 157, 0, 5, 1, R::Minus64},
+      {85, 173, 89, 177, 0, 5, 0, R::Plain},
+      {102, 186, 106, 190, 1, 3, 0, R::Plain},
+  };
+  for (const Points& p : kPoints) {
+    for (int i = 0; i < 4; ++i) {
+      rows.push_back({p.patchTime + i, p.rhythmTime + i, {0, "Tm " + std::to_string(i + 1), C::HSlider, 0, 127, R::Plain}});
+    }
+    for (int i = 0; i < p.levels; ++i) {
+      rows.push_back({p.patchLevel + i, p.rhythmLevel + i,
+                      {0, "Lv " + std::to_string(p.firstLevel + i), C::VSlider, p.levelMin, 127, p.levelRule}});
+    }
+  }
+  return rows;
+}
+
+void AddEnvelopes(Builder& b, bool rhythm) {
+  for (EnvelopeRow e : EnvelopeRows()) {
+    const int index = rhythm ? e.rhythm : e.patch;
+    if (index < 0) continue;
+    e.row.index = index;
+    b.Add(e.row);
+  }
+}
+
+std::vector<ParamDef> BuildTone() {
+  Builder b(ParamGroup::Tone);
+  b.AddAll({
+      {0, "Level", C::VSlider, 0, 127, R::Plain},
+      {1, "Coarse Tune", C::HSlider, 16, 112, R::Minus64},
+      {2, "Fine Tune", C::HSlider, 14, 114, R::Minus64},
+      {3, "Random Pitch Depth", C::HSlider, 0, 30, R::RandomPitch},
+      {4, "Pan", C::HSlider, 0, 127, R::Table, T::PanTexts},
+      {5, "Tone Pan Keyfollow", C::HSlider, 54, 74, R::KeyfollowTen},
+      {6, "Random Pan Depth", C::HSlider, 0, 63, R::Plain},
+      {7, "Alternate Pan Depth", C::HSlider, 1, 127, R::Table, T::PanTexts},
+      {8, "Tone Env Mode", C::HSlider, 0, 1, R::Table, T::EnvModeTexts},
+      {9, "Tone Delay Mode", C::Menu, 0, 3, R::Table, T::ToneDelayTexts, T::ToneDelayMenu},
+      {10, "Tone Delay Time", C::HSlider, 0, 149, R::SyncTime, T::None, T::None, E::TwoDigit},
+      {12, "Dry Send Level", C::HSlider, 0, 127, R::Plain},
+      {13, "Chorus MFX", C::HSlider, 0, 127, R::Plain},
+      {14, "Reverb MFX", C::HSlider, 0, 127, R::Plain},
+      {15, "Chorus non MFX", C::HSlider, 0, 127, R::Plain},
+      {16, "Reverb non MFX", C::HSlider, 0, 127, R::Plain},
+      {17, "Output Assign", C::Menu, 0, 12, R::Table, T::OutputAssignTexts, T::OutputAssignTexts},
+      {18, "Bender", C::HSlider, 0, 1, R::Table, T::OnOffRevTexts},
+      {19, "Expression", C::HSlider, 0, 1, R::Table, T::OnOffRevTexts},
+      {20, "Hold-1", C::HSlider, 0, 1, R::Table, T::OnOffRevTexts},
+      {21, "Pan Mode", C::HSlider, 0, 1, R::Table, T::PanModeTexts},
+      {22, "Redumper Sw.", C::HSlider, 0, 1, R::Table, T::OnOffRevTexts},
+  });
+  for (int c = 0; c < 4; ++c) {
+    for (int s = 0; s < 4; ++s) {
+      b.Add({23 + 4 * c + s, "Control " + std::to_string(c + 1) + " Switch " + std::to_string(s + 1), C::HSlider, 0, 2,
+             R::Table, T::OnOffRevTexts});
+    }
+  }
+  b.AddAll({
+      {39, "Group Type", C::WaveSelect, 0, 3, R::Table, T::WaveGroupTexts},
+      {40, "ID", C::WaveSelect, 0, 65535, R::OffOr, T::None, T::None, E::FourDigit},
+      {44, "Number L (mono)", C::WaveSelect, 0, 65535, R::WaveNumber, T::None, T::None, E::FourDigit},
+      {48, "Number R", C::WaveSelect, 0, 65535, R::WaveNumber, T::None, T::None, E::FourDigit},
+      {52, "Wave Gain", C::HSlider, 0, 3, R::Table, T::GainTexts},
+      {53, "Wave FXM Switch", C::HSlider, 0, 1, R::Table, T::OnOffRevTexts},
+      {54, "Wave FXM Color", C::HSlider, 0, 3, R::PlusOne},
+      {55, "Wave FXM Depth", C::HSlider, 0, 16, R::Plain},
+      {56, "Wave Tempo Sync", C::HSlider, 0, 1, R::Table, T::OnOffRevTexts},
+      {57, "Wave Pitch Keyfollow", C::HSlider, 44, 84, R::KeyfollowTen},
+  });
+  AddEnvelopes(b, false);
+  for (int lfo = 0; lfo < 2; ++lfo) {
+    const int base = 109 + 14 * lfo;
+    const std::string name = "LFO " + std::to_string(lfo + 1) + " ";
+    b.AddAll({
+        {base, name + "Wave Form", C::Menu, 0, 10, R::Table, T::LfoWaveTexts, T::LfoWaveMenu},
+        {base + 1, name + "LFO Rate", C::HSlider, 0, 149, R::SyncTime, T::None, T::None, E::TwoDigit},
+        {base + 3, name + "Offset", C::HSlider, 0, 4, R::LfoOffset},
+        {base + 4, name + "Rate Detune", C::HSlider, 0, 127, R::Plain},
+        {base + 5, name + "Delay Time", C::HSlider, 0, 127, R::Plain},
+        {base + 6, name + "Delay Time Keyf", C::HSlider, 54, 74, R::KeyfollowTen},
+        {base + 7, name + "Fade Mode", C::HSlider, 0, 3, R::Table, T::FadeModeTexts},
+        {base + 8, name + "Fade Time", C::HSlider, 0, 127, R::Plain},
+        {base + 9, name + "Key Trigger", C::HSlider, 0, 1, R::Table, T::OnOffRevTexts},
+        {base + 10, name + "Pitch Depth", C::HSlider, 1, 127, R::Minus64},
+        {base + 11, name + "TVF Depth", C::HSlider, 1, 127, R::Minus64},
+        {base + 12, name + "TVA Depth", C::HSlider, 1, 127, R::Minus64},
+        {base + 13, name + "Pan Depth", C::HSlider, 1, 127, R::Minus64},
+    });
+  }
+  return b.Take();
+}
+
+// The sample slider reaches the default length of the sample-name list.
+constexpr int kSampleNumberMax = 4096;
+
+std::vector<ParamDef> BuildSKey() {
+  Builder b(ParamGroup::SKey);
+  b.AddAll({
+      {0, "Sample Number", C::HSlider, 0, kSampleNumberMax, R::Plain, T::None, T::None, E::FourDigit},
+      {4, "Assign Type", C::Menu, 0, 1, R::Table, T::AssignTypeTexts, T::AssignTypeTexts},
+      {5, "Mute Group", C::HSlider, 0, 31, R::OffOr},
+      {6, "Dry Send Level", C::HSlider, 0, 127, R::Plain},
+      {7, "Chorus MFX", C::HSlider, 0, 127, R::Plain},
+      {8, "Reverb MFX", C::HSlider, 0, 127, R::Plain},
+      {9, "Chorus non MFX", C::HSlider, 0, 127, R::Plain},
+      {10, "Reverb non MFX", C::HSlider, 0, 127, R::Plain},
+      {11, "Output Assign -->", C::Menu, 0, 12, R::Table, T::OutputAssignTexts, T::OutputAssignTexts},
+  });
+  return b.Take();
+}
+
+std::vector<ParamDef> BuildRhythmCommon() {
+  Builder b(ParamGroup::RhythmCommon);
+  b.AddAll({
+      Name(),
+      {12, "Level", C::VSlider, 0, 127, R::Plain},
+      {13, "Clock Source", C::Menu, 0, 1, R::Table, T::RhythmClockTexts, T::RhythmClockMenu},
+      {14, "Tempo", C::HSlider, 20, 250, R::Plain, T::None, T::None, E::TwoDigit},
+      {16, "One Shot Mode", C::Switch, 0, 1, R::Switch},
+      {17, "Output Assign ->>", C::Menu, 0, 13, R::Table, T::OutputAssignTexts, T::OutputAssignTexts},
+  });
+  return b.Take();
+}
+
+std::vector<ParamDef> BuildRhythmTone() {
+  Builder b(ParamGroup::RhythmTone);
+  b.AddAll({
+      Name(),
+      {12, "Assign Type", C::HSlider, 0, 1, R::Table, T::AssignTypeTexts, T::AssignTypeTexts},
+      {13, "Mute Group", C::HSlider, 0, 31, R::OffOr},
+      {14, "Level", C::VSlider, 0, 127, R::Plain},
+      {15, "Coarse Tune", C::HSlider, 0, 127, R::NoteName},
+      {16, "Fine Tune", C::HSlider, 14, 114, R::Minus64},
+      {17, "Random Pitch Depth", C::HSlider, 0, 30, R::RandomPitch},
+      {18, "Pan", C::HSlider, 0, 127, R::Table, T::PanTexts},
+      {19, "Random Pan Depth", C::HSlider, 0, 63, R::Plain},
+      {20, "Alternate Pan Depth", C::HSlider, 1, 127, R::Table, T::PanTexts},
+      {21, "Tone Env Mode", C::HSlider, 0, 1, R::Table, T::EnvModeTexts},
+      {22, "Dry Send Level", C::HSlider, 0, 127, R::Plain},
+      {23, "Chorus MFX", C::HSlider, 0, 127, R::Plain},
+      {24, "Reverb MFX", C::HSlider, 0, 127, R::Plain},
+      {25, "Chorus non MFX", C::HSlider, 0, 127, R::Plain},
+      {26, "Reverb non MFX", C::HSlider, 0, 127, R::Plain},
+      {27, "Output Assign", C::Menu, 0, 12, R::Table, T::OutputAssignTexts, T::OutputAssignTexts},
+      {28, "Bender Range", C::HSlider, 0, 127, R::Plain},
+      {29, "Expression", C::Switch, 0, 1, R::Switch},
+      {30, "Hold-1", C::Switch, 0, 1, R::Switch},
+      {31, "Pan Mode", C::HSlider, 0, 1, R::Table, T::PanModeTexts},
+      {32, "WMT Velocity Control", C::HSlider, 0, 2, R::WmtVelocity},
+  });
+  for (int w = 0; w < kRhythmWaveCount; ++w) {
+    const int base = kRhythmWaveBase + kRhythmWaveStride * w;
+    const std::string wave = "Wave " + std::to_string(w + 1) + " ";
+    b.AddAll({
+        {base, wave + "Switch", C::Switch, 0, 1, R::OnOff},
+        {base + 1, wave + "Group Type", C::WaveSelect, 0, 3, R::Table, T::WaveGroupTexts},
+        {base + 2, wave + "Group ID", C::WaveSelect, 0, 65535, R::OffOr, T::None, T::None, E::FourDigit},
+        {base + 6, wave + "Wave Left", C::WaveSelect, 0, 65535, R::WaveNumber, T::None, T::None, E::FourDigit},
+        {base + 10, wave + "Wave Right", C::WaveSelect, 0, 65535, R::WaveNumber, T::None, T::None, E::FourDigit},
+        {base + 14, wave + "Wave Gain", C::HSlider, 0, 3, R::Table, T::GainTexts},
+        {base + 15, wave + "FXM Switch", C::HSlider, 0, 1, R::Table, T::OnOffRevTexts},
+        {base + 16, wave + "FXM Color", C::HSlider, 0, 3, R::PlusOne},
+        {base + 17, wave + "FXM Depth", C::HSlider, 0, 16, R::Plain},
+        {base + 18, wave + "Tempo Sync", C::HSlider, 0, 1, R::Table, T::OnOffRevTexts},
+        {base + 19, wave + "Coarse Tune", C::HSlider, 16, 112, R::Minus64},
+        {base + 20, wave + "Fine Tune", C::HSlider, 14, 114, R::Minus64},
+        {base + 21, wave + "Pan", C::HSlider, 0, 127, R::Table, T::PanTexts},
+        {base + 22, wave + "Random Pan Sw.", C::HSlider, 0, 1, R::Table, T::OnOffRevTexts},
+        {base + 23, wave + "Alternate Pan Sw.", C::HSlider, 0, 2, R::Table, T::OnOffRevTexts},
+        {base + 24, wave + "Level", C::VSlider, 0, 127, R::Plain},
+        {base + 25, wave + "Velocity Range: Upper", C::HSlider, 1, 127, R::RangeUpper},
+        {base + 26, wave + "Velocity Range: Lower", C::HSlider, 1, 127, R::RangeLower},
+        {base + 27, wave + "Fade Width L", C::HSlider, 0, 127, R::Plain},
+        {base + 28, wave + "Fade Width U", C::HSlider, 0, 127, R::Plain},
+    });
+  }
+  AddEnvelopes(b, true);
+  return b.Take();
+}
+
+std::vector<ParamDef> BuildSystemCommon() {
+  Builder b(ParamGroup::SystemCommon);
+  b.AddAll({
+      {0, "Sound Mode", C::Buttons, 0, 4, R::Table, T::SoundModeButtons},
+      {1, "Tune", C::HSlider, 24, 2024, R::MasterTune, T::None, T::None, E::SystemFourDigit},
+      {5, "Key Shift", C::HSlider, 40, 88, R::Minus64},
+      {6, "M Lev", C::VSlider, 0, 127, R::Plain},
+      {7, "Scale Tune Sw.", C::Switch, 0, 1, R::Switch},
+      {8, "Patch Remain", C::Switch, 0, 1, R::Switch},
+      {9, "Mix/Parallel", C::Menu, 0, 1, R::Table, T::SystemMixMenu, T::SystemMixMenu},
+      {10, "MFX Master", C::Switch, 0, 1, R::Switch},
+      {11, "Chorus Master", C::Switch, 0, 1, R::Switch},
+      {12, "Reverb Master", C::Switch, 0, 1, R::Switch},
+      {13, " Performance Control Channel", C::HSlider, 0, 16, R::ChannelOrOff},
+      {14, "Performance Select", C::Hidden, 0, 128 * 128 * 128 - 1, R::None, T::None, T::None, E::ProgramSelect},
+      {17, " Patch  Receive Control Channel", C::HSlider, 0, 15, R::PlusOne},
+      {18, "Patch Select", C::Hidden, 0, 128 * 128 * 128 - 1, R::None, T::None, T::None, E::ProgramSelect},
+      {21, "Clock", C::Menu, 0, 1, R::Table, T::SystemClockMenu, T::SystemClockMenu},
+      {22, "Tempo", C::HSlider, 20, 250, R::Plain, T::None, T::None, E::TwoDigit},
+      {24, "Source 1", C::HSlider, 0, 97, R::SystemSource},
+      {25, "Source 2", C::HSlider, 0, 97, R::SystemSource},
+      {26, "Source 3", C::HSlider, 0, 97, R::SystemSource},
+      {27, "Source 4", C::HSlider, 0, 97, R::SystemSource},
+      {28, "Receive Program Change", C::Switch, 0, 1, R::Switch},
+      {29, "Receive Bank Select", C::Switch, 0, 1, R::Switch},
+  });
+  return b.Take();
+}
+
+std::vector<ParamDef> BuildSystemEq() {
+  Builder b(ParamGroup::SystemEq);
+  b.Add({0, "EQ Switch", C::Switch, 0, 1, R::Switch});
+  for (int k = 0; k < 8; ++k) {
+    const std::string eq = "EQ " + std::to_string(k + 1) + " ";
+    b.AddAll({
+        {4 * k + 1, eq + "Low Freq", C::HSlider, 0, 1, R::EqLowFreq},
+        {4 * k + 2, eq + "Low Gain", C::HSlider, 0, 30, R::EqGain},
+        {4 * k + 3, eq + "Hi Freq", C::HSlider, 0, 2, R::EqHighFreq},
+        {4 * k + 4, eq + "Hi Gain", C::HSlider, 0, 30, R::EqGain},
+    });
+  }
+  return b.Take();
+}
+
+std::vector<ParamDef> BuildScaleTune() {
+  static constexpr const char* kNotes[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+  Builder b(ParamGroup::ScaleTune);
+  for (int k = 0; k < 12; ++k) b.Add({k, kNotes[k], C::HSlider, 0, 127, R::Minus64});
+  return b.Take();
+}
+
+struct GroupTable {
+  std::vector<ParamDef> defs;
+  std::vector<int> byIndex;     // entry starting at each byte, -1 for none
+  std::vector<int> coveringAt;  // entry covering each byte, -1 for none
+};
+
+GroupTable MakeTable(ParamGroup group, std::vector<ParamDef> defs) {
+  GroupTable table;
+  const int size = GroupOf(group).size;
+  table.byIndex.assign(static_cast<std::size_t>(size), -1);
+  table.coveringAt.assign(static_cast<std::size_t>(size), -1);
+  for (std::size_t i = 0; i < defs.size(); ++i) {
+    const ParamDef& def = defs[i];
+    if (def.index >= 0 && def.index < size) table.byIndex[static_cast<std::size_t>(def.index)] = static_cast<int>(i);
+    for (int b = def.index; b < def.index + def.width && b < size; ++b) {
+      if (b >= 0) table.coveringAt[static_cast<std::size_t>(b)] = static_cast<int>(i);
+    }
+  }
+  table.defs = std::move(defs);
+  return table;
+}
+
+const std::array<GroupTable, std::size(kAllParamGroups)>& Tables() {
+  static const std::array<GroupTable, std::size(kAllParamGroups)> tables = {
+      MakeTable(ParamGroup::PatchCommon, BuildPatchCommon()),
+      MakeTable(ParamGroup::Tmt, BuildTmt()),
+      MakeTable(ParamGroup::Tone, BuildTone()),
+      MakeTable(ParamGroup::SKey, BuildSKey()),
+      MakeTable(ParamGroup::RhythmCommon, BuildRhythmCommon()),
+      MakeTable(ParamGroup::RhythmTone, BuildRhythmTone()),
+      MakeTable(ParamGroup::SystemCommon, BuildSystemCommon()),
+      MakeTable(ParamGroup::SystemEq, BuildSystemEq()),
+      MakeTable(ParamGroup::ScaleTune, BuildScaleTune()),
+  };
+  return tables;
+}
+
+const GroupTable& TableOf(ParamGroup group) { return Tables()[static_cast<std::size_t>(group)]; }
+
+}  // namespace
+
+const GroupInfo& GroupOf(ParamGroup group) { return kGroups[static_cast<std::size_t>(group)]; }
+
+std::span<const ParamDef> Catalogue(ParamGroup group) { return TableOf(group).defs; }
+
+const ParamDef* FindParam(ParamGroup group, int index) {
+  const GroupTable& table = TableOf(group);
+  if (index < 0 || index >= static_cast<int>(table.byIndex.size())) return nullptr;
+  const int i = table.byIndex[static_cast<std::size_t>(index)];
+  return i < 0 ? nullptr : &table.defs[static_cast<std::size_t>(i)];
+}
+
+const ParamDef* ParamCovering(ParamGroup group, int index) {
+  const GroupTable& table = TableOf(group);
+  if (index < 0 || index >= static_cast<int>(table.coveringAt.size())) return nullptr;
+  const int i = table.coveringAt[static_cast<std::size_t>(index)];
+  return i < 0 ? nullptr : &table.defs[static_cast<std::size_t>(i)];
+}
+
+std::string DisplayText(const ParamDef& def, int value) { return RuleText(def.rule, def.table, value); }
+
+Area AreaOfGroup(ParamGroup group) {
+  switch (GroupOf(group).layout) {
+    case Layout::Patch: return Area::Patch;
+    case Layout::Rhythm: return Area::Rhythm;
+    default: return Area::System;
+  }
+}
+
+}  // namespace brenmar

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/editing/display_rules.h"
+#include "core/editing/value_tables.h"
+#include "core/memory/address_map.h"
+#include "core/memory/value_codec.h"
+
+namespace brenmar {
+
+// The parameter groups the editing core changes. The index of a parameter is its byte offset in
+// the group's block.
+enum class ParamGroup {
+  PatchCommon,
+  Tmt,
+  Tone,
+  SKey,
+  RhythmCommon,
+  RhythmTone,
+  SystemCommon,
+  SystemEq,
+  ScaleTune,
+};
+
+inline constexpr ParamGroup kAllParamGroups[] = {
+    ParamGroup::PatchCommon,  ParamGroup::Tmt,        ParamGroup::Tone,
+    ParamGroup::SKey,         ParamGroup::RhythmCommon, ParamGroup::RhythmTone,
+    ParamGroup::SystemCommon, ParamGroup::SystemEq,   ParamGroup::ScaleTune,
+};
+
+// Which control a window builds for a parameter.
+enum class ControlKind {
+  HSlider,
+  VSlider,
+  Switch,      // a two-state picture
+  Menu,        // a value label that opens a pop-up menu
+  List,        // a drop-down list whose position is the value
+  Buttons,     // a row of buttons, one per value
+  Name,        // a rename box over the name label
+  ZoneDrag,    // dragged on a keyboard or velocity row, shown by a label
+  WaveSelect,  // chosen in the wave selector
+  Hidden,      // no control of its own
+};
+
+// One parameter, written once: windows build their rows from it, change operations take the
+// display rule and byte width from it.
+struct ParamDef {
+  ParamGroup group;
+  int index;  // byte offset in the block
+  std::string label;
+  ControlKind control;
+  int min;
+  int max;
+  DisplayRule rule;
+  ValueTable table = ValueTable::None;  // for the Table rule
+  ValueTable menu = ValueTable::None;   // pop-up menu or list items, value = item index
+  ValueEncoding encoding = ValueEncoding::Plain;
+  int width = 1;  // bytes in the block
+
+  bool IsName() const { return rule == DisplayRule::Name; }
+};
+
+// Where a group lives: its area layout, block code and how many instances the block has.
+struct GroupInfo {
+  ParamGroup group;
+  std::string_view name;
+  Layout layout;
+  int blockCode;
+  int instances;
+  int size;
+};
+
+const GroupInfo& GroupOf(ParamGroup group);
+std::span<const ParamDef> Catalogue(ParamGroup group);
+// The parameter starting at `index`, or null (second bytes and nibbles inside a wide value
+// have no entry of their own).
+const ParamDef* FindParam(ParamGroup group, int index);
+// The parameter whose bytes cover `index`, or null.
+const ParamDef* ParamCovering(ParamGroup group, int index);
+
+// The display text of `value` for a parameter by its rule (wave numbers show as internal wave
+// names; the change operations look them up by the block's group instead).
+std::string DisplayText(const ParamDef& def, int value);
+
+// The area of a group for a slot: temporary Patch or Rhythm for the patch and rhythm groups,
+// System for the others.
+Area AreaOfGroup(ParamGroup group);
+
+// Rhythm wave blocks: four of 29 bytes from tone index 33; the wave selection (group type, id,
+// left and right wave) is the 13 bytes from 34 + 29w.
+inline constexpr int kRhythmWaveBase = 33;
+inline constexpr int kRhythmWaveStride = 29;
+inline constexpr int kRhythmWaveCount = 4;
+inline constexpr int kToneWaveIndex = 39;
+inline constexpr int kWaveBlockLength = 13;
+inline int RhythmWaveSelectIndex(int wave) { return kRhythmWaveBase + 1 + kRhythmWaveStride * wave; }
+
+}  // namespace brenmar

@@ -1,0 +1,165 @@
+#include "core/editing/refresh.h"
+
+#include "core/banks/gm_map.h"
+#include "core/editing/view_fill.h"
+#include "core/editing/value_tables.h"
+#include "core/session.h"
+
+namespace brenmar {
+
+namespace {
+
+// Windows show the edited slot; in Patch mode the patch windows show slot 32 whatever arrived.
+bool ShowsPatchSlot(const Session& session, int slot) {
+  return session.edit.EditMode == Mode::Patch || slot == session.edit.EditSlot();
+}
+
+void Fill(Session& session, ParamGroup group, int instance) {
+  FillViews(session, EditedTarget(session, group, instance));
+}
+
+}  // namespace
+
+void RefreshPatchCommon(Session& session, int slot) {
+  SuppressSendScope fill(session.edit);
+  session.hub.NotifyBlock({ParamGroup::PatchCommon, slot, 0});
+  if (ShowsPatchSlot(session, slot)) Fill(session, ParamGroup::PatchCommon, 0);
+}
+
+void RefreshTmt(Session& session, int slot) {
+  SuppressSendScope fill(session.edit);
+  session.hub.NotifyBlock({ParamGroup::Tmt, slot, 0});
+  if (ShowsPatchSlot(session, slot)) Fill(session, ParamGroup::Tmt, 0);
+}
+
+void RefreshTone(Session& session, int slot, int tone) {
+  SuppressSendScope fill(session.edit);
+  session.hub.NotifyBlock({ParamGroup::Tone, slot, tone});
+  if (!ShowsPatchSlot(session, slot)) return;
+  // The tone itself for whoever shows all four (mixer, navigator), then the current tone.
+  Fill(session, ParamGroup::Tone, tone);
+  if (session.edit.CurrentTone != tone) Fill(session, ParamGroup::Tone, session.edit.CurrentTone);
+}
+
+void RefreshSKey(Session& session, int slot, int sKey) {
+  SuppressSendScope fill(session.edit);
+  session.hub.NotifyBlock({ParamGroup::SKey, slot, sKey});
+  if (ShowsPatchSlot(session, slot)) Fill(session, ParamGroup::SKey, sKey);
+}
+
+void RefreshRhythmCommon(Session& session, int slot) {
+  SuppressSendScope fill(session.edit);
+  session.hub.NotifyBlock({ParamGroup::RhythmCommon, slot, 0});
+  if (session.edit.EditMode != Mode::Patch && slot == session.edit.EditSlot()) {
+    Fill(session, ParamGroup::RhythmCommon, 0);
+  }
+}
+
+void RefreshRhythmTone(Session& session, int slot, int key) {
+  if (session.edit.EditMode == Mode::Patch) return;
+  SuppressSendScope fill(session.edit);
+  session.hub.NotifyBlock({ParamGroup::RhythmTone, slot, key});
+  if (slot == session.edit.EditSlot()) Fill(session, ParamGroup::RhythmTone, key);
+}
+
+void RefreshStoredBlock(Session& session, const BlockRef& ref) {
+  switch (ref.area) {
+    case Area::Patch:
+      if (ref.block == kBlockCommon) RefreshPatchCommon(session, ref.slot);
+      if (ref.block == kBlockRepeat16) RefreshTmt(session, ref.slot);
+      if (ref.block == kBlockRepeat32) RefreshTone(session, ref.slot, ref.index);
+      if (ref.block == kBlockSKey) RefreshSKey(session, ref.slot, ref.index);
+      return;
+    case Area::Rhythm:
+      if (ref.block == kBlockCommon) RefreshRhythmCommon(session, ref.slot);
+      if (ref.block == kBlockRepeat16) RefreshRhythmTone(session, ref.slot, ref.index);
+      return;
+    case Area::System:
+      if (ref.block == kBlockCommon) session.hub.NotifyBlock({ParamGroup::SystemCommon, 0, 0});
+      if (ref.block == kBlockMfx) session.hub.NotifyBlock({ParamGroup::SystemEq, 0, 0});
+      if (ref.block == kBlockRepeat16) session.hub.NotifyBlock({ParamGroup::ScaleTune, 0, ref.index});
+      return;
+    default:
+      return;
+  }
+}
+
+SelectedProgram ClassifyProgram(const Session& session, int msb, int lsb, int program) {
+  SelectedProgram sel;
+  sel.msb = msb;
+  sel.lsb = lsb;
+  sel.program = program;
+  sel.index = program;
+  using Kind = SelectedProgram::Kind;
+  switch (msb) {
+    case 86:
+    case 87:
+      sel.kind = msb == 87 ? Kind::Patch : Kind::Rhythm;
+      if (lsb == 0) {
+        sel.group = 0;
+      } else if (lsb >= 64 && lsb <= 70) {
+        sel.group = lsb - 63;
+      } else if (lsb >= 32 && lsb <= 39) {
+        sel.group = lsb - 22;
+      }
+      if (lsb == 0 || sel.group > 0) sel.bankLabel = TableText(ValueTable::BankGroupTexts, sel.group);
+      break;
+    case 88:
+    case 90: sel.kind = Kind::Rhythm; break;
+    case 89:
+    case 91: sel.kind = Kind::Patch; break;
+    case 120: {
+      sel.kind = Kind::Rhythm;
+      sel.bankLabel = "GM-R";
+      sel.group = 8;
+      static constexpr int kKits[] = {8, 16, 24, 25, 32, 40, 48, 56};
+      sel.index = 0;
+      for (int i = 0; i < 8; ++i) {
+        if (program == kKits[i]) sel.index = i + 1;
+      }
+      break;
+    }
+    case 121:
+      sel.kind = Kind::Patch;
+      sel.index = GmPatchIndex(lsb, program);
+      sel.group = sel.index < 128 ? 8 : 9;
+      sel.bankLabel = sel.index < 128 ? "GM-1" : "GM-2";
+      break;
+    default: return sel;
+  }
+  if (sel.index >= 0) {
+    sel.numberText = sel.bankLabel + ":" +
+                     (sel.index < 128 ? TableText(ValueTable::ProgramNumberTexts, sel.index) : std::to_string(sel.index + 1));
+  }
+  const int entry = sel.index >= 128 ? sel.index - 128 : sel.index;
+  if (sel.kind == Kind::Patch) {
+    sel.name = session.banks.PatchName(sel.group, entry);
+    sel.category = session.banks.PatchCategory(sel.group, entry);
+  } else {
+    sel.name = session.banks.RhythmName(sel.group, entry);
+  }
+  return sel;
+}
+
+SelectedProgram ShowSelectedProgram(Session& session, int msb, int lsb, int program) {
+  const bool valid = msb >= 0 && msb <= 127 && lsb >= 0 && lsb <= 127 && program >= 0 && program <= 127;
+  if (!valid) return {};
+  const SelectedProgram sel = ClassifyProgram(session, msb, lsb, program);
+  const auto switchTo = [&](Mode mode) {
+    if (session.edit.EditMode == mode) return;
+    if (session.hub.selectView) session.hub.selectView(mode);
+    else session.edit.EditMode = mode;
+  };
+  if (sel.kind == SelectedProgram::Kind::Patch) switchTo(Mode::Patch);
+  if (sel.kind == SelectedProgram::Kind::Rhythm) switchTo(Mode::Rhythm);
+  if (sel.kind != SelectedProgram::Kind::None && session.hub.onProgramSelected) session.hub.onProgramSelected(sel);
+  // The sound mode is stored for the windows but the instrument sets it itself on selection.
+  {
+    SuppressSendScope storeOnly(session.edit);
+    ChangeParam(session, ParamTarget{ParamGroup::SystemCommon, 0, 0, true}, 0, 1);
+  }
+  ChangeParam(session, ParamTarget{ParamGroup::SystemCommon, 0, 0, true}, 18, msb * 16384 + lsb * 128 + program);
+  return sel;
+}
+
+}  // namespace brenmar

@@ -1,0 +1,261 @@
+#include "core/editing/value_tables.h"
+
+#include <array>
+#include <map>
+#include <vector>
+
+namespace brenmar {
+
+namespace {
+
+constexpr ValueTableInfo kTables[] = {
+    {ValueTable::CategoryTexts, "CategoryTexts", 1, 38},
+    {ValueTable::BankGroupTexts, "BankGroupTexts", 0, 33},
+    {ValueTable::ProgramNumberTexts, "ProgramNumberTexts", 0, 127},
+    {ValueTable::CcTexts, "CcTexts", 0, 95},
+    {ValueTable::PartTypeTexts, "PartTypeTexts", 0, 1},
+    {ValueTable::StructureTexts, "StructureTexts", 0, 1},
+    {ValueTable::MonoPolyTexts, "MonoPolyTexts", 0, 1},
+    {ValueTable::PriorityTexts, "PriorityTexts", 0, 1},
+    {ValueTable::PortaModeTexts, "PortaModeTexts", 0, 1},
+    {ValueTable::PortaTypeTexts, "PortaTypeTexts", 0, 1},
+    {ValueTable::PortaStartTexts, "PortaStartTexts", 0, 1},
+    {ValueTable::PatchClockTexts, "PatchClockTexts", 0, 1},
+    {ValueTable::RhythmClockTexts, "RhythmClockTexts", 0, 1},
+    {ValueTable::OutputAssignTexts, "OutputAssignTexts", 0, 13},
+    {ValueTable::LfoWaveTexts, "LfoWaveTexts", 0, 10},
+    {ValueTable::FadeModeTexts, "FadeModeTexts", 0, 3},
+    {ValueTable::ToneDelayTexts, "ToneDelayTexts", 0, 3},
+    {ValueTable::EnvModeTexts, "EnvModeTexts", 0, 1},
+    {ValueTable::PanModeTexts, "PanModeTexts", 0, 1},
+    {ValueTable::OnOffRevTexts, "OnOffRevTexts", 0, 2},
+    {ValueTable::BiasDirectionTexts, "BiasDirectionTexts", 0, 3},
+    {ValueTable::FilterTypeTexts, "FilterTypeTexts", 0, 6},
+    {ValueTable::GainTexts, "GainTexts", 0, 4},
+    {ValueTable::WaveGroupTexts, "WaveGroupTexts", 0, 3},
+    {ValueTable::AssignTypeTexts, "AssignTypeTexts", 0, 1},
+    {ValueTable::PanTexts, "PanTexts", 0, 127},
+    {ValueTable::NoteLengthTexts, "NoteLengthTexts", 128, 149},
+    {ValueTable::ChorusTypeTexts, "ChorusTypeTexts", 0, 2},
+    {ValueTable::ReverbTypeTexts, "ReverbTypeTexts", 0, 4},
+    {ValueTable::ReverbCharTexts, "ReverbCharTexts", 0, 7},
+    {ValueTable::ChorusOutputTexts, "ChorusOutputTexts", 0, 2},
+    {ValueTable::PerfChorusOutputTexts, "PerfChorusOutputTexts", 0, 2},
+    {ValueTable::EffectOutputTexts, "EffectOutputTexts", 0, 3},
+    {ValueTable::NoteSyncTexts, "NoteSyncTexts", 0, 22},
+    {ValueTable::StructureMenu, "Type", 0, 1},
+    {ValueTable::MonoPolyMenu, "MonP", 0, 1},
+    {ValueTable::RhythmClockMenu, "RPCKS", 0, 1},
+    {ValueTable::LfoWaveMenu, "LFOWF", 0, 10},
+    {ValueTable::ToneDelayMenu, "ToneDly", 0, 3},
+    {ValueTable::FilterTypeMenu, "Ftype", 0, 6},
+    {ValueTable::CategoryMenu, "Cat", 0, 38},
+    {ValueTable::MatrixSourceList, "matrix sources", 0, 109},
+    {ValueTable::MatrixDestinationList, "matrix destinations", 0, 33},
+    {ValueTable::SystemMixMenu, "Mix", 0, 1},
+    {ValueTable::SystemClockMenu, "Clk", 0, 1},
+    {ValueTable::SoundModeButtons, "sound mode", 0, 4},
+};
+
+using Entries = std::vector<std::string>;
+
+std::string CcText(int n) {
+  if (n == 0) return "OFF";
+  if (n == 32) return "";
+  if (n < 10) return "CC 0" + std::to_string(n);
+  return "CC " + std::to_string(n);
+}
+
+const std::array<const char*, 38> kCategories = {
+    "Acoustic Piano", "Electric Piano", "Keyboards", "Bell", "Mallet", "Organ", "Accordion",
+    "Harmonica", "Acoustic Guitar", "Electric Guitar", "Distortion Guitar", "Bass", "Synth Bass",
+    "Strings", "Orchestra", "Hit-Stab", "Wind", "Flute", "Acoustic Brass", "Synth Brass", "Sax",
+    "Hard Lead", "Soft Lead", "Techno Synth", "Pulsating", "Synth FX", "Other Synth", "Bright Pad",
+    "Soft Pad", "Vox-Choir", "Plucked", "Ethnic", "Fretted", "Percussion", "Sound FX", "Beat-Groove",
+    "Drums", "Combination"};
+
+Entries Build(ValueTable table) {
+  switch (table) {
+    case ValueTable::None: return {};
+    case ValueTable::CategoryTexts: return Entries(kCategories.begin(), kCategories.end());
+    case ValueTable::BankGroupTexts: {
+      Entries e = {"USER", "PR-A", "PR-B", "PR-C", "PR-D", "PR-E", "PR-F", "PR-G", "GM-1", "GM-2"};
+      for (const char* prefix : {"CD-", "XP-", "SR-"}) {
+        for (char c = 'A'; c <= 'H'; ++c) e.push_back(std::string(prefix) + c);
+      }
+      return e;
+    }
+    case ValueTable::ProgramNumberTexts: {
+      Entries e;
+      for (int i = 1; i <= 128; ++i) {
+        std::string s = std::to_string(i);
+        e.push_back(std::string(3 - s.size(), '0') + s);
+      }
+      return e;
+    }
+    case ValueTable::CcTexts: {
+      Entries e;
+      for (int i = 0; i <= 95; ++i) e.push_back(CcText(i));
+      return e;
+    }
+    case ValueTable::PartTypeTexts: return {"PT", "RM"};
+    case ValueTable::StructureTexts: return {"4-TONES", "MULTI-PARTIAL"};
+    case ValueTable::MonoPolyTexts: return {"POLY", "MONO"};
+    case ValueTable::PriorityTexts: return {"LAST", "LOUDEST"};
+    case ValueTable::PortaModeTexts: return {"NORMAL", "LEGATO"};
+    case ValueTable::PortaTypeTexts: return {"RATE", "TIME"};
+    case ValueTable::PortaStartTexts: return {"PITCH", "NOTE"};
+    case ValueTable::PatchClockTexts: return {"PATCH", "SYSTEM"};
+    case ValueTable::RhythmClockTexts: return {"RHYTHM", "SYSTEM"};
+    case ValueTable::OutputAssignTexts: {
+      Entries e = {"MFX", "A", "B", "C", "D"};
+      for (int i = 5; i <= 12; ++i) e.push_back("OUT " + std::to_string(i - 4));
+      e.push_back("TONE");
+      return e;
+    }
+    case ValueTable::LfoWaveTexts:
+      return {"SINUS", "TRIANGLE", "SAW-UP", "SAW-DN", "SQUARE", "RANDOM", "BEND-UP", "BEND-DN", "TRP", "S+H", "CHS"};
+    case ValueTable::FadeModeTexts: return {"ON-IN", "OM-OUT", "OFF-IN", "OFF-OUT"};
+    case ValueTable::ToneDelayTexts: return {"NORMAL", "HOLD", "KEY-OFF-NOR", "KEY-OFF-DEC"};
+    case ValueTable::EnvModeTexts: return {"NO-SUS", "SUSTAIN"};
+    case ValueTable::PanModeTexts: return {"CONTIN", "KEY-ON"};
+    case ValueTable::OnOffRevTexts: return {"OFF", "ON", "REV"};
+    case ValueTable::BiasDirectionTexts: return {"LOWER", "UPPER", "LOWER+UPPER", "ALL"};
+    case ValueTable::FilterTypeTexts: return {"OFF", "LPF", "BPF", "HPF", "PKG", "LPF2", "LPF3"};
+    case ValueTable::GainTexts: return {"-6 dB", "0 dB", "+6 dB", "+12 dB", "+18 dB"};
+    case ValueTable::WaveGroupTexts: return {"INT-WAVE", "SRJV80-EXP", "SRX-EXP", "SAMPLE"};
+    case ValueTable::AssignTypeTexts: return {"SINGLE", "MULTI"};
+    case ValueTable::PanTexts: {
+      Entries e;
+      for (int i = 0; i <= 127; ++i) {
+        if (i < 64) e.push_back("L" + std::to_string(64 - i));
+        else if (i == 64) e.push_back("CNT");
+        else e.push_back("R" + std::to_string(i - 64));
+      }
+      return e;
+    }
+    case ValueTable::NoteLengthTexts:
+      return {"64th Tr", "64th", "32nd Tr ", "32nd", "16th Tr", ".32nd", "16th", "8th Tr", ".16th", "8th", "1/4 Tr",
+              ".8th",    "1/4",  "1/2 Tr",   ".Qr",  "1/2",     "1 Tr",  ".1/2", "1 N",    "Dbl Tr", ".1 N", "Dbl N"};
+    case ValueTable::ChorusTypeTexts: return {"OFF", "CHORUS", "DELAY"};
+    case ValueTable::ReverbTypeTexts: return {"OFF", "REVERB", "SRV ROOM", "SRV HALL", "SRV PLATE"};
+    case ValueTable::ReverbCharTexts:
+      return {"ROOM 1", "ROOM 2", "STAGE 1", "STAGE 2", "HALL 1", "HALL 2", "DELAY", "PAN-DELAY"};
+    case ValueTable::ChorusOutputTexts: return {"MAIN", "REVB", "MAIN+RB"};
+    case ValueTable::PerfChorusOutputTexts: return {"MAIN", "REV", "MAIN-REV"};
+    case ValueTable::EffectOutputTexts: return {"A", "B", "C", "D"};
+    case ValueTable::NoteSyncTexts: {
+      Entries e;
+      for (int i = 1; i <= 23; ++i) e.push_back("n" + std::to_string(i));
+      return e;
+    }
+    case ValueTable::StructureMenu: return {"4-TONES", "MULTI-PARTIAL"};
+    case ValueTable::MonoPolyMenu: return {"MONO", "POLY"};
+    case ValueTable::RhythmClockMenu: return {"RYTHM", "SYSTEM"};
+    case ValueTable::LfoWaveMenu:
+      return {"SINUS", "TRIANGLE", "SAW-UP", "SAW-DN", "SQUARE", "RANDOM", "BEND-UP", "BEND-DN", "TRP", "S+H", " CHS"};
+    case ValueTable::ToneDelayMenu: return {"NORMAL", "HOLD", "KEY-OFF NOR", "KEY-OFF-DEC"};
+    case ValueTable::FilterTypeMenu: return {"OFF", "LFP", "BFP", "HPF", "PKG", "LPF2", "LPF3"};
+    case ValueTable::CategoryMenu: {
+      Entries e = {"-No Assign-"};
+      e.insert(e.end(), kCategories.begin(), kCategories.end());
+      return e;
+    }
+    case ValueTable::MatrixSourceList: {
+      Entries e;
+      for (int i = 0; i <= 95; ++i) e.push_back(CcText(i));
+      for (const char* s : {"Bend", "Aftertouch", "System 1", "System 2", "System 3", "System 4", "Velocity",
+                            "Keyfollow", "Tempo", "LFO 1", "LFO 2", "Pitch Env", "TVF Env", "TVA Env"}) {
+        e.push_back(s);
+      }
+      return e;
+    }
+    case ValueTable::MatrixDestinationList:
+      return {"OFF",        "Patch",      "Cutoff",     "Resonance",  "Level",      "Pan",        "Dry",
+              "Chorus",     "Reverb",     "Pitch-LFO1", "Pitch-LFO2", "TVF-LFO1",   "TVF-LFO2",   "TVA-LFO1",
+              "TVA-LFO2",   "Pan-LFO1",   "Pan-LFO2",   "LFO1-Rate",  "LFO2-Rate",  "Pit-Attack", "Pit-Decay",
+              "Pit-Release", "TVF-Attack", "TVF-Decay", "TVF-Release", "TVA-Attack", "TVA-Decay", "TVA-Release",
+              "Tone Mix T", "FXM",        "MFX1",       "MFX2",       "MFX3",       "MFX4"};
+    case ValueTable::SystemMixMenu: return {"MIX", "PARALLEL"};
+    case ValueTable::SystemClockMenu: return {"INTERNAL", "MIDI"};
+    case ValueTable::SoundModeButtons: return {"", "", "GM 1", "GM 2", "GS"};
+  }
+  return {};
+}
+
+struct Built {
+  int first = 0;
+  Entries entries;
+};
+
+const std::map<ValueTable, Built>& AllBuilt() {
+  static const std::map<ValueTable, Built> built = [] {
+    std::map<ValueTable, Built> m;
+    for (const ValueTableInfo& info : kTables) m[info.table] = Built{info.first, Build(info.table)};
+    return m;
+  }();
+  return built;
+}
+
+const std::vector<std::string>& NoteNameList() {
+  static const std::vector<std::string> names = [] {
+    static constexpr const char* kNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    std::vector<std::string> v;
+    for (int key = 0; key < kNoteNameCount; ++key) v.push_back(kNames[key % 12] + std::to_string(key / 12 - 1));
+    return v;
+  }();
+  return names;
+}
+
+constexpr int kFreq17[] = {200, 250, 315, 400, 500, 630, 800, 1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000};
+constexpr int kFreq18[] = {200, 250, 315, 400, 500, 630, 800, 1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 0};
+constexpr int kFreq21[] = {160,  200,  250,  320,  400,  500,  640,  800,  1000,  1250, 1600,
+                           2000, 2500, 3200, 4000, 5000, 6400, 8000, 10000, 12500, 0};
+constexpr int kFreq20[] = {50,  64,  80,  100, 125,  160,  200,  250,  320,  400,
+                           500, 640, 800, 1000, 1250, 1600, 2000, 2500, 3200, 4000};
+constexpr int kFreq6[] = {4000, 5000, 6400, 8000, 10000, 12500};
+constexpr int kFreq3[] = {200, 400, 800};
+
+}  // namespace
+
+std::span<const ValueTableInfo> AllValueTables() { return kTables; }
+
+void LoadValueTables() {
+  AllBuilt();
+  NoteNameList();
+}
+
+const ValueTableInfo* FindValueTable(ValueTable table) {
+  for (const ValueTableInfo& info : kTables) {
+    if (info.table == table) return &info;
+  }
+  return nullptr;
+}
+
+bool HasTableIndex(ValueTable table, int index) {
+  const auto& all = AllBuilt();
+  const auto it = all.find(table);
+  if (it == all.end()) return false;
+  const int i = index - it->second.first;
+  return i >= 0 && i < static_cast<int>(it->second.entries.size());
+}
+
+std::string TableText(ValueTable table, int index) {
+  if (!HasTableIndex(table, index)) return {};
+  const Built& b = AllBuilt().at(table);
+  return b.entries[static_cast<std::size_t>(index - b.first)];
+}
+
+std::string NoteName(int key) {
+  if (key < 0 || key >= kNoteNameCount) return {};
+  return NoteNameList()[static_cast<std::size_t>(key)];
+}
+
+std::span<const int> FreqTable17() { return kFreq17; }
+std::span<const int> FreqTable18() { return kFreq18; }
+std::span<const int> FreqTable21() { return kFreq21; }
+std::span<const int> FreqTable20() { return kFreq20; }
+std::span<const int> FreqTable6() { return kFreq6; }
+std::span<const int> FreqTable3() { return kFreq3; }
+
+}  // namespace brenmar
