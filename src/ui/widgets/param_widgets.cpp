@@ -1,0 +1,307 @@
+#include "ui/widgets/param_widgets.h"
+
+#include <stdexcept>
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QHBoxLayout>
+
+#include "core/editing/change_ops.h"
+#include "core/editing/system_ops.h"
+#include "core/session.h"
+#include "ui/shell/entry_helpers.h"
+
+namespace brenmar {
+
+namespace {
+
+int InstanceNow(const Session& session, const ParamKey& key) {
+  if (key.instance != kCurrentInstance) return key.instance;
+  switch (key.group) {
+    case ParamGroup::Tone: return session.edit.CurrentTone;
+    case ParamGroup::RhythmTone: return session.edit.CurrentKey;
+    case ParamGroup::SKey: return session.edit.CurrentSKey;
+    default: return 0;
+  }
+}
+
+bool IsRhythmWaveIndex(int index) {
+  return index >= kRhythmWaveBase && index < kRhythmWaveBase + kRhythmWaveStride * kRhythmWaveCount;
+}
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+ChangeFn ChangeOperation(Session& session, const ParamKey& key) {
+  return [&session, key](int value) {
+    const int instance = InstanceNow(session, key);
+    switch (key.group) {
+      case ParamGroup::PatchCommon: SetPatchCommonParam(session, key.index, value); return;
+      case ParamGroup::Tmt: SetTmtParam(session, key.index, value); return;
+      case ParamGroup::Tone: SetToneParam(session, instance, key.index, value); return;
+      case ParamGroup::SKey: SetSKeyParam(session, instance, key.index, value); return;
+      case ParamGroup::RhythmCommon: SetRhythmCommonParam(session, key.index, value); return;
+      case ParamGroup::RhythmTone:
+        if (IsRhythmWaveIndex(key.index)) {
+          SetRhythmWaveParam(session, instance, key.index, value);
+        } else {
+          SetRhythmToneParam(session, instance, key.index, value);
+        }
+        return;
+      case ParamGroup::SystemCommon:
+        if (key.index >= 10 && key.index <= 12) {
+          SetSystemSwitch(session, key.index, value);
+        } else {
+          SetSystemCommon(session, key.index, value);
+        }
+        return;
+      case ParamGroup::SystemEq: SetSystemEq(session, key.index, value); return;
+      case ParamGroup::ScaleTune: SetScaleTune(session, instance, key.index, value); return;
+    }
+  };
+}
+
+const ParamDef& DefOf(const ParamKey& key) {
+  const ParamDef* def = FindParam(key.group, key.index);
+  if (!def) {
+    throw std::invalid_argument("no parameter " + std::to_string(key.index) + " in " +
+                                std::string(GroupOf(key.group).name));
+  }
+  return *def;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ParamSlider::ParamSlider(Session& session, const ParamKey& key, ChangeFn change, QWidget* parent)
+    : QSlider(DefOf(key).control == ControlKind::VSlider ? Qt::Vertical : Qt::Horizontal, parent),
+      session_(session),
+      key_(key),
+      def_(DefOf(key)),
+      change_(std::move(change)) {
+  setRange(def_.min, def_.max);
+  setFocusPolicy(Qt::StrongFocus);
+  last_ = value();
+  connect(this, &QSlider::valueChanged, this, &ParamSlider::OnValueChanged);
+  watch_ = WatchHandle(session.hub, session.hub.Watch(key, [this](const ParamUpdate& update) {
+    if (!update.moveSlider) return;
+    // Whoever fills the views has SuppressSend set already; the scope only makes sure.
+    SuppressSendScope fill(session_.edit);
+    setValue(update.value);
+  }));
+}
+
+void ParamSlider::OnValueChanged(int value) {
+  const int previous = last_;
+  last_ = value;
+  if (session_.edit.SuppressSend) return;
+  if (adjust_) {
+    const int taken = adjust_(value, previous);
+    if (taken != value) {
+      setValue(taken);  // this move is the one that is sent
+      return;
+    }
+  }
+  if (change_) change_(value);
+  Q_EMIT UserMoved(value);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void ClickLabel::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    Q_EMIT Clicked();
+    event->accept();
+    return;
+  }
+  QLabel::mousePressEvent(event);
+}
+
+ParamValueLabel::ParamValueLabel(Session& session, const ParamKey& key, ChangeFn change, QWidget* parent)
+    : ClickLabel(parent), def_(DefOf(key)), change_(std::move(change)) {
+  setFrameShape(QFrame::Panel);
+  setFrameShadow(QFrame::Sunken);
+  setAlignment(Qt::AlignCenter);
+  setMinimumWidth(48);
+  if (def_.control == ControlKind::Menu && def_.menu != ValueTable::None) {
+    menu_ = new QMenu(this);
+    if (const ValueTableInfo* info = FindValueTable(def_.menu)) {
+      for (int i = info->first; i <= info->last; ++i) {
+        const std::string item = TableText(def_.menu, i);
+        if (item.empty()) continue;
+        QAction* action = menu_->addAction(Text(item));
+        action->setData(i);
+      }
+    }
+    connect(menu_, &QMenu::triggered, this, [this](QAction* action) {
+      if (change_) change_(action->data().toInt());
+    });
+  }
+  connect(this, &ClickLabel::Clicked, this, &ParamValueLabel::OnClicked);
+  watch_ = WatchHandle(session.hub,
+                       session.hub.Watch(key, [this](const ParamUpdate& update) { setText(Text(update.text)); }));
+}
+
+void ParamValueLabel::OnClicked() {
+  if (menu_) {
+    menu_->popup(mapToGlobal(rect().bottomLeft()));
+  } else if (slider_) {
+    CycleSliderValue(slider_);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+SwitchPicture::SwitchPicture(Style style, QWidget* parent) : QWidget(parent), style_(style) {
+  setCursor(Qt::PointingHandCursor);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize SwitchPicture::sizeHint() const { return style_ == Style::Lamp ? QSize(34, 18) : QSize(40, 18); }
+
+void SwitchPicture::SetValue(int value) {
+  if (value == value_) return;
+  value_ = value;
+  update();
+}
+
+void SwitchPicture::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+  const bool on = IsOn();
+  if (style_ == Style::Lamp) {
+    // A push button with a lamp: sunk while held, the lamp lit when on.
+    p.setPen(QPen(QColor(pressed_ ? 0x40 : 0x70, pressed_ ? 0x40 : 0x70, pressed_ ? 0x40 : 0x70), 1));
+    p.setBrush(pressed_ ? QColor(0x9a, 0x9a, 0x9a) : QColor(0xc8, 0xc8, 0xc8));
+    p.drawRoundedRect(box, 3, 3);
+    const QRectF lamp(box.left() + 4, box.center().y() - 3.5, box.width() - 8, 7);
+    p.setPen(Qt::NoPen);
+    p.setBrush(on ? QColor(0x20, 0xe0, 0x30) : QColor(0x20, 0x48, 0x24));
+    p.drawRoundedRect(lamp, 2, 2);
+  } else {
+    // A lever in a slot: left off, right on.
+    p.setPen(QPen(QColor(0x50, 0x50, 0x50), 1));
+    p.setBrush(on ? QColor(0x2e, 0x8b, 0x3a) : QColor(0x6a, 0x6a, 0x6a));
+    p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    const double d = box.height() - 4;
+    const double x = on ? box.right() - 2 - d : box.left() + 2;
+    p.setBrush(pressed_ ? QColor(0xb0, 0xb0, 0xb0) : QColor(0xf4, 0xf4, 0xf4));
+    p.drawEllipse(QRectF(x, box.top() + 2, d, d));
+  }
+}
+
+void SwitchPicture::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  pressed_ = true;
+  update();
+}
+
+void SwitchPicture::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !pressed_) return;
+  pressed_ = false;
+  update();
+  if (rect().contains(event->position().toPoint())) Q_EMIT Clicked(value_ == 0 ? 1 : 0);
+}
+
+ParamSwitch::ParamSwitch(Session& session, const ParamKey& key, ChangeFn change, Style style, QWidget* parent)
+    : SwitchPicture(style, parent) {
+  DefOf(key);  // a switch for a parameter the catalogue lacks is a programming error
+  connect(this, &SwitchPicture::Clicked, this, [change = std::move(change)](int flipped) {
+    if (change) change(flipped);
+  });
+  watch_ = WatchHandle(session.hub,
+                       session.hub.Watch(key, [this](const ParamUpdate& update) { SetValue(update.value); }));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ParamButtons::ParamButtons(Session& session, const ParamKey& key, ChangeFn change, QWidget* parent)
+    : QWidget(parent) {
+  const ParamDef& def = DefOf(key);
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  for (int v = def.min; v <= def.max; ++v) {
+    const std::string caption = TableText(def.table, v);
+    if (caption.empty()) continue;
+    auto* button = new QPushButton(Text(caption), this);
+    button->setCheckable(true);
+    button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(button);
+    buttons_.emplace_back(v, button);
+    connect(button, &QPushButton::clicked, this, [this, v, change] {
+      // The picture follows the hub, not the click.
+      Show(pressed_);
+      if (change) change(v);
+    });
+  }
+  Show(-1);
+  watch_ = WatchHandle(session.hub, session.hub.Watch(key, [this](const ParamUpdate& update) { Show(update.value); }));
+}
+
+QPushButton* ParamButtons::ButtonFor(int value) const {
+  for (const auto& [v, button] : buttons_) {
+    if (v == value) return button;
+  }
+  return nullptr;
+}
+
+void ParamButtons::Show(int value) {
+  pressed_ = ButtonFor(value) ? value : -1;
+  for (const auto& [v, button] : buttons_) {
+    const bool down = v == pressed_;
+    button->setChecked(down);
+    button->setStyleSheet(down ? "QPushButton { background: #30e040; color: black; border: 2px inset #208028; "
+                                 "padding: 3px 10px; }"
+                               : "QPushButton { background: #1f5a26; color: #d8f0d8; border: 2px outset #2f7a36; "
+                                 "padding: 3px 10px; }");
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ParamCaption::ParamCaption(const ParamKey& key, QWidget* parent) : QLabel(Text(DefOf(key).label), parent) {}
+
+ParamCaption::ParamCaption(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+
+ParamRow BuildParamRow(QWidget* parent, Session& session, const ParamKey& key, const QString& prefix,
+                       SwitchPicture::Style switchStyle) {
+  return BuildParamRow(parent, session, key, prefix, ChangeOperation(session, key), switchStyle);
+}
+
+ParamRow BuildParamRow(QWidget* parent, Session& session, const ParamKey& key, const QString& prefix, ChangeFn change,
+                       SwitchPicture::Style switchStyle) {
+  ParamRow row;
+  row.def = &DefOf(key);
+  const QString index = QString::number(key.index);
+  row.caption = new ParamCaption(key, parent);
+  row.caption->setObjectName(prefix + "l" + index);
+  switch (row.def->control) {
+    case ControlKind::HSlider:
+    case ControlKind::VSlider:
+      row.slider = new ParamSlider(session, key, change, parent);
+      row.slider->setObjectName(prefix + (row.def->control == ControlKind::VSlider ? "h" : "s") + index);
+      row.value = new ParamValueLabel(session, key, change, parent);
+      row.value->setObjectName(prefix + "v" + index);
+      row.value->SetSlider(row.slider);
+      break;
+    case ControlKind::Switch:
+      row.picture = new ParamSwitch(session, key, change, switchStyle, parent);
+      row.picture->setObjectName(prefix + "i" + index);
+      break;
+    case ControlKind::Buttons:
+      row.buttons = new ParamButtons(session, key, change, parent);
+      row.buttons->setObjectName(prefix + "b" + index);
+      break;
+    default:
+      row.value = new ParamValueLabel(session, key, change, parent);
+      row.value->setObjectName(prefix + "v" + index);
+      break;
+  }
+  return row;
+}
+
+}  // namespace brenmar
