@@ -4,11 +4,14 @@
 #include <QDir>
 #include <QLockFile>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTimer>
 
 #include "core/files/command_line.h"
 #include "core/files/data_files.h"
 #include "core/files/data_folder.h"
+#include "ui/editors/system/system_registration.h"
+#include "ui/shell/child_windows.h"
 #include "ui/link/midi_setup_window.h"
 #include "ui/shell/help_window.h"
 #include "ui/shell/main_window.h"
@@ -101,6 +104,8 @@ void Program::ContinueAfterSplash() {
 
   main_ = std::make_unique<MainWindow>(session_, settings_, dataFolder_, provider_);
   main_->Load();
+  RegisterSystemWindows(*main_, session_, nullptr);
+  RegisterExpansionBoardDialog(*main_, session_, settings_, dataFolder_);
 
   if (const auto file = CommandLineDataFile(options_.commandLine.toStdString())) {
     main_->LoadDroppedFile(QString::fromStdString(*file));
@@ -133,6 +138,7 @@ void Program::TakeScreenshots() {
     main_->SelectView(view);
     save(main_.get(), name);
   }
+  if (QMdiSubWindow* system = main_->Windows().Find("A_SYS")) save(system, "system-window.png");
   MidiSetupWindow* setup = main_->MidiSetup();
   setup->show();
   save(setup, "midi-setup.png");

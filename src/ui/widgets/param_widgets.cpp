@@ -125,6 +125,7 @@ ParamValueLabel::ParamValueLabel(Session& session, const ParamKey& key, ChangeFn
   setFrameShadow(QFrame::Sunken);
   setAlignment(Qt::AlignCenter);
   setMinimumWidth(48);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   if (def_.control == ControlKind::Menu && def_.menu != ValueTable::None) {
     menu_ = new QMenu(this);
     if (const ValueTableInfo* info = FindValueTable(def_.menu)) {

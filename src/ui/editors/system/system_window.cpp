@@ -194,6 +194,7 @@ QWidget* SystemWindow::BuildControlGroup() {
     ++row;
   }
   grid->setColumnStretch(1, 1);
+  grid->setRowStretch(row, 1);
   return group;
 }
 
@@ -222,8 +223,9 @@ QWidget* SystemWindow::BuildTuningGroup() {
   levelBox->addWidget(level.caption, 0, Qt::AlignHCenter);
   levelBox->addWidget(level.slider, 1, Qt::AlignHCenter);
   levelBox->addWidget(level.value, 0, Qt::AlignHCenter);
-  grid->addLayout(levelBox, 0, 3, row, 1);
+  grid->addLayout(levelBox, 0, 3, row + 1, 1);
   grid->setColumnStretch(1, 1);
+  grid->setRowStretch(row, 1);
   return group;
 }
 
