@@ -363,10 +363,10 @@ int CommandReceive(const ReceiveTarget& target, const TransferOptions& options, 
 
   TransferRig rig(context);
   if (!rig.Open(options, err)) return 1;
+  InterruptWatch interrupt([&rig] { rig.Quit(); });
   rig.BeforeTransfer();
   ProgressLine progress(err, context.errIsTerminal, "receive " + std::string(target.name));
   bool systemComplete = false;
-  InterruptWatch interrupt([&rig] { rig.Quit(); });
   if (target.choice == TransferChoice::None) {
     StartSystem(rig, progress, systemComplete);
   } else {
@@ -448,13 +448,13 @@ int CommandTransmit(const TransferOptions& options, std::ostream& err, const Cli
     return 1;
   }
   if (!rig.Open(options, err)) return 1;
-  rig.BeforeTransfer();
-  ProgressLine progress(err, context.errIsTerminal, "transmit " + std::filesystem::path(options.file).filename().string());
   Transmitter& transmitter = rig.engine.transmitter;
   InterruptWatch interrupt([&rig, &transmitter] {
     transmitter.Stop();
     rig.Quit();
   });
+  rig.BeforeTransfer();
+  ProgressLine progress(err, context.errIsTerminal, "transmit " + std::filesystem::path(options.file).filename().string());
 
   // The Transmitter queues whole units at once; the port then sends them at its own pace, so
   // the count of frames that have left tells how far the transfer is.
