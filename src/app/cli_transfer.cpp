@@ -311,6 +311,8 @@ void StartChoice(TransferRig& rig, TransferChoice choice, ProgressLine& progress
   });
   receiver.Open(/*performanceBufferEnabled=*/false);
   receiver.Start(choice);
+  // A start the dialog ignores would leave nothing to wait for.
+  if (!receiver.View().running) rig.Quit();
 }
 
 // System with the scale tunes: no Receive choice covers it, so the chain's own System walk
@@ -363,7 +365,12 @@ int CommandReceive(const ReceiveTarget& target, const TransferOptions& options, 
 
   TransferRig rig(context);
   if (!rig.Open(options, err)) return 1;
-  InterruptWatch interrupt([&rig] { rig.Quit(); });
+  // Ctrl-C is the dialog's STOP: the reply still on its way is stored but starts nothing.
+  InterruptWatch interrupt([&rig] {
+    rig.engine.receiver.Stop();
+    rig.engine.chain.Stop();
+    rig.Quit();
+  });
   rig.BeforeTransfer();
   ProgressLine progress(err, context.errIsTerminal, "receive " + std::string(target.name));
   bool systemComplete = false;
@@ -374,8 +381,6 @@ int CommandReceive(const ReceiveTarget& target, const TransferOptions& options, 
   }
   rig.Run();
 
-  // The dialog's STOP (or the chain's stop for the System walk): a reply still on its way is
-  // stored but starts nothing.
   Receiver& receiver = rig.engine.receiver;
   const std::string dialogStatus = Trim(receiver.View().status);
   receiver.Stop();
