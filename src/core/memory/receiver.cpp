@@ -89,6 +89,9 @@ void Receiver::CompleteCounter() {
 }
 
 void Receiver::ShowStatus(const std::string& text) {
+  // The panel tells how this dialog's transfer went: a reply that was still on its way when
+  // the transfer stopped must not cover "Received!" or the reason it stopped.
+  if (!view_.running) return;
   view_.status = text;
   Notify();
 }
@@ -99,6 +102,7 @@ void Receiver::OnChainBroken() {
 
 void Receiver::PressStopButton() {
   if (view_.stopCaption == "STOP") {
+    if (view_.running) view_.status = kStoppedText;
     StopAction();
   } else {
     Close();
@@ -106,7 +110,9 @@ void Receiver::PressStopButton() {
 }
 
 void Receiver::Stop() {
-  if (view_.running) StopAction();
+  if (!view_.running) return;
+  view_.status = kStoppedText;
+  StopAction();
 }
 
 void Receiver::StopAction() {

@@ -36,6 +36,9 @@ struct TransferDialogView {
 // frames, because every step runs from a separate reply.
 class Receiver : public ReceiveDialogHooks {
  public:
+  // The status text after "STOP" was pressed during a transfer.
+  static constexpr const char* kStoppedText = " Transfer stopped - nothing more is requested";
+
   using ChangeHandler = std::function<void(const TransferDialogView&)>;
 
   Receiver(Session& session, RequestChain& chain);

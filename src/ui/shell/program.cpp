@@ -10,6 +10,7 @@
 #include "core/files/data_files.h"
 #include "core/files/data_folder.h"
 #include "ui/link/midi_setup_window.h"
+#include "ui/memory/transfer_dialog.h"
 #include "ui/shell/help_window.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/message_box.h"
@@ -51,8 +52,8 @@ std::optional<StartupOptions> ParseStartupOptions(const QStringList& args, QStri
   return options;
 }
 
-Program::Program(StartupOptions options, MidiPortProvider& provider)
-    : options_(std::move(options)), provider_(provider) {}
+Program::Program(StartupOptions options, MidiPortProvider& provider, Scheduler& scheduler)
+    : options_(std::move(options)), provider_(provider), engine_(session_, scheduler, hub_) {}
 
 Program::~Program() {
   // The main window's closing sequence writes settings and images and closes the ports.
@@ -99,8 +100,12 @@ bool Program::Start() {
 void Program::ContinueAfterSplash() {
   session_.link.SetDeviceId(kDefaultDeviceId);
 
-  main_ = std::make_unique<MainWindow>(session_, settings_, dataFolder_, provider_);
+  main_ = std::make_unique<MainWindow>(session_, settings_, dataFolder_, provider_, engine_, hub_);
   main_->Load();
+  receiveDialog_ = MakeReceiveDialog(engine_.receiver, session_, main_.get());
+  transmitDialog_ = MakeTransmitDialog(engine_.transmitter, session_, main_.get());
+  main_->SetReceiveDialog([this] { receiveDialog_->Open(); });
+  main_->SetTransmitDialog([this] { transmitDialog_->Open(); });
 
   if (const auto file = CommandLineDataFile(options_.commandLine.toStdString())) {
     main_->LoadDroppedFile(QString::fromStdString(*file));
