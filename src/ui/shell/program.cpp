@@ -1,10 +1,15 @@
 #include "ui/shell/program.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLockFile>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QTimer>
+
+#include <functional>
 
 #include "core/files/command_line.h"
 #include "core/files/data_files.h"
@@ -142,6 +147,30 @@ void Program::TakeScreenshots() {
   setup->show();
   save(setup, "midi-setup.png");
   setup->hide();
+
+  // The transfer dialogs at work against whatever instrument is connected (the built-in one
+  // when no port is set). Waiting runs the event loop, so the transfer goes on meanwhile.
+  auto waitFor = [](const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
+  receiveDialog_->Open();
+  receiveDialog_->Choice(TransferChoice::PatchUserBank)->click();
+  receiveDialog_->StartButton()->click();
+  waitFor([this] { return engine_.receiver.View().progress >= 40 || !engine_.receiver.View().running; });
+  save(receiveDialog_, "receive-dialog-running.png");
+  waitFor([this] { return !engine_.receiver.View().running; });
+  save(receiveDialog_, "receive-dialog.png");
+  receiveDialog_->StopButton()->click();
+
+  transmitDialog_->Open();
+  transmitDialog_->Choice(TransferChoice::RhythmUserBank)->click();
+  transmitDialog_->StartButton()->click();
+  waitFor([this] { return !engine_.transmitter.View().running; });
+  save(transmitDialog_, "transmit-dialog.png");
+  transmitDialog_->StopButton()->click();
+
   main_->ShowHelp();
   if (auto* help = main_->findChild<HelpWindow*>()) {
     save(help, "help.png");
