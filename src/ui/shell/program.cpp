@@ -1,15 +1,21 @@
 #include "ui/shell/program.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLockFile>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QTimer>
+
+#include <functional>
 
 #include "core/files/command_line.h"
 #include "core/files/data_files.h"
 #include "core/files/data_folder.h"
 #include "ui/link/midi_setup_window.h"
+#include "ui/memory/transfer_dialog.h"
 #include "ui/shell/help_window.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/message_box.h"
@@ -51,8 +57,8 @@ std::optional<StartupOptions> ParseStartupOptions(const QStringList& args, QStri
   return options;
 }
 
-Program::Program(StartupOptions options, MidiPortProvider& provider)
-    : options_(std::move(options)), provider_(provider) {}
+Program::Program(StartupOptions options, MidiPortProvider& provider, Scheduler& scheduler)
+    : options_(std::move(options)), provider_(provider), engine_(session_, scheduler, hub_) {}
 
 Program::~Program() {
   // The main window's closing sequence writes settings and images and closes the ports.
@@ -99,8 +105,12 @@ bool Program::Start() {
 void Program::ContinueAfterSplash() {
   session_.link.SetDeviceId(kDefaultDeviceId);
 
-  main_ = std::make_unique<MainWindow>(session_, settings_, dataFolder_, provider_);
+  main_ = std::make_unique<MainWindow>(session_, settings_, dataFolder_, provider_, engine_, hub_);
   main_->Load();
+  receiveDialog_ = MakeReceiveDialog(engine_.receiver, session_, main_.get());
+  transmitDialog_ = MakeTransmitDialog(engine_.transmitter, session_, main_.get());
+  main_->SetReceiveDialog([this] { receiveDialog_->Open(); });
+  main_->SetTransmitDialog([this] { transmitDialog_->Open(); });
 
   if (const auto file = CommandLineDataFile(options_.commandLine.toStdString())) {
     main_->LoadDroppedFile(QString::fromStdString(*file));
@@ -137,6 +147,30 @@ void Program::TakeScreenshots() {
   setup->show();
   save(setup, "midi-setup.png");
   setup->hide();
+
+  // The transfer dialogs at work against whatever instrument is connected (the built-in one
+  // when no port is set). Waiting runs the event loop, so the transfer goes on meanwhile.
+  auto waitFor = [](const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
+  receiveDialog_->Open();
+  receiveDialog_->Choice(TransferChoice::PatchUserBank)->click();
+  receiveDialog_->StartButton()->click();
+  waitFor([this] { return engine_.receiver.View().progress >= 40 || !engine_.receiver.View().running; });
+  save(receiveDialog_, "receive-dialog-running.png");
+  waitFor([this] { return !engine_.receiver.View().running; });
+  save(receiveDialog_, "receive-dialog.png");
+  receiveDialog_->StopButton()->click();
+
+  transmitDialog_->Open();
+  transmitDialog_->Choice(TransferChoice::RhythmUserBank)->click();
+  transmitDialog_->StartButton()->click();
+  waitFor([this] { return !engine_.transmitter.View().running; });
+  save(transmitDialog_, "transmit-dialog.png");
+  transmitDialog_->StopButton()->click();
+
   main_->ShowHelp();
   if (auto* help = main_->findChild<HelpWindow*>()) {
     save(help, "help.png");
