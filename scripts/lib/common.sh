@@ -29,8 +29,14 @@ ensure_packages() {
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
+# configure_and_build DIR TYPE [TARGET...]: every target when none is named.
 configure_and_build() {
   local build_dir=$1 build_type=$2
+  shift 2
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
-  cmake --build "$build_dir"
+  if [ $# -gt 0 ]; then
+    cmake --build "$build_dir" --target "$@"
+  else
+    cmake --build "$build_dir"
+  fi
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/cli_ports.h"
+#include "app/cli_transfer.h"
 #include "core/files/atomic_file.h"
 #include "core/files/data_files.h"
 #include "core/link/sysex.h"
@@ -29,9 +30,23 @@ constexpr std::string_view kUsage =
     "  info FILE                          print an XV data file's kind and program names\n"
     "  ports                              list the MIDI ports, \"in  NAME\" and \"out NAME\"\n"
     "  identify [--in NAME] [--out NAME]  ask the instrument who it is and print the answer\n"
+    "  receive WHAT [-o FILE] [--force] [--in NAME] [--out NAME]\n"
+    "                                     fetch from the instrument and save an XV data file\n"
+    "        WHAT: performance-bank (.xbp) patch-bank (.xbt) rhythm-bank (.xbr)\n"
+    "              all-user (.xv5) system (.xvs, with the scale tunes)\n"
+    "        FILE defaults to WHAT.EXT here; an existing file is kept unless --force\n"
+    "  transmit FILE [--in NAME] [--out NAME]\n"
+    "                                     send a user data or user bank file (.xv5 .xbp .xbt\n"
+    "                                     .xbr) to the instrument's user memory\n"
     "  --device N sets the device id (decimal 0..127, default 16)\n"
     "  --in NAME / --out NAME pick the first port whose name contains NAME (default: the\n"
-    "        built-in Virtual XV-5080)\n";
+    "        built-in Virtual XV-5080)\n"
+    "  --fill zero|random[:SEED]|FILE  (receive, transmit) first fill the built-in\n"
+    "        instrument's memory, which starts empty in every brenmar-cli run\n"
+    "  --gap MS    (receive, transmit) least pause between SysEx frames instead of the\n"
+    "        port's own pacing (MIDI ports: cable time + 20 ms); 0 for links without a cable\n"
+    "  --timeout MS  (receive) how long to wait for each reply (default 2000)\n"
+    "  Progress goes to stderr; Ctrl-C stops a transfer (exit 130, no file written).\n";
 
 int Usage(std::ostream& err, std::string_view problem = {}) {
   if (!problem.empty()) err << "brenmar-cli: " << problem << "\n";
@@ -63,6 +78,13 @@ struct Options {
   Byte deviceId = kDefaultDeviceId;
   std::string inPort;
   std::string outPort;
+  std::string outputFile;
+  bool force = false;
+  std::string fill;
+  std::optional<int> gapMs;
+  std::optional<int> timeoutMs;
+  // Options that only receive and transmit take, for the refusal of the others.
+  std::vector<std::string> transferOnly;
   std::string error;
 };
 
@@ -84,6 +106,27 @@ Options ParseOptions(const std::vector<std::string>& args) {
       }
       (args[i] == "--in" ? options.inPort : options.outPort) = args[i + 1];
       ++i;
+    } else if (args[i] == "-o" || args[i] == "--fill") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        options.error = args[i] + (args[i] == "-o" ? " needs a file name" : " needs zero, random[:SEED] or a file");
+        return options;
+      }
+      (args[i] == "-o" ? options.outputFile : options.fill) = args[i + 1];
+      options.transferOnly.push_back(args[i]);
+      ++i;
+    } else if (args[i] == "--gap" || args[i] == "--timeout") {
+      const int ms = i + 1 < args.size() ? ParseDecimal(args[i + 1]).value_or(-1) : -1;
+      const int least = args[i] == "--gap" ? 0 : 1;
+      if (ms < least || ms > 60'000) {
+        options.error = args[i] + " needs milliseconds from " + std::to_string(least) + " to 60000";
+        return options;
+      }
+      (args[i] == "--gap" ? options.gapMs : options.timeoutMs) = ms;
+      options.transferOnly.push_back(args[i]);
+      ++i;
+    } else if (args[i] == "--force") {
+      options.force = true;
+      options.transferOnly.push_back(args[i]);
     } else if (args[i].starts_with("--")) {
       options.error = "unknown option " + args[i];
       return options;
@@ -200,9 +243,44 @@ int CommandInfo(const Options& options, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+TransferOptions TransferOptionsOf(const Options& options) {
+  TransferOptions transfer;
+  transfer.file = options.outputFile;
+  transfer.force = options.force;
+  transfer.inPort = options.inPort;
+  transfer.outPort = options.outPort;
+  transfer.fill = options.fill;
+  transfer.gapMs = options.gapMs;
+  transfer.timeoutMs = options.timeoutMs;
+  transfer.deviceId = options.deviceId;
+  return transfer;
+}
+
+int ReceiveCommand(const Options& options, std::ostream& err, const CliContext& context) {
+  const auto& p = options.positional;
+  if (p.size() != 2) return Usage(err, "receive needs one WHAT: performance-bank, patch-bank, rhythm-bank, all-user or system");
+  const ReceiveTarget* target = FindReceiveTarget(p[1]);
+  if (!target) return Usage(err, "cannot receive " + p[1] + "; WHAT is performance-bank, patch-bank, rhythm-bank, all-user or system");
+  return CommandReceive(*target, TransferOptionsOf(options), err, context);
+}
+
+int TransmitCommand(const Options& options, std::ostream& err, const CliContext& context) {
+  const auto& p = options.positional;
+  if (p.size() != 2) return Usage(err, "transmit needs one file");
+  if (!options.outputFile.empty()) return Usage(err, "transmit takes no -o");
+  if (options.timeoutMs) return Usage(err, "transmit waits for no reply, so it takes no --timeout");
+  TransferOptions transfer = TransferOptionsOf(options);
+  transfer.file = p[1];
+  return CommandTransmit(transfer, err, context);
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return RunCli(args, out, err, CliContext{});
+}
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const CliContext& context) {
   if (args.empty()) return Usage(err);
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     out << kUsage;
@@ -212,6 +290,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (!options.error.empty()) return Usage(err, options.error);
   if (options.positional.empty()) return Usage(err);
   const std::string& command = options.positional[0];
+  if (command == "receive") return ReceiveCommand(options, err, context);
+  if (command == "transmit") return TransmitCommand(options, err, context);
+  if (!options.transferOnly.empty()) return Usage(err, options.transferOnly.front() + " is for receive and transmit");
   if (command == "dt1") return CommandDT1(options, out, err);
   if (command == "rq1") return CommandRQ1(options, out, err);
   if (command == "address") return CommandAddress(options, out, err);

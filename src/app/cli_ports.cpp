@@ -16,31 +16,22 @@ namespace {
 
 constexpr int kIdentifyTimeoutMs = 2000;
 
-// Port input and timers need an event loop; a program that has no application object yet
-// (brenmar-cli) gets one for the command's duration.
-class EnsureApplication {
- public:
-  EnsureApplication() {
-    if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc_, argv_);
-  }
-
- private:
-  int argc_ = 1;
-  char name_[12] = "brenmar-cli";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QCoreApplication> app_;
-};
-
 void ListPorts(std::ostream& err, const char* kind, const std::vector<std::string>& names) {
   err << "the MIDI " << kind << "s are:\n";
   for (const auto& name : names) err << "  " << name << "\n";
 }
 
-void ShowProblems(const StandardPorts& ports, std::ostream& err) {
-  for (const auto& problem : ports.rtMidi->Problems()) err << "brenmar-cli: note: " << problem << "\n";
+}  // namespace
+
+EnsureApplication::EnsureApplication() {
+  if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc_, argv_);
 }
 
-}  // namespace
+EnsureApplication::~EnsureApplication() = default;
+
+void ShowPortProblems(const StandardPorts& ports, std::ostream& err) {
+  for (const auto& problem : ports.rtMidi->Problems()) err << "brenmar-cli: note: " << problem << "\n";
+}
 
 CliPorts OpenCliPorts(CombinedPortProvider& provider, const std::string& inName, const std::string& outName,
                       std::ostream& err) {
@@ -79,7 +70,7 @@ int CommandPorts(std::ostream& out, std::ostream& err) {
   StandardPorts ports = MakeStandardPorts(scheduler);
   for (const auto& name : ports.provider->InputNames()) out << "in  " << name << "\n";
   for (const auto& name : ports.provider->OutputNames()) out << "out " << name << "\n";
-  ShowProblems(ports, err);
+  ShowPortProblems(ports, err);
   return 0;
 }
 
@@ -89,7 +80,7 @@ int CommandIdentify(const std::string& inName, const std::string& outName, std::
   StandardPorts standard = MakeStandardPorts(scheduler);
   CliPorts ports = OpenCliPorts(*standard.provider, inName, outName, err);
   if (!ports.input) {
-    ShowProblems(standard, err);
+    ShowPortProblems(standard, err);
     return 1;
   }
   QEventLoop loop;

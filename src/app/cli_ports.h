@@ -7,7 +7,25 @@
 #include "core/link/midi_port.h"
 #include "midi/combined_provider.h"
 
+class QCoreApplication;
+
 namespace brenmar {
+
+// Port input and timers need an event loop; a program that has no application object yet
+// (brenmar-cli) gets one for the command's duration.
+class EnsureApplication {
+ public:
+  EnsureApplication();
+  ~EnsureApplication();
+  EnsureApplication(const EnsureApplication&) = delete;
+  EnsureApplication& operator=(const EnsureApplication&) = delete;
+
+ private:
+  int argc_ = 1;
+  char name_[12] = "brenmar-cli";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QCoreApplication> app_;
+};
 
 // The two ports a command talks to the instrument through.
 struct CliPorts {
@@ -20,6 +38,9 @@ struct CliPorts {
 // nothing, to err and returns empty ports.
 CliPorts OpenCliPorts(CombinedPortProvider& provider, const std::string& inName, const std::string& outName,
                       std::ostream& err);
+
+// Why a MIDI system is missing ("note: ..." lines), after a port could not be found.
+void ShowPortProblems(const StandardPorts& ports, std::ostream& err);
 
 // "in  NAME" / "out NAME", one line per port; why a MIDI system is missing goes to err.
 int CommandPorts(std::ostream& out, std::ostream& err);

@@ -2,9 +2,9 @@
 #include <QMessageBox>
 
 #include <cstdio>
-#include <memory>
 
-#include "ui/link/builtin_midi_provider.h"
+#include "midi/combined_provider.h"
+#include "midi/qt_scheduler.h"
 #include "ui/shell/program.h"
 
 int main(int argc, char** argv) {
@@ -21,12 +21,14 @@ int main(int argc, char** argv) {
   }
 
   // ---- MIDI port provider -------------------------------------------------------------------
-  // The one place where the program chooses its MIDI backends. Interim: only the built-in
-  // "Virtual XV-5080"; the RtMidi backends of src/midi take over here.
-  auto provider = std::make_unique<brenmar::BuiltinMidiProvider>();
+  // The one place where the program chooses its MIDI backends: the built-in "Virtual XV-5080"
+  // first (the default when no port is set), then every port RtMidi finds. One scheduler on the
+  // user-interface thread runs the link's timers, the output pacing and the built-in instrument.
+  brenmar::QtScheduler scheduler;
+  brenmar::StandardPorts ports = brenmar::MakeStandardPorts(scheduler);
   // -------------------------------------------------------------------------------------------
 
-  brenmar::Program program(*options, *provider);
+  brenmar::Program program(*options, *ports.provider, scheduler);
   if (!program.Start()) return 1;
   const int code = QApplication::exec();
   return code;

@@ -13,6 +13,7 @@
 
 #include "core/files/port_names.h"
 #include "core/files/settings.h"
+#include "core/memory/images.h"
 #include "core/session.h"
 #include "ui/link/log_windows.h"
 #include "ui/link/midi_setup_window.h"
@@ -28,7 +29,7 @@ namespace {
 
 const Bytes kIdentityRequestFrame = Msg({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7});
 
-Bytes IdentityReply(Byte device, Byte maker = 0x41, Byte family = 0x10) {
+Bytes IdentityReplyFrame(Byte device, Byte maker = 0x41, Byte family = 0x10) {
   return Msg({0xF0, 0x7E, device, 0x06, 0x02, maker, family, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0xF7});
 }
 
@@ -47,13 +48,15 @@ class LinkTest : public QObject {
   struct Fixture {
     QTemporaryDir dir;
     Session session;
+    LinkStack link{session};
     Settings settings;
     FakeProvider provider;
     MessageCatcher messages;
     std::unique_ptr<MainWindow> main;
 
     void Start() {
-      main = std::make_unique<MainWindow>(session, settings, dir.path().toStdString(), provider);
+      main = std::make_unique<MainWindow>(session, settings, dir.path().toStdString(), provider, link.engine,
+                                          link.hub);
       main->Load();
       main->show();
       messages.Check();
@@ -131,7 +134,7 @@ class LinkTest : public QObject {
   void identityReplyNamesTheInstrumentAndSetsTheDeviceId() {
     Fixture f;
     f.Start();
-    f.InstrumentInput()->Deliver(MidiMessage{IdentityReply(0x7F)});
+    f.InstrumentInput()->Deliver(MidiMessage{IdentityReplyFrame(0x7F)});
     QCOMPARE(f.main->Status().Text(1), QString("ON-LINE"));
     QCOMPARE(f.Setup()->windowTitle(), QString("MIDI OK - Roland XV-5080, Soft Ver.01.00 *** Dev. ID: 128"));
     // The System common block is requested, and every later frame uses the new device id.
@@ -145,22 +148,25 @@ class LinkTest : public QObject {
     Fixture f;
     f.Start();
     const std::size_t sent = f.provider.wire.sysEx.size();
-    f.InstrumentInput()->Deliver(MidiMessage{IdentityReply(0x11, 0x43)});
+    f.InstrumentInput()->Deliver(MidiMessage{IdentityReplyFrame(0x11, 0x43)});
     QCOMPARE(f.main->Status().Text(1), QString("ON-LINE"));
     QCOMPARE(f.Setup()->windowTitle(), QString("MIDI OK - "));
     QCOMPARE(f.provider.wire.sysEx.size(), sent);
     QCOMPARE(f.session.link.DeviceId(), Byte{0x10});
   }
 
-  void otherFramesGoToTheDispatcherAndChannelMessagesToPanelTwo() {
+  void aPanelChangeIsAppliedAndChannelMessagesGoToPanelTwo() {
     Fixture f;
     f.Start();
-    std::vector<Bytes> dispatched;
-    f.Setup()->SetFrameDispatcher([&](ByteView frame) { dispatched.emplace_back(frame.begin(), frame.end()); });
+    const std::size_t sent = f.provider.wire.sysEx.size();
+    // Performance common offset 0 set to 5 on the instrument's panel.
     const Bytes dt1 = Msg({0xF0, 0x41, 0x10, 0x00, 0x10, 0x12, 0x10, 0, 0, 0, 5, 0x6B, 0xF7});
     FakeInput* in = f.InstrumentInput();
     in->Deliver(MidiMessage{dt1});
-    QCOMPARE(dispatched, std::vector<Bytes>{dt1});
+    const BlockRef common{Area::Performance, 0, kBlockCommon, 0};
+    QTRY_COMPARE(GetBlockBytes(f.session.images, common, 0, 1), Msg({5}));
+    QCOMPARE(f.main->SpyLab()->text(), QString(" Syx: 10,0,0,0,5,6B,F7,"));
+    QCOMPARE(f.provider.wire.sysEx.size(), sent);
     const std::vector<std::pair<Bytes, QString>> cases{{Msg({0x92, 60, 100}), "KBD Ch:3:C4"},
                                                        {Msg({0xB0, 7, 100}), "CNT: 7:100"},
                                                        {Msg({0x82, 60, 0}), ""}};
@@ -169,6 +175,17 @@ class LinkTest : public QObject {
       in->Deliver(MidiMessage{message});
       QCOMPARE(f.main->Status().Text(2), text);
     }
+  }
+
+  void aFrameWithABadChecksumIsDroppedAndShownInTheStatusBar() {
+    Fixture f;
+    f.Start();
+    const Bytes spoilt = Msg({0xF0, 0x41, 0x10, 0x00, 0x10, 0x12, 0x10, 0, 0, 0, 5, 0x6C, 0xF7});
+    f.InstrumentInput()->Deliver(MidiMessage{spoilt});
+    QCOMPARE(f.main->Status().Text(4), QString(" Checksum error: 13-byte data set at 10 00 00 00 dropped (1 so far)"));
+    QTest::qWait(5);  // the apply timer's tick, had the frame been queued
+    const BlockRef common{Area::Performance, 0, kBlockCommon, 0};
+    QCOMPARE(GetBlockBytes(f.session.images, common, 0, 1), Msg({0}));
   }
 
   void theInstrumentPortPassesOnlyNoteOnsAndControllers() {
@@ -235,7 +252,7 @@ class LinkTest : public QObject {
   void disableReleasesThePorts() {
     Fixture f;
     f.Start();
-    f.InstrumentInput()->Deliver(MidiMessage{IdentityReply(0x10)});
+    f.InstrumentInput()->Deliver(MidiMessage{IdentityReplyFrame(0x10)});
     QCOMPARE(f.main->Status().Text(1), QString("ON-LINE"));
     QTest::mouseClick(f.In<QPushButton>("Disable_IO"), Qt::LeftButton);
     QCOMPARE(f.provider.openOutputs, 0);

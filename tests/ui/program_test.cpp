@@ -16,6 +16,7 @@
 #include "ui/shell/main_window.h"
 #include "ui/shell/program.h"
 #include "ui/shell/status_panels.h"
+#include "midi/qt_scheduler.h"
 #include "ui_test_support.h"
 
 using namespace brenmar;
@@ -55,6 +56,8 @@ void Drop(QWidget* target, const QList<QUrl>& urls) {
 class ProgramTest : public QObject {
   Q_OBJECT
 
+  QtScheduler scheduler_;
+
  private Q_SLOTS:
   void parseOptions() {
     QString error;
@@ -74,7 +77,7 @@ class ProgramTest : public QObject {
     QVERIFY(running.tryLock(0));
     FakeProvider provider;
     MessageCatcher messages;
-    Program program(Options(dir), provider);
+    Program program(Options(dir), provider, scheduler_);
     QVERIFY(!program.Start());
     QCOMPARE(messages.texts, QStringList({"BRENMAR IS ALREADY RUNNING!"}));
     QVERIFY(program.Main() == nullptr);
@@ -87,7 +90,7 @@ class ProgramTest : public QObject {
     QTemporaryDir dir;
     FakeProvider provider;
     MessageCatcher messages;
-    Program program(Options(dir), provider);
+    Program program(Options(dir), provider, scheduler_);
     QSignalSpy started(&program, &Program::Started);
     QVERIFY(program.Start());
     QCOMPARE(started.count(), 1);
@@ -108,7 +111,7 @@ class ProgramTest : public QObject {
     FakeProvider provider;
     StartupOptions options = Options(dir);
     options.splash = true;
-    Program program(options, provider);
+    Program program(options, provider, scheduler_);
     QSignalSpy started(&program, &Program::Started);
     QVERIFY(program.Start());
     QVERIFY(program.Main() == nullptr);
@@ -121,7 +124,7 @@ class ProgramTest : public QObject {
     const QString path = dir.filePath("my system.xvs");
     WriteBytes(path, 447, 3);
     FakeProvider provider;
-    Program program(Options(dir, "\"" + path + "\""), provider);
+    Program program(Options(dir, "\"" + path + "\""), provider, scheduler_);
     QVERIFY(program.Start());
     const Bytes& buff = program.GetSession().images.BuffImage;
     QCOMPARE(Slice(buff, 0, 447), ReadFile(path));
@@ -132,7 +135,7 @@ class ProgramTest : public QObject {
   void aShortCommandLineIsIgnored() {
     QTemporaryDir dir;
     FakeProvider provider;
-    Program program(Options(dir, "a.xv"), provider);
+    Program program(Options(dir, "a.xv"), provider, scheduler_);
     QVERIFY(program.Start());
     QCOMPARE(program.Main()->Status().Text(4), QString());
   }
@@ -146,7 +149,7 @@ class ProgramTest : public QObject {
     WriteBytes(other, 447, 1);
     WriteBytes(bad, 1580, 1);
     FakeProvider provider;
-    Program program(Options(dir), provider);
+    Program program(Options(dir), provider, scheduler_);
     QVERIFY(program.Start());
     MainWindow* main = program.Main();
     main->SelectView(2);
@@ -175,7 +178,7 @@ class ProgramTest : public QObject {
     WriteBytes(bad, 2003, 5);
     FakeProvider provider;
     MessageCatcher messages;
-    Program program(Options(dir), provider);
+    Program program(Options(dir), provider, scheduler_);
     QVERIFY(program.Start());
     MainWindow* main = program.Main();
     main->SelectView(1);
@@ -220,7 +223,7 @@ class ProgramTest : public QObject {
   void theSaveDialogWritesTheTickedKind() {
     QTemporaryDir dir;
     FakeProvider provider;
-    Program program(Options(dir), provider);
+    Program program(Options(dir), provider, scheduler_);
     QVERIFY(program.Start());
     MainWindow* main = program.Main();
     Bytes& user = program.GetSession().images.UserImage;
@@ -244,7 +247,7 @@ class ProgramTest : public QObject {
   void closingWritesSettingsAndImagesThenClosesThePorts() {
     QTemporaryDir dir;
     FakeProvider provider;
-    auto program = std::make_unique<Program>(Options(dir), provider);
+    auto program = std::make_unique<Program>(Options(dir), provider, scheduler_);
     QVERIFY(program->Start());
     MainWindow* main = program->Main();
     main->SelectView(2);
@@ -274,7 +277,7 @@ class ProgramTest : public QObject {
     // The next start finds what was saved and the port that was chosen.
     program.reset();
     FakeProvider again;
-    Program next(Options(dir), again);
+    Program next(Options(dir), again, scheduler_);
     QVERIFY(next.Start());
     QCOMPARE(next.GetSession().images.UserImage[5], Byte{0x55});
     QCOMPARE(again.outputsOpened, std::vector<std::size_t>{1});

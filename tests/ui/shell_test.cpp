@@ -48,11 +48,13 @@ class ShellTest : public QObject {
   struct Fixture {
     QTemporaryDir dir;
     Session session;
+    LinkStack link{session};
     Settings settings;
     FakeProvider provider;
     std::unique_ptr<MainWindow> main;
     Fixture() {
-      main = std::make_unique<MainWindow>(session, settings, dir.path().toStdString(), provider);
+      main = std::make_unique<MainWindow>(session, settings, dir.path().toStdString(), provider, link.engine,
+                                          link.hub);
       main->Load();
       main->show();
     }

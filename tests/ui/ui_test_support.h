@@ -15,10 +15,22 @@
 #include <string>
 #include <vector>
 
+#include "core/link/link_observer.h"
 #include "core/link/midi_port.h"
+#include "core/memory/link_engine.h"
+#include "core/session.h"
+#include "midi/qt_scheduler.h"
 #include "ui/shell/message_box.h"
 
 namespace brenmar::test {
+
+// The data path of one session on the Qt event loop, as the program wires it.
+struct LinkStack {
+  explicit LinkStack(Session& session) : engine(session, scheduler, hub) {}
+  QtScheduler scheduler;
+  LinkHub hub;
+  LinkEngine engine;
+};
 
 // Everything the program sent, on whichever output.
 struct Wire {

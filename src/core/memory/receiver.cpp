@@ -2,7 +2,7 @@
 
 namespace brenmar {
 
-Receiver::Receiver(Session& session, RequestChain& chain) : TransferDialog(session), chain_(chain) {
+Receiver::Receiver(Session& session, RequestChain& chain) : TransferMachine(session), chain_(chain) {
   chain_.SetReceiveDialog(this);
 }
 
@@ -65,6 +65,9 @@ void Receiver::CompleteCounter() {
 }
 
 void Receiver::ShowStatus(const std::string& text) {
+  // The panel tells how this dialog's transfer went: a reply that was still on its way when
+  // the transfer stopped must not cover "Received!" or the reason it stopped.
+  if (!view_.running) return;
   view_.status = text;
   Notify();
 }
@@ -72,6 +75,8 @@ void Receiver::ShowStatus(const std::string& text) {
 void Receiver::OnChainBroken() {
   if (view_.running) StopAction();
 }
+
+void Receiver::OnUserStop() { view_.status = kStoppedText; }
 
 void Receiver::StopAction() {
   view_.progress = 0;

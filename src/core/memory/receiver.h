@@ -5,21 +5,24 @@
 #include <string>
 
 #include "core/memory/request_chain.h"
-#include "core/memory/transfer_dialog.h"
+#include "core/memory/transfer_machine.h"
 
 namespace brenmar {
 
 // The Receive dialog ("RECEIVE  DATA") as a state machine: choose, start, follow the counter,
 // stop, close. The transfer itself runs on the request chain; STOP takes effect between any two
 // frames, because every step runs from a separate reply.
-class Receiver : public TransferDialog, public ReceiveDialogHooks {
+class Receiver : public TransferMachine, public ReceiveDialogHooks {
  public:
+  // The status text after "STOP" was pressed during a transfer.
+  static constexpr const char* kStoppedText = " Transfer stopped - nothing more is requested";
+
   Receiver(Session& session, RequestChain& chain);
   ~Receiver() override;
 
   // "START": ignored without a choice, while running, or while the program fills views.
   void Start() override;
-  using TransferDialog::Start;
+  using TransferMachine::Start;
   void Close() override;
 
 
@@ -34,6 +37,7 @@ class Receiver : public TransferDialog, public ReceiveDialogHooks {
 
  private:
   void StopAction() override;
+  void OnUserStop() override;
 
   RequestChain& chain_;
   int counter_ = 0;

@@ -13,7 +13,7 @@ constexpr int kRhythmCount = 4;
 }  // namespace
 
 Transmitter::Transmitter(Session& session, Scheduler& scheduler, BlockSender& sender)
-    : TransferDialog(session), scheduler_(scheduler), sender_(sender) {}
+    : TransferMachine(session), scheduler_(scheduler), sender_(sender) {}
 
 Transmitter::~Transmitter() {
   if (timer_) scheduler_.Cancel(timer_);

@@ -12,14 +12,14 @@ namespace brenmar {
 // a rhythm set, or one part of the temporary Performance with its patch or rhythm) is sent from
 // its own scheduler step, so the user interface stays responsive and "STOP" takes effect before
 // the next unit.
-class Transmitter : public TransferDialog {
+class Transmitter : public TransferMachine {
  public:
   Transmitter(Session& session, Scheduler& scheduler, BlockSender& sender);
   ~Transmitter();
 
   // "START": ignored without a choice or while running.
   void Start() override;
-  using TransferDialog::Start;
+  using TransferMachine::Start;
   void Close() override;
 
 

@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/link/identity.h"
 #include "core/link/sysex.h"
 #include "ui/shell/key_preview.h"
 #include "ui/shell/message_box.h"
@@ -23,7 +22,6 @@ namespace brenmar {
 namespace {
 
 constexpr const char* kLineBreak = "\r\n";
-constexpr std::size_t kSystemCommonSize = 30;
 
 QStringList ToQt(const std::vector<std::string>& names) {
   QStringList list;
@@ -36,12 +34,14 @@ int StoredIndex(const QComboBox* box) { return box->currentIndex() < 0 ? 0 : box
 }  // namespace
 
 MidiSetupWindow::MidiSetupWindow(Session& session, Settings& settings, std::filesystem::path dataFolder,
-                                 MidiPortProvider& provider, StatusPanels& status, NotePlayer& player, QWidget* parent)
+                                 MidiPortProvider& provider, Dispatcher& dispatcher, StatusPanels& status,
+                                 NotePlayer& player, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       session_(session),
       settings_(settings),
       dataFolder_(std::move(dataFolder)),
       provider_(provider),
+      dispatcher_(dispatcher),
       status_(status),
       player_(player) {
   setObjectName("MIDI_IOI");
@@ -135,8 +135,6 @@ MidiSetupWindow::MidiSetupWindow(Session& session, Settings& settings, std::file
   for (QComboBox* box : {cbi_, cbo_, cbk_}) {
     connect(box, &QComboBox::currentIndexChanged, this, [this] { enable_->setEnabled(true); });
   }
-
-  onIdentified_ = [this] { session_.link.SendRQ1(Address{0, 0, 0, 0}, SizeDigits(kSystemCommonSize)); };
 }
 
 MidiSetupWindow::~MidiSetupWindow() { Deactivate(); }
@@ -221,7 +219,9 @@ void MidiSetupWindow::OpenInstrumentInput(int index) {
     in_->SetFilter(static_cast<Byte>(0x90 + channel), false);
   }
   in_->SetErrorHandler([this](const std::string& text) { ReportPortError(kInTag, text); });
-  in_->SetMessageHandler([this] { OnInputMessages(); });
+  in_->SetMessageHandler([this] {
+    if (in_) dispatcher_.OnInputReady(*in_);
+  });
 }
 
 void MidiSetupWindow::OpenKeyboardInput(int index) {
@@ -325,49 +325,8 @@ void MidiSetupWindow::OnActivateClicked(bool checked) {
 }
 
 void MidiSetupWindow::SendIdentityRequest() {
-  status_.Set(1, "OFF-LINE");
-  setWindowTitle("Midi Setup");
-  session_.link.SendIdentityRequest();
-}
-
-void MidiSetupWindow::DeviceInq(ByteView frame) {
-  const IdentityReply reply = ReadIdentityReply(frame);
-  setWindowTitle(QString::fromStdString(reply.caption));
-  if (!reply.deviceId) return;
-  session_.link.SetDeviceId(*reply.deviceId);
-  if (onIdentified_) onIdentified_();
-}
-
-void MidiSetupWindow::OnInputMessages() {
-  while (in_ && in_->QueuedCount() > 0) {
-    const MidiMessage& oldest = in_->Oldest();
-    if (oldest.IsSysEx()) {
-      const Bytes frame = in_->TakeOldest().bytes;
-      if (frame.size() < 8) continue;
-      if (frame[1] == 0x7E) {
-        status_.Set(1, "ON-LINE");
-        DeviceInq(frame);
-      } else if (dispatchFrame_) {
-        dispatchFrame_(frame);
-      }
-      continue;
-    }
-    // A burst of channel messages is thinned to the newest three.
-    while (in_->QueuedCount() >= 4 && !in_->Oldest().IsSysEx()) in_->RemoveOldest();
-    const MidiMessage message = in_->TakeOldest();
-    const int kind = message.Status() & 0xF0;
-    if (kind == 0x90) {
-      status_.Set(2, QString("KBD Ch:%1:%2")
-                         .arg((message.Status() & 0x0F) + 1)
-                         .arg(QString::fromStdString(MidiNoteName(message.Data1() & 0x7F))));
-    } else if (kind == 0x80) {
-      status_.Set(2, QString());
-    } else if (kind == 0xB0) {
-      status_.Set(2, QString("CNT: %1:%2").arg(message.Data1()).arg(message.Data2()));
-    } else {
-      status_.Set(2, QString::number(message.Data2()));
-    }
-  }
+  // Panel 1 and this window's caption follow through the link observers.
+  dispatcher_.SendIdentityRequest();
 }
 
 void MidiSetupWindow::OnKeyboardMessages() {

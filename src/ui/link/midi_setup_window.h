@@ -10,6 +10,7 @@
 
 #include "core/files/port_names.h"
 #include "core/files/settings.h"
+#include "core/link/dispatcher.h"
 #include "core/link/midi_port.h"
 #include "core/link/note_player.h"
 #include "core/session.h"
@@ -33,8 +34,11 @@ class MidiSetupWindow : public QDialog {
   static constexpr const char* kInTag = "MIDI IN - Sysex";
   static constexpr const char* kKeyboardTag = "MIDI IN - Keyboard Controller";
 
+  // Everything from the instrument's input goes to `dispatcher`, which also asks the instrument
+  // who it is and reports the answer (status panel 1, this window's caption) to the observers.
   MidiSetupWindow(Session& session, Settings& settings, std::filesystem::path dataFolder,
-                  MidiPortProvider& provider, StatusPanels& status, NotePlayer& player, QWidget* parent = nullptr);
+                  MidiPortProvider& provider, Dispatcher& dispatcher, StatusPanels& status, NotePlayer& player,
+                  QWidget* parent = nullptr);
   ~MidiSetupWindow() override;
 
   // Fills the lists, checks the stored ports (falling back to the first entry with a
@@ -47,8 +51,6 @@ class MidiSetupWindow : public QDialog {
   void Deactivate();
   // Status panel 1 "OFF-LINE", caption "Midi Setup", then F0 7E 7F 06 01 F7.
   void SendIdentityRequest();
-  // A universal non-real-time frame from the instrument (the identity reply).
-  void DeviceInq(ByteView frame);
 
   MidiOutput* Output() const { return out_.get(); }
   MidiInput* Input() const { return in_.get(); }
@@ -61,13 +63,6 @@ class MidiSetupWindow : public QDialog {
   void StoreIntoSettings();
   PortNames CurrentPortNames() const;
 
-  // Every System Exclusive frame that is not an identity reply goes here (the receive
-  // dispatcher). Until one is set such frames are dropped.
-  void SetFrameDispatcher(std::function<void(ByteView frame)> dispatcher) { dispatchFrame_ = std::move(dispatcher); }
-  // Runs after an XV-5080 has answered the identity request. By default it requests the
-  // System common block; the request chains replace it to reset their state as well.
-  void SetIdentifiedHandler(std::function<void()> handler) { onIdentified_ = std::move(handler); }
-
  protected:
   bool event(QEvent* event) override;
 
@@ -75,7 +70,6 @@ class MidiSetupWindow : public QDialog {
   void OnEnable();
   void OnDisable();
   void OnActivateClicked(bool checked);
-  void OnInputMessages();
   void OnKeyboardMessages();
   void ShowNoteTexts();
   void StoreListIndexes();
@@ -88,6 +82,7 @@ class MidiSetupWindow : public QDialog {
   Settings& settings_;
   std::filesystem::path dataFolder_;
   MidiPortProvider& provider_;
+  Dispatcher& dispatcher_;
   StatusPanels& status_;
   NotePlayer& player_;
 
@@ -106,8 +101,6 @@ class MidiSetupWindow : public QDialog {
   std::unique_ptr<MidiInput> in_;
   std::unique_ptr<MidiInput> kbd_;
   std::deque<QString> noteTexts_;
-  std::function<void(ByteView)> dispatchFrame_;
-  std::function<void()> onIdentified_;
   bool loading_ = false;
 };
 

@@ -24,6 +24,7 @@
 #include "ui/files/data_file_dialogs.h"
 #include "ui/link/log_windows.h"
 #include "ui/link/midi_setup_window.h"
+#include "ui/memory/write_dialog.h"
 #include "ui/shell/about_box.h"
 #include "ui/shell/artwork.h"
 #include "ui/shell/child_windows.h"
@@ -82,12 +83,14 @@ const char* RhythmPageFor(int code) {
 }  // namespace
 
 MainWindow::MainWindow(Session& session, Settings& settings, std::filesystem::path dataFolder,
-                       MidiPortProvider& provider, QWidget* parent)
+                       MidiPortProvider& provider, LinkEngine& engine, LinkHub& hub, QWidget* parent)
     : QMainWindow(parent),
       session_(session),
       settings_(settings),
       dataFolder_(std::move(dataFolder)),
       provider_(provider),
+      engine_(engine),
+      hub_(hub),
       player_([this](Byte status, Byte d1, Byte d2) {
         if (midiSetup_ && midiSetup_->Output()) midiSetup_->Output()->SendShort(status, d1, d2);
       }) {
@@ -119,12 +122,14 @@ MainWindow::MainWindow(Session& session, Settings& settings, std::filesystem::pa
   session_.link.SetSpyHandler([this](const std::string& text) {
     if (spyLab_) spyLab_->setText(QString::fromStdString(text));
   });
+  hub_.Add(&linkView_);
   resize(1180, 820);
 }
 
 MainWindow::~MainWindow() {
   qApp->removeEventFilter(keyFilter_);
   session_.link.SetSpyHandler(nullptr);
+  hub_.Remove(&linkView_);
   if (!closed_) RunClosingSequence();
   if (MessageParent() == this) SetMessageParent(nullptr);
 }
@@ -133,7 +138,8 @@ void MainWindow::Load() {
   BuildPanels();
   BuildToolbar();
   BuildMenus();
-  midiSetup_ = new MidiSetupWindow(session_, settings_, dataFolder_, provider_, *status_, player_, this);
+  midiSetup_ =
+      new MidiSetupWindow(session_, settings_, dataFolder_, provider_, engine_.dispatcher, *status_, player_, this);
   midiSetup_->Load();
 }
 
@@ -517,6 +523,25 @@ void MainWindow::SetTransmitDialog(std::function<void()> open) {
 void MainWindow::SetExpansionBoardDialog(std::function<void()> open) {
   openExpansion_ = std::move(open);
   if (expansionAction_) expansionAction_->setEnabled(static_cast<bool>(openExpansion_));
+}
+
+void MainWindow::WriteXV(std::size_t unitLength) {
+  const std::optional<UnitKind> kind = UnitKindForLength(unitLength);
+  if (!kind) return;
+  WriteDialog dialog(session_, engine_.writer, *kind, this);
+  dialog.exec();
+}
+
+void MainWindow::LinkView::OnStatus(StatusPanel panel, const std::string& text) {
+  owner_.status_->Set(static_cast<int>(panel), QString::fromStdString(text));
+}
+
+void MainWindow::LinkView::OnCaption(const std::string& text) {
+  if (owner_.midiSetup_) owner_.midiSetup_->setWindowTitle(QString::fromStdString(text));
+}
+
+void MainWindow::LinkView::OnFrameRejected(const std::string& text, std::size_t /*count*/) {
+  owner_.status_->Set(static_cast<int>(StatusPanel::Transfer), QString::fromStdString(text));
 }
 
 void MainWindow::RunClosingSequence() {

@@ -7,8 +7,10 @@
 #include <QMainWindow>
 
 #include "core/files/settings.h"
+#include "core/link/link_observer.h"
 #include "core/link/midi_port.h"
 #include "core/link/note_player.h"
+#include "core/memory/link_engine.h"
 #include "core/session.h"
 
 class QAction;
@@ -38,8 +40,10 @@ enum class View : int { System = 0, Performance = 1, Patch = 2, Rhythm = 3 };
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
+  // `engine` is the session's data path; the window listens on `hub` (the engine's observer)
+  // for what the link reports: status panels 1, 2 and 4 and the MIDI setup caption.
   MainWindow(Session& session, Settings& settings, std::filesystem::path dataFolder, MidiPortProvider& provider,
-             QWidget* parent = nullptr);
+             LinkEngine& engine, LinkHub& hub, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // Builds the keyboard, toolbar and mixer panel and loads the MIDI setup window, which opens
@@ -67,6 +71,7 @@ class MainWindow : public QMainWindow {
   StatusPanels& Status() { return *status_; }
   NotePlayer& Player() { return player_; }
   DataFileService& DataFiles() { return *dataFiles_; }
+  LinkEngine& Engine() { return engine_; }
   QLabel* SpyLab() const { return spyLab_; }
   VirtualKeyboardPanel* Piano() const { return piano_; }
   bool MixerVisible() const { return mixerVisible_; }
@@ -83,6 +88,11 @@ class MainWindow : public QMainWindow {
   void SetReceiveDialog(std::function<void()> open);
   void SetTransmitDialog(std::function<void()> open);
   void SetExpansionBoardDialog(std::function<void()> open);
+
+  // The Write dialog "WriteToXV" for a unit of `unitLength` bytes (1581 performance, 2004
+  // patch, 17282 rhythm): what the write buttons of the editor windows call. Other lengths
+  // open nothing.
+  void WriteXV(std::size_t unitLength);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -104,10 +114,25 @@ class MainWindow : public QMainWindow {
   int HeightOf(const QString& name);
   void ApplyKeyOutcome(const KeyOutcome& outcome);
 
+  // What the link reports, shown in this window.
+  class LinkView : public LinkObserver {
+   public:
+    explicit LinkView(MainWindow& owner) : owner_(owner) {}
+    void OnStatus(StatusPanel panel, const std::string& text) override;
+    void OnCaption(const std::string& text) override;
+    void OnFrameRejected(const std::string& text, std::size_t count) override;
+
+   private:
+    MainWindow& owner_;
+  };
+
   Session& session_;
   Settings& settings_;
   std::filesystem::path dataFolder_;
   MidiPortProvider& provider_;
+  LinkEngine& engine_;
+  LinkHub& hub_;
+  LinkView linkView_{*this};
   NotePlayer player_;
 
   QMdiArea* area_ = nullptr;

@@ -1,11 +1,16 @@
 #include "ui/shell/program.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLockFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTimer>
+
+#include <functional>
 
 #include "core/files/command_line.h"
 #include "core/files/data_files.h"
@@ -13,6 +18,7 @@
 #include "ui/editors/system/system_registration.h"
 #include "ui/shell/child_windows.h"
 #include "ui/link/midi_setup_window.h"
+#include "ui/memory/transfer_dialog.h"
 #include "ui/shell/help_window.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/message_box.h"
@@ -54,8 +60,8 @@ std::optional<StartupOptions> ParseStartupOptions(const QStringList& args, QStri
   return options;
 }
 
-Program::Program(StartupOptions options, MidiPortProvider& provider)
-    : options_(std::move(options)), provider_(provider) {}
+Program::Program(StartupOptions options, MidiPortProvider& provider, Scheduler& scheduler)
+    : options_(std::move(options)), provider_(provider), engine_(session_, scheduler, hub_) {}
 
 Program::~Program() {
   // The main window's closing sequence writes settings and images and closes the ports.
@@ -102,9 +108,13 @@ bool Program::Start() {
 void Program::ContinueAfterSplash() {
   session_.link.SetDeviceId(kDefaultDeviceId);
 
-  main_ = std::make_unique<MainWindow>(session_, settings_, dataFolder_, provider_);
+  main_ = std::make_unique<MainWindow>(session_, settings_, dataFolder_, provider_, engine_, hub_);
   main_->Load();
-  RegisterSystemWindows(*main_, session_, nullptr);
+  receiveDialog_ = MakeReceiveDialog(engine_.receiver, session_, main_.get());
+  transmitDialog_ = MakeTransmitDialog(engine_.transmitter, session_, main_.get());
+  main_->SetReceiveDialog([this] { receiveDialog_->Open(); });
+  main_->SetTransmitDialog([this] { transmitDialog_->Open(); });
+  RegisterSystemWindows(*main_, session_, &engine_.chain);
   RegisterExpansionBoardDialog(*main_, session_, settings_, dataFolder_);
 
   if (const auto file = CommandLineDataFile(options_.commandLine.toStdString())) {
@@ -131,6 +141,12 @@ void Program::TakeScreenshots() {
     const bool ok = widget->grab().save(dir.filePath(name));
     if (!ok) qWarning("brenmar: could not write %s", qPrintable(dir.filePath(name)));
   };
+  // Waiting runs the event loop, so requests and transfers go on meanwhile.
+  auto waitFor = [](const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
   save(main_.get(), "main-window.png");
   const std::pair<int, const char*> views[] = {
       {1, "view-performance.png"}, {2, "view-patch.png"}, {3, "view-rhythm.png"}, {0, "view-system.png"}};
@@ -138,11 +154,32 @@ void Program::TakeScreenshots() {
     main_->SelectView(view);
     save(main_.get(), name);
   }
+  // The System window once the instrument has answered its requests.
+  waitFor([this] { return !engine_.chain.Waiting(); });
   if (QMdiSubWindow* system = main_->Windows().Find("A_SYS")) save(system, "system-window.png");
   MidiSetupWindow* setup = main_->MidiSetup();
   setup->show();
   save(setup, "midi-setup.png");
   setup->hide();
+
+  // The transfer dialogs at work against whatever instrument is connected (the built-in one
+  // when no port is set).
+  receiveDialog_->Open();
+  receiveDialog_->Choice(TransferChoice::PatchUserBank)->click();
+  receiveDialog_->StartButton()->click();
+  waitFor([this] { return engine_.receiver.View().progress >= 40 || !engine_.receiver.View().running; });
+  save(receiveDialog_, "receive-dialog-running.png");
+  waitFor([this] { return !engine_.receiver.View().running; });
+  save(receiveDialog_, "receive-dialog.png");
+  receiveDialog_->StopButton()->click();
+
+  transmitDialog_->Open();
+  transmitDialog_->Choice(TransferChoice::RhythmUserBank)->click();
+  transmitDialog_->StartButton()->click();
+  waitFor([this] { return !engine_.transmitter.View().running; });
+  save(transmitDialog_, "transmit-dialog.png");
+  transmitDialog_->StopButton()->click();
+
   main_->ShowHelp();
   if (auto* help = main_->findChild<HelpWindow*>()) {
     save(help, "help.png");

@@ -9,8 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/common/scheduler.h"
 #include "core/files/settings.h"
+#include "core/link/link_observer.h"
 #include "core/link/midi_port.h"
+#include "core/memory/link_engine.h"
 #include "core/session.h"
 
 class QLockFile;
@@ -19,6 +22,7 @@ namespace brenmar {
 
 class MainWindow;
 class SplashWindow;
+class TransferDialog;
 
 struct StartupOptions {
   std::optional<std::string> home;  // --home DIR
@@ -39,7 +43,8 @@ class Program : public QObject {
   static constexpr const char* kAlreadyRunning = "BRENMAR IS ALREADY RUNNING!";
   static constexpr const char* kLockFileName = "brenmar.lock";
 
-  Program(StartupOptions options, MidiPortProvider& provider);
+  // The scheduler runs the link's timers; it must outlive the program.
+  Program(StartupOptions options, MidiPortProvider& provider, Scheduler& scheduler);
   ~Program() override;
 
   // Runs the start-up. false: the program must end now (another copy is running or the data
@@ -49,6 +54,11 @@ class Program : public QObject {
 
   MainWindow* Main() const { return main_.get(); }
   Session& GetSession() { return session_; }
+  LinkEngine& Engine() { return engine_; }
+  // Every listener of the link; the main window is one of them.
+  LinkHub& Hub() { return hub_; }
+  TransferDialog* ReceiveDialog() const { return receiveDialog_; }
+  TransferDialog* TransmitDialog() const { return transmitDialog_; }
   const std::filesystem::path& DataFolder() const { return dataFolder_; }
 
  Q_SIGNALS:
@@ -64,9 +74,13 @@ class Program : public QObject {
   std::filesystem::path dataFolder_;
   std::unique_ptr<QLockFile> lock_;
   Session session_;
+  LinkHub hub_;
+  LinkEngine engine_;
   Settings settings_;
   std::unique_ptr<SplashWindow> splash_;
   std::unique_ptr<MainWindow> main_;
+  TransferDialog* receiveDialog_ = nullptr;   // owned by the main window
+  TransferDialog* transmitDialog_ = nullptr;  // owned by the main window
 };
 
 }  // namespace brenmar

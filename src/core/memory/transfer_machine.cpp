@@ -1,12 +1,12 @@
-#include "core/memory/transfer_dialog.h"
+#include "core/memory/transfer_machine.h"
 
 namespace brenmar {
 
-void TransferDialog::Notify() {
+void TransferMachine::Notify() {
   if (changed_) changed_(view_);
 }
 
-void TransferDialog::Open(bool choice4Enabled) {
+void TransferMachine::Open(bool choice4Enabled) {
   view_ = TransferDialogView{};
   view_.open = true;
   view_.performanceBufferEnabled = choice4Enabled;
@@ -15,7 +15,7 @@ void TransferDialog::Open(bool choice4Enabled) {
   Notify();
 }
 
-void TransferDialog::Choose(TransferChoice choice) {
+void TransferMachine::Choose(TransferChoice choice) {
   if (!view_.open || view_.running || choice == TransferChoice::None) return;
   if (choice == TransferChoice::AllPerformanceBuffer && !view_.performanceBufferEnabled) return;
   view_.checked.fill(false);
@@ -25,16 +25,18 @@ void TransferDialog::Choose(TransferChoice choice) {
   Notify();
 }
 
-void TransferDialog::PressStopButton() {
+void TransferMachine::PressStopButton() {
   if (view_.stopCaption == "STOP") {
-    StopAction();
+    Stop();
   } else {
     Close();
   }
 }
 
-void TransferDialog::Stop() {
-  if (view_.running) StopAction();
+void TransferMachine::Stop() {
+  if (!view_.running) return;
+  OnUserStop();
+  StopAction();
 }
 
 }  // namespace brenmar

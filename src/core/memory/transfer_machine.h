@@ -33,13 +33,13 @@ struct TransferDialogView {
 
 // What the Receive and Transmit dialogs have in common: one choice at a time, the view the Qt
 // dialog displays, and the stop button that stops while "STOP" and closes otherwise.
-class TransferDialog {
+class TransferMachine {
  public:
   using ChangeHandler = std::function<void(const TransferDialogView&)>;
 
-  virtual ~TransferDialog() = default;
-  TransferDialog(const TransferDialog&) = delete;
-  TransferDialog& operator=(const TransferDialog&) = delete;
+  virtual ~TransferMachine() = default;
+  TransferMachine(const TransferMachine&) = delete;
+  TransferMachine& operator=(const TransferMachine&) = delete;
 
   // Opening forgets the previous choice. `choice4Enabled`: whether "All Performance Buffer
   // Data" is offered.
@@ -64,8 +64,10 @@ class TransferDialog {
   void SetChangeHandler(ChangeHandler handler) { changed_ = std::move(handler); }
 
  protected:
-  explicit TransferDialog(Session& session) : session_(session) {}
+  explicit TransferMachine(Session& session) : session_(session) {}
   virtual void StopAction() = 0;
+  // Runs when the user stops a running transfer, before StopAction.
+  virtual void OnUserStop() {}
   void Notify();
 
   Session& session_;

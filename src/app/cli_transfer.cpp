@@ -1,0 +1,501 @@
+#include "app/cli_transfer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+
+#include "app/cli_ports.h"
+#include "core/files/atomic_file.h"
+#include "core/memory/link_engine.h"
+#include "midi/qt_scheduler.h"
+#include "midi/virtual_port.h"
+
+namespace brenmar {
+
+namespace {
+
+constexpr int kExitStopped = 130;
+constexpr int kSystemBlocks = 2 + kPartCount;  // common, EQ and the 32 part scale tunes
+constexpr int kScaleTuneLast = kPartCount - 1;
+
+constexpr ReceiveTarget kTargets[] = {
+    {"performance-bank", TransferChoice::PerformanceUserBank, FileKindId::PerformanceBank},
+    {"patch-bank", TransferChoice::PatchUserBank, FileKindId::PatchBank},
+    {"rhythm-bank", TransferChoice::RhythmUserBank, FileKindId::RhythmBank},
+    {"all-user", TransferChoice::AllUserData, FileKindId::UserData},
+    {"system", TransferChoice::None, FileKindId::System},
+};
+
+std::string Trim(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Ctrl-C only writes a byte into a pipe; the event loop stops the transfer between two frames.
+int interruptPipe[2] = {-1, -1};
+
+extern "C" void OnInterrupt(int) {
+  const char byte = 'i';
+  [[maybe_unused]] const auto written = ::write(interruptPipe[1], &byte, 1);
+}
+
+// Catches SIGINT for its lifetime and puts the previous disposition back afterwards, so that
+// RunCli inside a bigger program (the tests) leaves no trace.
+class InterruptWatch {
+ public:
+  explicit InterruptWatch(std::function<void()> onInterrupt) : onInterrupt_(std::move(onInterrupt)) {
+    if (::pipe2(interruptPipe, O_NONBLOCK | O_CLOEXEC) != 0) return;
+    struct sigaction action {};
+    action.sa_handler = &OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    installed_ = ::sigaction(SIGINT, &action, &previous_) == 0;
+    notifier_ = std::make_unique<QSocketNotifier>(interruptPipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+      char scratch[16];
+      while (::read(interruptPipe[0], scratch, sizeof scratch) > 0) {
+      }
+      interrupted_ = true;
+      onInterrupt_();
+    });
+  }
+  ~InterruptWatch() {
+    if (installed_) ::sigaction(SIGINT, &previous_, nullptr);
+    notifier_.reset();
+    for (int& fd : interruptPipe) {
+      if (fd >= 0) ::close(fd);
+      fd = -1;
+    }
+  }
+  InterruptWatch(const InterruptWatch&) = delete;
+  InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+  bool Interrupted() const { return interrupted_; }
+
+ private:
+  std::function<void()> onInterrupt_;
+  struct sigaction previous_ {};
+  bool installed_ = false;
+  bool interrupted_ = false;
+  std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+// The progress of one transfer on stderr: a line rewritten in place on a terminal, otherwise a
+// line at each further tenth, so that a log file stays short.
+class ProgressLine {
+ public:
+  ProgressLine(std::ostream& err, bool terminal, std::string label)
+      : err_(err), terminal_(terminal), label_(std::move(label)) {}
+
+  void Show(int percent, const std::string& detail) {
+    percent = std::clamp(percent, 0, 100);
+    if (!terminal_) {
+      while (reported_ + 10 <= percent) {
+        reported_ += 10;
+        err_ << "brenmar-cli: " << label_ << ": " << reported_ << "%\n";
+      }
+      return;
+    }
+    std::string line = label_ + ": " + std::to_string(percent) + "%";
+    if (!detail.empty()) line += "  " + detail;
+    const std::size_t shown = line.size();
+    if (line.size() < width_) line.append(width_ - line.size(), ' ');
+    width_ = shown;
+    err_ << '\r' << line << std::flush;
+    open_ = true;
+  }
+
+  // Ends the rewritten line before other text follows.
+  void End() {
+    if (open_) err_ << "\n";
+    open_ = false;
+  }
+
+ private:
+  std::ostream& err_;
+  bool terminal_;
+  std::string label_;
+  int reported_ = 0;
+  std::size_t width_ = 0;
+  bool open_ = false;
+};
+
+// The session's MIDI OUT: counts the frames handed to the paced port, so that progress can
+// follow what has actually left rather than what is waiting in the queue.
+class CountingOutput : public MidiOutput {
+ public:
+  explicit CountingOutput(PacedMidiOutput& port) : port_(port) {}
+  std::string Name() const override { return port_.Name(); }
+  bool IsOpen() const override { return port_.IsOpen(); }
+  void Close() override { port_.Close(); }
+
+  std::size_t FramesHandedOver() const { return frames_; }
+  std::size_t FramesSent() const { return frames_ - std::min(frames_, port_.QueuedFrames()); }
+  bool Drained() const { return port_.QueuedFrames() == 0; }
+
+ protected:
+  void DoSendShort(ByteView message) override {
+    port_.SendShort(message.empty() ? 0 : message[0], message.size() > 1 ? message[1] : 0,
+                    message.size() > 2 ? message[2] : 0);
+  }
+  void DoSendSysEx(ByteView frame) override {
+    ++frames_;
+    port_.SendSysEx(frame);
+  }
+
+ private:
+  PacedMidiOutput& port_;
+  std::size_t frames_ = 0;
+};
+
+std::string ApplyFill(VirtualInstrument& instrument, const std::string& fill) {
+  if (fill == "zero") {
+    instrument.FillZero();
+    return {};
+  }
+  if (fill == "random" || fill.starts_with("random:")) {
+    std::uint32_t seed = 1;
+    if (fill.size() > 7) {
+      const std::string_view text = std::string_view(fill).substr(7);
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+      if (ec != std::errc() || end != text.data() + text.size()) return "the seed in --fill " + fill + " must be a decimal number";
+    }
+    instrument.FillRandom(seed);
+    return {};
+  }
+  return instrument.FillFromFile(fill);
+}
+
+// Everything one transfer runs on: the application's event loop, the ports, a session and the
+// program's own data path (LinkEngine) between them.
+class TransferRig : public LinkObserver {
+ public:
+  explicit TransferRig(const CliContext& context) : context_(context) {}
+  ~TransferRig() override {
+    if (ports_.input) ports_.input->SetMessageHandler({});
+    session.link.SetOutput(nullptr);
+  }
+
+  // Opens the ports and prepares the built-in instrument. On failure the reason is in err.
+  bool Open(const TransferOptions& options, std::ostream& err) {
+    standard_ = MakeStandardPorts(scheduler_, context_.instrument);
+    ports_ = OpenCliPorts(*standard_.provider, options.inPort, options.outPort, err);
+    if (!ports_.input) {
+      ShowPortProblems(standard_, err);
+      return false;
+    }
+    if (ports_.input->Name() == kVirtualPortName && ports_.output->Name() == kVirtualPortName) {
+      builtIn_ = &standard_.virtualPorts->Instrument();
+    }
+    if (!options.fill.empty()) {
+      if (!builtIn_) {
+        err << "brenmar-cli: --fill works only with the built-in " << kVirtualPortName << " as both ports\n";
+        return false;
+      }
+      if (const std::string problem = ApplyFill(*builtIn_, options.fill); !problem.empty()) {
+        err << "brenmar-cli: cannot fill the built-in instrument: " << problem << "\n";
+        return false;
+      }
+    }
+    if (options.gapMs) ports_.output->SetPacing(PacingOptions{Micros{*options.gapMs * 1000L}, false});
+    counting_ = std::make_unique<CountingOutput>(*ports_.output);
+    session.link.SetDeviceId(options.deviceId);
+    session.link.SetOutput(counting_.get());
+    if (options.timeoutMs) engine.chain.SetReplyTimeout(Micros{*options.timeoutMs * 1000L});
+    ports_.input->SetMessageHandler([this] { engine.dispatcher.OnInputReady(*ports_.input); });
+    const auto onError = [this](const std::string& text) {
+      if (portError_.empty()) portError_ = text;
+      Quit();
+    };
+    ports_.input->SetErrorHandler(onError);
+    ports_.output->SetErrorHandler(onError);
+    return true;
+  }
+
+  void BeforeTransfer() {
+    if (builtIn_ && context_.beforeTransfer) context_.beforeTransfer(*builtIn_);
+  }
+  void AfterTransfer() {
+    if (builtIn_ && context_.afterTransfer) context_.afterTransfer(*builtIn_);
+  }
+
+  // Runs the event loop until Quit (unless that has already happened).
+  void Run() {
+    if (!quit_) loop_.exec();
+  }
+  void Quit() {
+    quit_ = true;
+    loop_.quit();
+  }
+  // Runs `task` from the event loop once the current handler has returned.
+  void Later(std::function<void()> task) { scheduler_.CallAfter(Micros{0}, std::move(task)); }
+
+  const std::string& PortError() const { return portError_; }
+  const CountingOutput& Output() const { return *counting_; }
+  std::string OutputName() const { return ports_.output->Name(); }
+
+  // LinkObserver: the System walk has no dialog, so its blocks and texts come this way.
+  void OnBlockStored(const BlockRef& ref, ByteView data) override {
+    if (onBlock) onBlock(ref, data);
+  }
+  void OnStatus(StatusPanel panel, const std::string& text) override {
+    if (panel == StatusPanel::Transfer && onTransferStatus) onTransferStatus(text);
+  }
+
+  std::function<void(const BlockRef&, ByteView)> onBlock;
+  std::function<void(const std::string&)> onTransferStatus;
+
+ private:
+  const CliContext& context_;
+  EnsureApplication application_;
+  QtScheduler scheduler_;
+  StandardPorts standard_;
+  CliPorts ports_;
+  std::unique_ptr<CountingOutput> counting_;
+  VirtualInstrument* builtIn_ = nullptr;
+  QEventLoop loop_;
+  bool quit_ = false;
+  std::string portError_;
+
+ public:
+  Session session;
+  LinkEngine engine{session, scheduler_, *this};
+};
+
+bool SameExtension(const std::filesystem::path& path, std::string_view extension) {
+  std::string ext = path.extension().string();
+  if (ext.empty()) return true;
+  ext.erase(0, 1);
+  const FileKind* kind = FileKindByExtension(ext);
+  return !kind || kind->extension == extension;
+}
+
+// The Receive dialog's choices: the dialog's own state machine, opened, chosen and started as
+// a user would, and followed through its view until it stops.
+void StartChoice(TransferRig& rig, TransferChoice choice, ProgressLine& progress) {
+  struct Phase {
+    int offset = 0;
+    int maximum = 0;
+  };
+  const int total = choice == TransferChoice::AllUserData ? 64 + 128 + 4 : 0;
+  auto phase = std::make_shared<Phase>();
+  auto started = std::make_shared<bool>(false);
+  Receiver& receiver = rig.engine.receiver;
+  receiver.SetChangeHandler([&rig, &progress, phase, started, total](const TransferDialogView& view) {
+    if (!view.running) {
+      if (*started) rig.Quit();
+      return;
+    }
+    *started = true;
+    // All User Data runs three banks, each counted from 0 to its own maximum.
+    if (view.maximum != phase->maximum) {
+      phase->offset += phase->maximum;
+      phase->maximum = view.maximum;
+    }
+    const int whole = total > 0 ? total : std::max(1, view.maximum);
+    progress.Show((phase->offset + view.progress) * 100 / whole, Trim(view.status));
+  });
+  receiver.Open(/*performanceBufferEnabled=*/false);
+  receiver.Start(choice);
+  // A start the dialog ignores would leave nothing to wait for.
+  if (!receiver.View().running) rig.Quit();
+}
+
+// System with the scale tunes: no Receive choice covers it, so the chain's own System walk
+// runs (common, EQ, scale tunes 1-32), as the scale tune window starts it but from the common.
+void StartSystem(TransferRig& rig, ProgressLine& progress, bool& complete) {
+  auto seen = std::make_shared<std::array<bool, kSystemBlocks>>();
+  // A chain that waits for nothing more has ended, at its end or broken off.
+  const auto check = [&rig] {
+    rig.Later([&rig] {
+      if (!rig.engine.chain.Waiting()) rig.Quit();
+    });
+  };
+  rig.onBlock = [&rig, &progress, &complete, seen, check](const BlockRef& ref, ByteView) {
+    if (ref.area != Area::System) return;
+    const int i = ref.block == kBlockCommon ? 0 : ref.block == kBlockMfx ? 1 : 2 + ref.index;
+    if (i < 0 || i >= kSystemBlocks) return;
+    (*seen)[static_cast<std::size_t>(i)] = true;
+    const int count = static_cast<int>(std::count(seen->begin(), seen->end(), true));
+    progress.Show(count * 100 / kSystemBlocks, Trim(rig.session.transfer.TransferStatus));
+    complete = count == kSystemBlocks && ref.block == kBlockRepeat16 && ref.index == kScaleTuneLast;
+    check();
+  };
+  rig.onTransferStatus = [check](const std::string&) { check(); };
+  rig.engine.chain.Start(ChainMode::SystemAndScale, BlockRef{Area::System, 0, kBlockCommon, 0});
+}
+
+}  // namespace
+
+const ReceiveTarget* FindReceiveTarget(std::string_view name) {
+  for (const ReceiveTarget& target : kTargets) {
+    if (target.name == name) return &target;
+  }
+  return nullptr;
+}
+
+int CommandReceive(const ReceiveTarget& target, const TransferOptions& options, std::ostream& err,
+                   const CliContext& context) {
+  const FileKind& kind = FileKindInfo(target.kind);
+  const std::filesystem::path path =
+      options.file.empty() ? std::filesystem::path(std::string(target.name) + "." + std::string(kind.extension)) : std::filesystem::path(options.file);
+  if (!SameExtension(path, kind.extension)) {
+    err << "brenmar-cli: " << path.string() << ": " << kind.name << " data go into a ." << kind.extension << " file\n";
+    return 1;
+  }
+  std::error_code ec;
+  if (!options.force && std::filesystem::exists(path, ec)) {
+    err << "brenmar-cli: " << path.string() << " exists; use --force to overwrite it\n";
+    return 1;
+  }
+
+  TransferRig rig(context);
+  if (!rig.Open(options, err)) return 1;
+  // Ctrl-C is the dialog's STOP: the reply still on its way is stored but starts nothing.
+  InterruptWatch interrupt([&rig] {
+    rig.engine.receiver.Stop();
+    rig.engine.chain.Stop();
+    rig.Quit();
+  });
+  rig.BeforeTransfer();
+  ProgressLine progress(err, context.errIsTerminal, "receive " + std::string(target.name));
+  bool systemComplete = false;
+  if (target.choice == TransferChoice::None) {
+    StartSystem(rig, progress, systemComplete);
+  } else {
+    StartChoice(rig, target.choice, progress);
+  }
+  rig.Run();
+
+  Receiver& receiver = rig.engine.receiver;
+  const std::string dialogStatus = Trim(receiver.View().status);
+  receiver.Stop();
+  receiver.SetChangeHandler({});
+  receiver.Close();
+  rig.engine.chain.Stop();
+  rig.onBlock = {};
+  rig.onTransferStatus = {};
+  rig.AfterTransfer();
+
+  const bool complete = target.choice == TransferChoice::None ? systemComplete : dialogStatus == "Received!";
+  const std::string status = target.choice == TransferChoice::None ? Trim(rig.session.transfer.TransferStatus) : dialogStatus;
+  const bool done = complete && !interrupt.Interrupted() && rig.PortError().empty();
+  if (done) progress.Show(100, status);
+  progress.End();
+  if (interrupt.Interrupted()) {
+    err << "brenmar-cli: stopped; nothing was written\n";
+    return kExitStopped;
+  }
+  if (!rig.PortError().empty()) {
+    err << "brenmar-cli: " << rig.PortError() << "\n";
+    return 1;
+  }
+  if (!complete) {
+    err << "brenmar-cli: " << (status.empty() ? "the transfer ended before its end" : status) << "\n";
+    return 1;
+  }
+  err << status << "\n";
+  if (!options.force && std::filesystem::exists(path, ec)) {
+    err << "brenmar-cli: " << path.string() << " appeared during the transfer; use --force to overwrite it\n";
+    return 1;
+  }
+  if (const std::string problem = SaveDataFile(path, target.kind, rig.session.images, rig.session.edit); !problem.empty()) {
+    err << "brenmar-cli: cannot write " << path.string() << ": " << problem << "\n";
+    return 1;
+  }
+  err << "brenmar-cli: wrote " << path.string() << " (" << kind.name << ", " << kind.length << " bytes)\n";
+  return 0;
+}
+
+int CommandTransmit(const TransferOptions& options, std::ostream& err, const CliContext& context) {
+  std::size_t longest = 0;
+  for (const FileKind& kind : FileKinds()) longest = std::max(longest, kind.length);
+  const ReadResult read = ReadWholeFile(options.file, longest);
+  if (!read.bytes) {
+    err << "brenmar-cli: " << options.file << ": " << read.error << "\n";
+    return 1;
+  }
+  const FileKind* kind = FileKindByLength(read.bytes->size());
+  TransferChoice choice = TransferChoice::None;
+  if (kind) {
+    switch (kind->id) {
+      case FileKindId::UserData: choice = TransferChoice::AllUserData; break;
+      case FileKindId::PerformanceBank: choice = TransferChoice::PerformanceUserBank; break;
+      case FileKindId::PatchBank: choice = TransferChoice::PatchUserBank; break;
+      case FileKindId::RhythmBank: choice = TransferChoice::RhythmUserBank; break;
+      default: break;
+    }
+  }
+  if (choice == TransferChoice::None) {
+    err << "brenmar-cli: " << options.file << ": "
+        << (kind ? std::string(kind->name) + " data" : "a file of " + std::to_string(read.bytes->size()) + " bytes")
+        << " cannot be sent to user memory; transmit takes an XV user data or user bank file (.xv5, .xbp, .xbt, .xbr)\n";
+    return 1;
+  }
+
+  TransferRig rig(context);
+  if (const LoadResult load = ApplyDataFile(*read.bytes, rig.session.images, rig.session.edit); !load.loaded) {
+    err << "brenmar-cli: " << options.file << ": " << load.error << "\n";
+    return 1;
+  }
+  if (!rig.Open(options, err)) return 1;
+  Transmitter& transmitter = rig.engine.transmitter;
+  InterruptWatch interrupt([&rig, &transmitter] {
+    transmitter.Stop();
+    rig.Quit();
+  });
+  rig.BeforeTransfer();
+  ProgressLine progress(err, context.errIsTerminal, "transmit " + std::filesystem::path(options.file).filename().string());
+
+  // The Transmitter queues whole units at once; the port then sends them at its own pace, so
+  // the count of frames that have left tells how far the transfer is.
+  const auto update = [&] {
+    const TransferDialogView& view = transmitter.View();
+    const double units = view.maximum > 0 ? static_cast<double>(view.progress) / view.maximum : 0.0;
+    const std::size_t handed = rig.Output().FramesHandedOver();
+    const double wire = handed > 0 ? static_cast<double>(rig.Output().FramesSent()) / static_cast<double>(handed) : 0.0;
+    progress.Show(static_cast<int>(std::min(units, wire) * 100.0), {});
+    if (!view.running && rig.Output().Drained()) rig.Quit();
+  };
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, update);
+  poll.start(10);
+  transmitter.Open(/*performanceMode=*/false);
+  transmitter.Start(choice);
+  rig.Run();
+  poll.stop();
+  transmitter.Stop();
+  transmitter.Close();
+  rig.AfterTransfer();
+
+  if (!interrupt.Interrupted() && rig.PortError().empty()) progress.Show(100, {});
+  progress.End();
+  if (interrupt.Interrupted()) {
+    err << "brenmar-cli: stopped after " << rig.Output().FramesSent()
+        << " data sets; the instrument's user memory is partly written\n";
+    return kExitStopped;
+  }
+  if (!rig.PortError().empty()) {
+    err << "brenmar-cli: " << rig.PortError() << "\n";
+    return 1;
+  }
+  err << "brenmar-cli: sent " << options.file << " (" << kind->name << ") to " << rig.OutputName() << ": "
+      << rig.Output().FramesSent() << " data sets\n";
+  return 0;
+}
+
+}  // namespace brenmar

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include <QDialog>
+
+#include "core/memory/receiver.h"
+#include "core/memory/transmitter.h"
+#include "core/session.h"
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace brenmar {
+
+// What a transfer dialog needs from its state machine (the Receiver or the Transmitter).
+struct TransferDriver {
+  std::function<void()> open;
+  std::function<void(TransferChoice)> choose;
+  std::function<void()> start;
+  std::function<void()> pressStop;
+  std::function<void()> close;
+  std::function<const TransferDialogView&()> view;
+  // Installs (or, with nullptr, removes) the machine's change handler.
+  std::function<void(std::function<void(const TransferDialogView&)>)> listen;
+};
+
+// The Receive dialog "Com_Rec" and the Transmit dialog "Com_Trn": five choices, "START", the
+// stop button ("CANCEL", "STOP", "EXIT"), a status panel and a progress bar. The dialog only
+// shows the machine's view and forwards clicks; the transfer itself runs from MIDI input and
+// scheduler callbacks, so the window stays responsive while it runs.
+class TransferDialog : public QDialog {
+  Q_OBJECT
+ public:
+  enum class Kind { Receive, Transmit };
+
+  TransferDialog(Kind kind, TransferDriver driver, QWidget* parent = nullptr);
+  ~TransferDialog() override;
+
+  // Opens the dialog (application-modal, without blocking the caller) with no choice made.
+  void Open();
+
+  QCheckBox* Choice(TransferChoice choice) const;
+  QPushButton* StartButton() const { return start_; }
+  QPushButton* StopButton() const { return stop_; }
+  QLabel* StatusText() const { return status_; }
+  QProgressBar* Progress() const { return bar_; }
+
+ public Q_SLOTS:
+  void reject() override;
+
+ private:
+  void Show(const TransferDialogView& view);
+
+  TransferDriver driver_;
+  std::array<QCheckBox*, 5> choices_{};
+  QPushButton* start_ = nullptr;
+  QPushButton* stop_ = nullptr;
+  QLabel* status_ = nullptr;
+  QProgressBar* bar_ = nullptr;
+};
+
+// The two dialogs on the engine's machines. The choice "All Performance Buffer Data" is offered
+// in Performance mode.
+TransferDialog* MakeReceiveDialog(Receiver& receiver, Session& session, QWidget* parent);
+TransferDialog* MakeTransmitDialog(Transmitter& transmitter, Session& session, QWidget* parent);
+
+}  // namespace brenmar

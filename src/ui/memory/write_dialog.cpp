@@ -1,0 +1,117 @@
+#include "ui/memory/write_dialog.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/memory/images.h"
+#include "core/memory/value_codec.h"
+
+namespace brenmar {
+
+namespace {
+
+constexpr int kTypedNameLimit = 16;
+
+struct KindInfo {
+  const char* caption;
+  Area userArea;
+  int locations;
+};
+
+KindInfo InfoFor(UnitKind kind) {
+  switch (kind) {
+    case UnitKind::Performance: return {"Write Performance to ", Area::UserPerformance, 64};
+    case UnitKind::Patch: return {"Write Patch to ", Area::UserPatch, 128};
+    case UnitKind::Rhythm: return {"Write Rhythm to ", Area::UserRhythm, 4};
+  }
+  return {"", Area::UserPatch, 0};
+}
+
+QString NameText(const Bytes& bytes) { return QString::fromStdString(DecodeName(bytes)); }
+
+BlockRef TemporaryCommon(const Session& session, UnitKind kind) {
+  switch (kind) {
+    case UnitKind::Performance: return BlockRef{Area::Performance, 0, kBlockCommon, 0};
+    case UnitKind::Patch: return BlockRef{Area::Patch, session.edit.EditSlot(), kBlockCommon, 0};
+    case UnitKind::Rhythm: return BlockRef{Area::Rhythm, session.edit.EditSlot(), kBlockCommon, 0};
+  }
+  return {};
+}
+
+}  // namespace
+
+std::optional<UnitKind> UnitKindForLength(std::size_t unitLength) {
+  switch (unitLength) {
+    case 1581: return UnitKind::Performance;
+    case 2004: return UnitKind::Patch;
+    case 17282: return UnitKind::Rhythm;
+    default: return std::nullopt;
+  }
+}
+
+WriteDialog::WriteDialog(Session& session, UserWriter& writer, UnitKind kind, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      session_(session),
+      writer_(writer),
+      kind_(kind) {
+  const KindInfo info = InfoFor(kind);
+  setObjectName("WriteToXV");
+  setWindowTitle(QString(info.caption) + "XV-5080");
+  setModal(true);
+
+  name_ = new QLineEdit(this);
+  name_->setObjectName("RenText");
+  name_->setToolTip("Rename");
+  name_->setMaxLength(kTypedNameLimit);
+  name_->setText(NameText(GetBlockBytes(session_.images, TemporaryCommon(session_, kind), 0, kNameLength)).trimmed());
+  // Every change the user types goes to the instrument at once; filling the box sends nothing.
+  connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    writer_.SendUnitName(kind_, text.toLatin1().toStdString());
+  });
+
+  locationLabel_ = new QLabel("Select New Location:", this);
+  locationLabel_->setObjectName("LocationLabel");
+  locations_ = new QComboBox(this);
+  locations_->setObjectName("Combo1");
+  for (int u = 0; u < info.locations; ++u) {
+    const Bytes name = GetBlockBytes(session_.images, BlockRef{info.userArea, u, kBlockCommon, 0}, 0, kNameLength);
+    locations_->addItem(QString("%1 ").arg(u + 1, 3, 10, QChar('0')) + NameText(name));
+  }
+  locations_->setCurrentIndex(-1);
+
+  auto* write = new QPushButton("&Write", this);
+  write->setObjectName("WriteButton");
+  auto* cancel = new QPushButton("&Cancel", this);
+  cancel->setObjectName("CancelButton");
+  connect(write, &QPushButton::clicked, this, &WriteDialog::OnWrite);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(write);
+  buttons->addWidget(cancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(name_);
+  layout->addWidget(locationLabel_);
+  layout->addWidget(locations_);
+  layout->addLayout(buttons);
+  setMinimumWidth(320);
+}
+
+void WriteDialog::OnWrite() {
+  const int location = locations_->currentIndex();
+  if (location < 0) {
+    QFont bold = locationLabel_->font();
+    bold.setBold(true);
+    locationLabel_->setFont(bold);
+    return;
+  }
+  writer_.Write(kind_, location);
+  accept();
+}
+
+}  // namespace brenmar

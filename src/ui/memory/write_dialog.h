@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include <QDialog>
+
+#include "core/memory/transmitter.h"
+#include "core/session.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace brenmar {
+
+// The unit a write button hands over by its length: 1581 performance, 2004 patch, 17282 rhythm.
+std::optional<UnitKind> UnitKindForLength(std::size_t unitLength);
+
+// The Write dialog "WriteToXV": renames the unit being edited and writes it into a chosen user
+// location of the instrument. The write itself runs on the request chain after the dialog has
+// closed (the unit is fetched again from the instrument first).
+class WriteDialog : public QDialog {
+  Q_OBJECT
+ public:
+  WriteDialog(Session& session, UserWriter& writer, UnitKind kind, QWidget* parent = nullptr);
+
+  QLineEdit* NameBox() const { return name_; }
+  QComboBox* Locations() const { return locations_; }
+  QLabel* LocationLabel() const { return locationLabel_; }
+
+ private:
+  void OnWrite();
+
+  Session& session_;
+  UserWriter& writer_;
+  UnitKind kind_;
+  QLineEdit* name_ = nullptr;
+  QComboBox* locations_ = nullptr;
+  QLabel* locationLabel_ = nullptr;
+};
+
+}  // namespace brenmar

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sstream>
+
+#include "app/cli.h"
+#include "core/files/data_files.h"
+#include "core/memory/address_map.h"
+#include "tests/support/temp_dir.h"
+
+namespace brenmar {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+constexpr int kStructureOffset = 13;  // patch common: 0 four tones, 1 multi-partial
+
+struct CliRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+CliRun Cli(const std::vector<std::string>& args, const CliContext& context = {}) {
+  std::ostringstream out, err;
+  const int code = RunCli(args, out, err, context);
+  return {code, out.str(), err.str()};
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Random memory in which every block a receive leaves out is zero: user patches alternate
+// between four tones and multi-partial, and the blocks the other structure would use are
+// cleared. A received file must then equal the instrument's memory byte for byte.
+void MakeEveryBlockReceivable(VirtualInstrument& instrument) {
+  for (int u = 0; u < 128; ++u) {
+    const Byte structure = static_cast<Byte>(u % 2);
+    const BlockRef common{Area::UserPatch, u, kBlockCommon, 0};
+    instrument.Write(ParamAddress(common, kStructureOffset), Bytes{structure});
+    for (const BlockDef& def : LayoutBlocks(Layout::Patch)) {
+      const bool unused = structure == 0 ? def.code == kBlockSKey : def.code == kBlockRepeat16 || def.code == kBlockRepeat32;
+      if (!unused) continue;
+      for (int i = 0; i < def.count; ++i) {
+        instrument.Write(ParamAddress(BlockRef{Area::UserPatch, u, def.code, i}, 0), Bytes(static_cast<std::size_t>(def.size), 0));
+      }
+    }
+  }
+}
+
+// The part of the instrument's memory a file kind holds, read back through its own dump.
+Bytes InstrumentSlice(const VirtualInstrument& instrument, FileKindId kind, const TempDir& dir) {
+  const auto slice = SliceFor(kind, EditContext{});
+  const auto dump = dir / "dump";
+  const std::string problem =
+      slice->image == ImageKind::User ? instrument.DumpUserData(dump) : instrument.DumpBuffer(dump);
+  EXPECT_EQ(problem, "");
+  const Bytes whole = ReadBytes(dump);
+  if (whole.size() < slice->offset + slice->length) return {};
+  return Bytes(whole.begin() + static_cast<std::ptrdiff_t>(slice->offset),
+               whole.begin() + static_cast<std::ptrdiff_t>(slice->offset + slice->length));
+}
+
+struct KindCase {
+  const char* what;
+  FileKindId kind;
+  const char* extension;
+};
+
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.what; }
+
+const KindCase kReceiveCases[] = {
+    {"performance-bank", FileKindId::PerformanceBank, "xbp"},
+    {"patch-bank", FileKindId::PatchBank, "xbt"},
+    {"rhythm-bank", FileKindId::RhythmBank, "xbr"},
+    {"all-user", FileKindId::UserData, "xv5"},
+    {"system", FileKindId::System, "xvs"},
+};
+
+class CliReceiveTest : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(CliReceiveTest, WritesTheInstrumentsMemoryAsTheKindsFile) {
+  TempDir dir;
+  const auto file = dir / (std::string("out.") + GetParam().extension);
+  Bytes expected;
+  CliContext context;
+  context.beforeTransfer = MakeEveryBlockReceivable;
+  context.afterTransfer = [&](VirtualInstrument& instrument) { expected = InstrumentSlice(instrument, GetParam().kind, dir); };
+  const CliRun run = Cli({"receive", GetParam().what, "-o", file.string(), "--fill", "random:41"}, context);
+  ASSERT_EQ(run.code, 0) << run.err;
+  const Bytes written = ReadBytes(file);
+  ASSERT_EQ(written.size(), FileKindInfo(GetParam().kind).length);
+  EXPECT_TRUE(written == expected) << "the file differs from the instrument's memory";
+  // Random memory has hardly a zero run as long as a whole block: everything arrived.
+  EXPECT_NE(written, Bytes(written.size(), 0));
+  EXPECT_TRUE(Contains(run.err, "brenmar-cli: wrote " + file.string())) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CliReceiveTest, ::testing::ValuesIn(kReceiveCases),
+                         [](const auto& info) { return std::string(info.param.extension); });
+
+TEST(CliReceive, WritesTheDefaultNameInTheCurrentFolderAndKeepsAnExistingFileUnlessForced) {
+  TempDir dir;
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  const CliRun first = Cli({"receive", "rhythm-bank", "--fill", "random:3"});
+  const Bytes firstBytes = ReadBytes(dir / "rhythm-bank.xbr");
+  const CliRun refused = Cli({"receive", "rhythm-bank", "--fill", "random:4"});
+  const Bytes afterRefusal = ReadBytes(dir / "rhythm-bank.xbr");
+  const CliRun forced = Cli({"receive", "rhythm-bank", "--fill", "random:4", "--force"});
+  const Bytes afterForce = ReadBytes(dir / "rhythm-bank.xbr");
+  std::filesystem::current_path(previous);
+
+  ASSERT_EQ(first.code, 0) << first.err;
+  EXPECT_EQ(firstBytes.size(), FileKindInfo(FileKindId::RhythmBank).length);
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_TRUE(Contains(refused.err, "rhythm-bank.xbr exists; use --force to overwrite it")) << refused.err;
+  EXPECT_TRUE(afterRefusal == firstBytes);
+  ASSERT_EQ(forced.code, 0) << forced.err;
+  EXPECT_FALSE(afterForce == firstBytes) << "another seed gives other data";
+}
+
+TEST(CliReceive, ReportsProgressInTenthsWhenStderrIsNoTerminalAndOnOneLineWhenItIs) {
+  TempDir dir;
+  const CliRun log = Cli({"receive", "patch-bank", "-o", (dir / "a.xbt").string()});
+  ASSERT_EQ(log.code, 0) << log.err;
+  std::string tenths;
+  for (int p = 10; p <= 100; p += 10) tenths += "brenmar-cli: receive patch-bank: " + std::to_string(p) + "%\n";
+  EXPECT_TRUE(Contains(log.err, tenths + "Received!\n")) << log.err;
+  EXPECT_FALSE(Contains(log.err, "\r"));
+
+  CliContext terminal;
+  terminal.errIsTerminal = true;
+  const CliRun tty = Cli({"receive", "patch-bank", "-o", (dir / "b.xbt").string()}, terminal);
+  ASSERT_EQ(tty.code, 0) << tty.err;
+  EXPECT_EQ(tty.err.rfind("\rreceive patch-bank: 0%", 0), 0u) << tty.err.substr(0, 80);
+  EXPECT_TRUE(Contains(tty.err, "\rreceive patch-bank: 100%  Received!")) << tty.err.substr(tty.err.size() - 200);
+  EXPECT_FALSE(Contains(tty.err, "patch-bank: 10%\n"));
+}
+
+// Receive Exclusive off: the instrument ignores the request, and the chain's reply time-out
+// ends the transfer.
+TEST(CliReceive, AnInstrumentThatDoesNotAnswerEndsWithTheTimeOutTextAndNoFile) {
+  const struct {
+    const char* what;
+    const char* text;
+  } cases[] = {
+      {"patch-bank", "brenmar-cli: No reply to the request for user patch 1 common (30 00 00 00, 79 bytes) - transfer stopped\n"},
+      {"system", "brenmar-cli: No reply to the request for system common (00 00 00 00, 30 bytes) - transfer stopped\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const auto file = dir / "out";
+    CliContext context;
+    context.instrument.receiveExclusive = false;
+    const CliRun run = Cli({"receive", c.what, "-o", file.string(), "--timeout", "30"}, context);
+    EXPECT_EQ(run.code, 1) << c.what;
+    EXPECT_TRUE(run.err.ends_with(c.text)) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(file)) << c.what;
+  }
+}
+
+TEST(CliReceive, CtrlCStopsTheTransferWritesNothingAndPutsTheSignalBack) {
+  TempDir dir;
+  const auto file = dir / "all.xv5";
+  struct sigaction before {};
+  sigaction(SIGINT, nullptr, &before);
+  std::size_t requests = 0;
+  CliContext context;
+  context.beforeTransfer = [](VirtualInstrument&) { std::raise(SIGINT); };
+  context.afterTransfer = [&](VirtualInstrument& instrument) { requests = instrument.GetCounters().requests; };
+  const CliRun run = Cli({"receive", "all-user", "-o", file.string()}, context);
+  struct sigaction after {};
+  sigaction(SIGINT, nullptr, &after);
+
+  EXPECT_EQ(run.code, 130);
+  EXPECT_TRUE(run.err.ends_with("brenmar-cli: stopped; nothing was written\n")) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_GE(requests, 1u);
+  EXPECT_LT(requests, 100u) << "the transfer went on after Ctrl-C";
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+// A bank received from random memory, sent to an empty instrument: its user memory then holds
+// the file, and nothing else.
+class CliTransmitTest : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(CliTransmitTest, TheInstrumentsUserMemoryEqualsTheFile) {
+  TempDir dir;
+  const auto file = dir / (std::string("bank.") + GetParam().extension);
+  CliContext shaped;
+  shaped.beforeTransfer = MakeEveryBlockReceivable;
+  ASSERT_EQ(Cli({"receive", GetParam().what, "-o", file.string(), "--fill", "random:77"}, shaped).code, 0);
+  const Bytes sent = ReadBytes(file);
+
+  Bytes slice;
+  Bytes user;
+  CliContext context;
+  context.afterTransfer = [&](VirtualInstrument& instrument) {
+    slice = InstrumentSlice(instrument, GetParam().kind, dir);
+    user = InstrumentSlice(instrument, FileKindId::UserData, dir);
+  };
+  const CliRun run = Cli({"transmit", file.string()}, context);
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(slice == sent) << "the instrument's memory differs from the file";
+  const auto at = SliceFor(GetParam().kind, EditContext{});
+  Bytes rest = user;
+  std::fill(rest.begin() + static_cast<std::ptrdiff_t>(at->offset),
+            rest.begin() + static_cast<std::ptrdiff_t>(at->offset + at->length), Byte{0});
+  EXPECT_TRUE(rest == Bytes(rest.size(), 0)) << "user memory outside the file was written";
+  EXPECT_TRUE(Contains(run.err, "brenmar-cli: sent " + file.string())) << run.err;
+  EXPECT_TRUE(Contains(run.err, ": 100%\n")) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CliTransmitTest, ::testing::ValuesIn(std::span(kReceiveCases).first(4)),
+                         [](const auto& info) { return std::string(info.param.extension); });
+
+TEST(CliTransmit, CtrlCStopsBeforeTheNextUnit) {
+  TempDir dir;
+  const auto file = dir / "all.xv5";
+  WriteBytes(file, Bytes(FileKindInfo(FileKindId::UserData).length, 0x11));
+  std::size_t dataSets = 0;
+  CliContext context;
+  context.beforeTransfer = [](VirtualInstrument&) { std::raise(SIGINT); };
+  context.afterTransfer = [&](VirtualInstrument& instrument) { dataSets = instrument.GetCounters().dataSets; };
+  const CliRun run = Cli({"transmit", file.string()}, context);
+  EXPECT_EQ(run.code, 130);
+  EXPECT_TRUE(Contains(run.err, "brenmar-cli: stopped after ")) << run.err;
+  EXPECT_LT(dataSets, 200u) << "the transmit went on after Ctrl-C";
+}
+
+TEST(CliTransfer, RefusesWhatItCannotDoAndChangesNothing) {
+  TempDir dir;
+  WriteBytes(dir / "system.xvs", Bytes(FileKindInfo(FileKindId::System).length, 0));
+  WriteBytes(dir / "patch.xvt", Bytes(FileKindInfo(FileKindId::SinglePatch).length, 0));
+  WriteBytes(dir / "odd.xbt", Bytes(1000, 0));
+  Bytes high(FileKindInfo(FileKindId::PatchBank).length, 0);
+  high[5] = 0x80;
+  WriteBytes(dir / "high.xbt", high);
+  WriteBytes(dir / "zero.xbt", Bytes(high.size(), 0));
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    std::string says;
+  } cases[] = {
+      {{"transmit", (dir / "system.xvs").string()}, 1, "XV System data cannot be sent to user memory"},
+      {{"transmit", (dir / "patch.xvt").string()}, 1, "Single Patch data cannot be sent to user memory"},
+      {{"transmit", (dir / "odd.xbt").string()}, 1, "a file of 1000 bytes cannot be sent to user memory"},
+      {{"transmit", (dir / "high.xbt").string()}, 1, "byte 5 is above 127: this is no XV data file"},
+      {{"transmit", (dir / "missing.xbt").string()}, 1, "missing.xbt"},
+      {{"receive", "patch-bank", "-o", (dir / "x.xv5").string()}, 1, "Patch Bank data go into a .xbt file"},
+      {{"receive", "patch-bank", "-o", (dir / "x.xbt").string(), "--in", "no such port"}, 1,
+       "no MIDI input matches \"no such port\""},
+      {{"transmit", (dir / "zero.xbt").string(), "--out", "no such port"}, 1, "no MIDI output matches \"no such port\""},
+      {{"receive", "performance-buffer"}, 2, "cannot receive performance-buffer"},
+      {{"receive"}, 2, "receive needs one WHAT"},
+      {{"transmit", (dir / "a.xbt").string(), "-o", "b"}, 2, "transmit takes no -o"},
+      {{"receive", "system", "--gap", "-1"}, 2, "--gap needs milliseconds"},
+      {{"receive", "system", "--timeout", "0"}, 2, "--timeout needs milliseconds"},
+      {{"identify", "--fill", "zero"}, 2, "--fill is for receive and transmit"},
+      {{"receive", "system", "-o", (dir / "y.xvs").string(), "--fill", (dir / "odd.xbt").string()}, 1,
+       "cannot fill the built-in instrument"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = Cli(c.args);
+    EXPECT_EQ(run.code, c.code) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "") << ": " << run.err;
+    EXPECT_TRUE(Contains(run.err, c.says)) << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "x.xv5"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "x.xbt"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "y.xvs"));
+}
+
+}  // namespace
+}  // namespace brenmar

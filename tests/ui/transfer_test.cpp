@@ -1,0 +1,283 @@
+// The whole program against the built-in instrument: start-up identification, the Receive,
+// Transmit and Write dialogs, and changes made on the instrument's panel.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <random>
+
+#include "core/memory/images.h"
+#include "midi/qt_scheduler.h"
+#include "midi/virtual_port.h"
+#include "ui/link/midi_setup_window.h"
+#include "ui/memory/transfer_dialog.h"
+#include "ui/memory/write_dialog.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/program.h"
+#include "ui/shell/status_panels.h"
+#include "ui_test_support.h"
+
+using namespace brenmar;
+using namespace brenmar::test;
+
+namespace {
+
+constexpr int kStructureOffset = 13;
+constexpr int kPatches = 128;
+constexpr int kLongWaitMs = 30000;
+
+StartupOptions Options(const QTemporaryDir& dir) {
+  StartupOptions options;
+  options.home = dir.path().toStdString();
+  options.splash = false;
+  return options;
+}
+
+// Whether a block of a user patch is part of the patch for its structure (0: TMT and tones,
+// 1: S-Keys); the others are neither sent nor fetched.
+bool InStructure(const BlockDef& def, int structure) {
+  if (def.code <= kBlockReverb) return true;
+  if (structure == 0) return def.code == kBlockRepeat16 || def.code == kBlockRepeat32;
+  return def.code == kBlockSKey;
+}
+
+// The instrument's patch bank laid out as the image holds it.
+Bytes InstrumentPatchBank(const VirtualInstrument& instrument) {
+  const std::size_t base = SlotImageOffset(Area::UserPatch, 0);
+  Bytes bank(kPatches * LayoutSize(Layout::Patch), 0);
+  for (int u = 0; u < kPatches; ++u) {
+    for (const BlockDef& def : LayoutBlocks(Layout::Patch)) {
+      for (int i = 0; i < def.count; ++i) {
+        const BlockRef ref{Area::UserPatch, u, def.code, i};
+        const Bytes bytes = instrument.Read(ParamAddress(ref, 0), static_cast<std::size_t>(def.size));
+        std::copy(bytes.begin(), bytes.end(), bank.begin() + static_cast<std::ptrdiff_t>(ImageOffset(ref, 0) - base));
+      }
+    }
+  }
+  return bank;
+}
+
+Bytes ImagePatchBank(const Session& session) {
+  return GetImageBytes(session.images.UserImage, SlotImageOffset(Area::UserPatch, 0),
+                       kPatches * LayoutSize(Layout::Patch));
+}
+
+}  // namespace
+
+class TransferTest : public QObject {
+  Q_OBJECT
+
+  struct Fixture {
+    QTemporaryDir dir;
+    QtScheduler scheduler;
+    VirtualPortProvider ports{scheduler, VirtualInstrument::Options{}};
+    MessageCatcher messages;
+    std::unique_ptr<Program> program;
+
+    Fixture() {
+      program = std::make_unique<Program>(Options(dir), ports, scheduler);
+      program->Start();
+    }
+    VirtualInstrument& Instrument() { return ports.Instrument(); }
+    MainWindow& Main() { return *program->Main(); }
+    Session& GetSession() { return program->GetSession(); }
+    LinkEngine& Engine() { return program->Engine(); }
+    void Trigger(const QString& text) {
+      for (QAction* a : Main().findChildren<QAction*>()) {
+        if (a->text() == text) return a->trigger();
+      }
+      QFAIL(qPrintable("no menu command " + text));
+    }
+    // Start-up has been answered: identity reply and the System common block.
+    bool Settled() { return Main().Status().Text(1) == "ON-LINE" && !Engine().chain.Waiting(); }
+    TransferDialog* OpenReceive() {
+      Trigger("&Receive Data From XV");
+      return program->ReceiveDialog();
+    }
+    // Random patch bank on the instrument; even patches of structure 0, odd ones of 1, and
+    // the blocks that do not belong to a patch's structure zero.
+    void ShapePatchBank(std::uint32_t seed) {
+      Instrument().FillRandom(seed);
+      for (int u = 0; u < kPatches; ++u) {
+        const int structure = u % 2;
+        const Byte s[] = {static_cast<Byte>(structure)};
+        Instrument().Write(ParamAddress(BlockRef{Area::UserPatch, u, kBlockCommon, 0}, kStructureOffset), s);
+        for (const BlockDef& def : LayoutBlocks(Layout::Patch)) {
+          if (InStructure(def, structure)) continue;
+          for (int i = 0; i < def.count; ++i) {
+            const Bytes zeros(static_cast<std::size_t>(def.size), 0);
+            Instrument().Write(ParamAddress(BlockRef{Area::UserPatch, u, def.code, i}, 0), zeros);
+          }
+        }
+      }
+    }
+  };
+
+  static void Click(QAbstractButton* button) { button->click(); }
+
+ private Q_SLOTS:
+  void theBuiltInInstrumentAnswersAtStartUp() {
+    Fixture f;
+    QTRY_COMPARE(f.Main().MidiSetup()->windowTitle(),
+                 QString("MIDI OK - Roland XV-5080, Soft Ver.01.00 *** Dev. ID: 17"));
+    QCOMPARE(f.Main().Status().Text(1), QString("ON-LINE"));
+    QTRY_VERIFY(f.Settled());
+    QVERIFY(f.messages.texts.isEmpty());
+  }
+
+  void receivingThePatchBankFillsTheUserImage() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    f.ShapePatchBank(20240601);
+    QVERIFY(ImagePatchBank(f.GetSession()) != InstrumentPatchBank(f.Instrument()));
+
+    TransferDialog* dialog = f.OpenReceive();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->findChild<QLabel*>("TitlePanel")->text(), QString("RECEIVE  DATA"));
+    QCOMPARE(dialog->StopButton()->text(), QString("CANCEL"));
+    QVERIFY(!dialog->StartButton()->isEnabled());
+    Click(dialog->Choice(TransferChoice::PatchUserBank));
+    QVERIFY(dialog->StartButton()->isEnabled());
+    Click(dialog->StartButton());
+    QCOMPARE(dialog->StopButton()->text(), QString("STOP"));
+    QCOMPARE(dialog->Progress()->maximum(), 128);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->StatusText()->text(), QString("Received!"), kLongWaitMs);
+    QCOMPARE(dialog->StopButton()->text(), QString("EXIT"));
+    QVERIFY(ImagePatchBank(f.GetSession()) == InstrumentPatchBank(f.Instrument()));
+
+    Click(dialog->StopButton());
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(!f.GetSession().transfer.TransferDialogOpen);
+  }
+
+  void stopEndsTheTransferAndRequestsNothingMore() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    f.Instrument().FillRandom(7);
+    // A slow instrument, so that STOP comes with a request outstanding.
+    f.Instrument().SetReplyLatency(Micros{3000});
+    TransferDialog* dialog = f.OpenReceive();
+    Click(dialog->Choice(TransferChoice::PatchUserBank));
+    Click(dialog->StartButton());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->Progress()->value() >= 3, kLongWaitMs);
+    Click(dialog->StopButton());
+    const std::size_t requested = f.Instrument().GetCounters().requests;
+    QCOMPARE(dialog->StopButton()->text(), QString("EXIT"));
+    QCOMPARE(dialog->StatusText()->text(), QString(Receiver::kStoppedText));
+    QCOMPARE(dialog->Progress()->value(), 0);
+    QVERIFY(!dialog->StartButton()->isEnabled());
+    QVERIFY(!dialog->Choice(TransferChoice::PatchUserBank)->isChecked());
+    // The reply that was on its way still arrives; nothing follows it.
+    const std::size_t identityReplies = f.Instrument().GetCounters().identityRequests;
+    QTRY_COMPARE(f.Instrument().GetCounters().framesSent, requested + identityReplies);
+    QTest::qWait(30);
+    QCOMPARE(f.Instrument().GetCounters().requests, requested);
+    QCOMPARE(dialog->StatusText()->text(), QString(Receiver::kStoppedText));
+    QVERIFY(dialog->isVisible());
+  }
+
+  void aSilentInstrumentTimesOutAndTheDialogCanStartAgain() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    f.Instrument().SetReceiveExclusive(false);
+    f.Engine().chain.SetReplyTimeout(Micros{40'000});
+    TransferDialog* dialog = f.OpenReceive();
+    Click(dialog->Choice(TransferChoice::RhythmUserBank));
+    Click(dialog->StartButton());
+    QTRY_VERIFY(dialog->StatusText()->text().startsWith(" No reply to the request for "));
+    QVERIFY(dialog->StatusText()->text().endsWith(" - transfer stopped"));
+    QCOMPARE(dialog->StopButton()->text(), QString("EXIT"));
+    QVERIFY(!dialog->StartButton()->isEnabled());
+
+    f.Instrument().SetReceiveExclusive(true);
+    Click(dialog->Choice(TransferChoice::RhythmUserBank));
+    QVERIFY(dialog->StartButton()->isEnabled());
+    Click(dialog->StartButton());
+    QCOMPARE(dialog->StopButton()->text(), QString("STOP"));
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->StatusText()->text(), QString("Received!"), kLongWaitMs);
+  }
+
+  void transmittingThePatchBankFillsTheInstrument() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    // The image gets the pattern the instrument had; the instrument is then cleared.
+    f.ShapePatchBank(99);
+    const Bytes pattern = InstrumentPatchBank(f.Instrument());
+    PutImageBytes(f.GetSession().images.UserImage, SlotImageOffset(Area::UserPatch, 0), pattern);
+    f.Instrument().FillZero();
+    QVERIFY(InstrumentPatchBank(f.Instrument()) != pattern);
+
+    f.Trigger("&Transmit Data To XV");
+    TransferDialog* dialog = f.program->TransmitDialog();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->findChild<QLabel*>("TitlePanel")->text(), QString("TRANSMIT  DATA"));
+    Click(dialog->Choice(TransferChoice::PatchUserBank));
+    Click(dialog->StartButton());
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->StopButton()->text(), QString("EXIT"), kLongWaitMs);
+    QCOMPARE(dialog->Progress()->value(), dialog->Progress()->maximum());
+    QTRY_VERIFY(InstrumentPatchBank(f.Instrument()) == pattern);
+    QVERIFY(ImagePatchBank(f.GetSession()) == pattern);
+  }
+
+  void aPanelEditReachesTheImageAndSpyLabAndNothingGoesBack() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    const std::size_t logged = f.GetSession().link.SentLog().Size();
+    const std::size_t stored = f.Instrument().GetCounters().dataSets;
+    const std::size_t requests = f.Instrument().GetCounters().requests;
+    const BlockRef common{Area::Patch, kPatchModeSlot, kBlockCommon, 0};
+    const Byte value[] = {0x55};
+    f.Instrument().PanelEdit(ParamAddress(common, 20), value);
+    QTRY_COMPARE(GetBlockBytes(f.GetSession().images, common, 20, 1), Msg({0x55}));
+    QVERIFY(f.Main().SpyLab()->text().startsWith(" Syx: 1F,0,0,14,55,"));
+    QTest::qWait(20);
+    QCOMPARE(f.GetSession().link.SentLog().Size(), logged);
+    QCOMPARE(f.Instrument().GetCounters().dataSets, stored);
+    QCOMPARE(f.Instrument().GetCounters().requests, requests);
+  }
+
+  void theWriteDialogRenamesAndWritesTheUnit() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    f.Instrument().FillRandom(5);
+    const BlockRef temporary{Area::Patch, 0, kBlockCommon, 0};  // part 1's patch, Performance mode
+    const BlockRef target{Area::UserPatch, 4, kBlockCommon, 0};
+    bool checked = false;
+    OnNextModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<WriteDialog*>(modal);
+      QVERIFY(dialog);
+      QCOMPARE(dialog->windowTitle(), QString("Write Patch to XV-5080"));
+      QCOMPARE(dialog->Locations()->count(), 128);
+      QVERIFY(dialog->Locations()->itemText(4).startsWith("005 "));
+      // Write without a location: the label turns bold and the dialog stays.
+      Click(dialog->findChild<QPushButton*>("WriteButton"));
+      QVERIFY(dialog->isVisible());
+      QVERIFY(dialog->LocationLabel()->font().bold());
+      dialog->NameBox()->clear();
+      QTest::keyClicks(dialog->NameBox(), "Brass Section 2");
+      dialog->Locations()->setCurrentIndex(4);
+      Click(dialog->findChild<QPushButton*>("WriteButton"));
+      checked = true;
+    });
+    f.Main().WriteXV(2004);
+    QVERIFY(checked);
+    QCOMPARE(f.Instrument().Read(ParamAddress(temporary, 0), 12), Bytes({'B', 'r', 'a', 's', 's', ' ', 'S', 'e', 'c', 't', 'i', 'o'}));
+    // The unit is fetched again from the instrument, then stored into user patch 5.
+    QTRY_COMPARE(f.Instrument().Read(ParamAddress(target, 0), 79), f.Instrument().Read(ParamAddress(temporary, 0), 79));
+    QTRY_COMPARE(GetBlockBytes(f.GetSession().images, target, 0, 12), f.Instrument().Read(ParamAddress(temporary, 0), 12));
+  }
+
+  void otherUnitLengthsOpenNoWriteDialog() {
+    QCOMPARE(UnitKindForLength(1581), std::optional<UnitKind>(UnitKind::Performance));
+    QCOMPARE(UnitKindForLength(17282), std::optional<UnitKind>(UnitKind::Rhythm));
+    QCOMPARE(UnitKindForLength(2003), std::optional<UnitKind>());
+  }
+};
+
+QTEST_MAIN(TransferTest)
+#include "transfer_test.moc"
