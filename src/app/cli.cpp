@@ -41,7 +41,7 @@ constexpr std::string_view kUsage =
     "  --device N sets the device id (decimal 0..127, default 16)\n"
     "  --in NAME / --out NAME pick the first port whose name contains NAME (default: the\n"
     "        built-in Virtual XV-5080)\n"
-    "  --fill zero|random[:SEED]|FILE  (receive, transmit) first fill the built-in\n"
+    "  --fill zero|factory|random[:SEED]|FILE  (receive, transmit) first fill the built-in\n"
     "        instrument's memory, which starts empty in every brenmar-cli run\n"
     "  --gap MS    (receive, transmit) least pause between SysEx frames instead of the\n"
     "        port's own pacing (MIDI ports: cable time + 20 ms); 0 for links without a cable\n"
@@ -108,7 +108,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
       ++i;
     } else if (args[i] == "-o" || args[i] == "--fill") {
       if (i + 1 >= args.size() || args[i + 1].empty()) {
-        options.error = args[i] + (args[i] == "-o" ? " needs a file name" : " needs zero, random[:SEED] or a file");
+        options.error = args[i] + (args[i] == "-o" ? " needs a file name" : " needs zero, factory, random[:SEED] or a file");
         return options;
       }
       (args[i] == "-o" ? options.outputFile : options.fill) = args[i + 1];

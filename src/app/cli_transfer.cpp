@@ -162,24 +162,6 @@ class CountingOutput : public MidiOutput {
   std::size_t frames_ = 0;
 };
 
-std::string ApplyFill(VirtualInstrument& instrument, const std::string& fill) {
-  if (fill == "zero") {
-    instrument.FillZero();
-    return {};
-  }
-  if (fill == "random" || fill.starts_with("random:")) {
-    std::uint32_t seed = 1;
-    if (fill.size() > 7) {
-      const std::string_view text = std::string_view(fill).substr(7);
-      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
-      if (ec != std::errc() || end != text.data() + text.size()) return "the seed in --fill " + fill + " must be a decimal number";
-    }
-    instrument.FillRandom(seed);
-    return {};
-  }
-  return instrument.FillFromFile(fill);
-}
-
 // Everything one transfer runs on: the application's event loop, the ports, a session and the
 // program's own data path (LinkEngine) between them.
 class TransferRig : public LinkObserver {
@@ -206,7 +188,7 @@ class TransferRig : public LinkObserver {
         err << "brenmar-cli: --fill works only with the built-in " << kVirtualPortName << " as both ports\n";
         return false;
       }
-      if (const std::string problem = ApplyFill(*builtIn_, options.fill); !problem.empty()) {
+      if (const std::string problem = builtIn_->Fill(options.fill); !problem.empty()) {
         err << "brenmar-cli: cannot fill the built-in instrument: " << problem << "\n";
         return false;
       }

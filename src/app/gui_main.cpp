@@ -5,6 +5,7 @@
 
 #include "midi/combined_provider.h"
 #include "midi/qt_scheduler.h"
+#include "midi/virtual_port.h"
 #include "ui/shell/program.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
   // user-interface thread runs the link's timers, the output pacing and the built-in instrument.
   brenmar::QtScheduler scheduler;
   brenmar::StandardPorts ports = brenmar::MakeStandardPorts(scheduler);
+  // The built-in instrument starts as a freshly initialised one would, not as empty memory.
+  ports.virtualPorts->Instrument().FillFactory();
   // -------------------------------------------------------------------------------------------
 
   brenmar::Program program(*options, *ports.provider, scheduler);

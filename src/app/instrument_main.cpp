@@ -30,7 +30,7 @@ constexpr std::string_view kUsage =
     "  --latency MS           wait this many milliseconds before answering (default 0)\n"
     "  --wire-speed           send no faster than a MIDI cable (31,250 baud)\n"
     "  --rx-exclusive-off     ignore data sets and data requests, as with Receive Exclusive off\n"
-    "  --fill zero|random[:SEED]|FILE\n"
+    "  --fill zero|factory|random[:SEED]|FILE\n"
     "                         initial memory: zeros (default), random bytes, or an XV data file\n"
     "  --dump-user FILE       on exit (SIGINT/SIGTERM) write the user memory as an XV data file\n"
     "  --dump-buffer FILE     on exit write the temporary areas and System as an XV data file\n";
@@ -92,24 +92,6 @@ std::string Parse(const std::vector<std::string>& args, Settings& settings) {
   return {};
 }
 
-std::string Fill(VirtualInstrument& instrument, const std::string& fill) {
-  if (fill == "zero") {
-    instrument.FillZero();
-    return {};
-  }
-  if (fill == "random" || fill.starts_with("random:")) {
-    std::uint32_t seed = 1;
-    if (fill.size() > 7) {
-      const auto parsed = ParseNumber<std::uint32_t>(std::string_view(fill).substr(7));
-      if (!parsed) return "the seed in --fill " + fill + " must be a decimal number";
-      seed = *parsed;
-    }
-    instrument.FillRandom(seed);
-    return {};
-  }
-  return instrument.FillFromFile(fill);
-}
-
 // Signals only write a byte here; the event loop does the work, outside the handler.
 int signalPipe[2] = {-1, -1};
 
@@ -135,7 +117,7 @@ int main(int argc, char** argv) {
 
   QtScheduler scheduler;
   VirtualInstrument instrument(scheduler, settings.instrument);
-  if (const std::string problem = Fill(instrument, settings.fill); !problem.empty()) {
+  if (const std::string problem = instrument.Fill(settings.fill); !problem.empty()) {
     std::cerr << "brenmar-instrument: cannot fill the memory: " << problem << "\n";
     return 1;
   }

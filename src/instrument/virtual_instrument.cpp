@@ -1,12 +1,15 @@
 #include "instrument/virtual_instrument.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 #include <random>
 
 #include "core/files/atomic_file.h"
 #include "core/files/data_files.h"
 #include "core/memory/address_map.h"
 #include "core/memory/images.h"
+#include "core/memory/value_codec.h"
 
 namespace brenmar {
 
@@ -156,6 +159,58 @@ void VirtualInstrument::HandleSysEx(ByteView frame) {
 
 void VirtualInstrument::FillZero() {
   for (auto& [key, page] : pages_) std::fill(page.begin(), page.end(), Byte{0});
+}
+
+void VirtualInstrument::FillFactory() {
+  FillZero();
+  const auto set = [this](const BlockRef& ref, int offset, std::initializer_list<Byte> bytes) {
+    Write(ParamAddress(ref, offset), Bytes(bytes));
+  };
+  const BlockRef common{Area::System, 0, kBlockCommon, 0};
+  set(common, 1, {0x00, 0x04, 0x00, 0x00});  // master tune 1024: 440.0 Hz
+  set(common, 5, {64, 127, 1, 0, 0, 1, 1, 1});  // key shift 0, level, scale tune on, effects on
+  set(common, 13, {15, 85, 64, 0, 0, 87, 64, 0, 0});  // control channel, PR-A 001 selections
+  set(common, 22, {120 / 16, 120 % 16});        // tempo 120
+  set(common, 28, {1, 1});                      // receive program change and bank select
+  const BlockRef eq{Area::System, 0, kBlockMfx, 0};
+  for (int k = 0; k < 8; ++k) set(eq, 4 * k + 1, {0, 15, 0, 15});  // 0 dB
+  for (int part = 0; part < 32; ++part) {
+    const auto centre = Bytes(12, 64);
+    Write(ParamAddress({Area::System, 0, kBlockRepeat16, part}, 0), centre);
+  }
+  const std::pair<Layout, const char*> kNames[] = {
+      {Layout::Performance, "INIT PERFORM"}, {Layout::Patch, "INIT PATCH"}, {Layout::Rhythm, "INIT RHYTHM"}};
+  for (const AreaDef& area : AllAreas()) {
+    for (const auto& [layout, name] : kNames) {
+      if (area.layout != layout) continue;
+      const auto encoded = EncodeName(name);
+      for (int slot = 0; slot < area.slotCount; ++slot) {
+        Write(ParamAddress({area.area, slot, kBlockCommon, 0}, 0), Bytes(encoded.begin(), encoded.end()));
+      }
+    }
+  }
+}
+
+std::string VirtualInstrument::Fill(const std::string& how) {
+  if (how == "zero") {
+    FillZero();
+    return {};
+  }
+  if (how == "factory") {
+    FillFactory();
+    return {};
+  }
+  if (how == "random" || how.starts_with("random:")) {
+    std::uint32_t seed = 1;
+    if (how.size() > 7) {
+      const std::string_view text = std::string_view(how).substr(7);
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+      if (ec != std::errc() || end != text.data() + text.size()) return "the seed in " + how + " must be a decimal number";
+    }
+    FillRandom(seed);
+    return {};
+  }
+  return FillFromFile(how);
 }
 
 void VirtualInstrument::FillRandom(std::uint32_t seed) {

@@ -59,6 +59,13 @@ class VirtualInstrument {
   void PanelEdit(const Address& start, ByteView bytes);
 
   void FillZero();
+  // Zero memory with the settings a freshly initialised instrument has: System common at its
+  // usual values (440.0 Hz, no key shift, full level, effects on, 120 BPM), flat EQ, centred
+  // scale tunes, and "INIT ..." names on every performance, patch and rhythm set.
+  void FillFactory();
+  // "zero", "factory", "random[:SEED]" or the path of an XV data file, as the programs' --fill
+  // option takes it. Empty on success, else the reason.
+  std::string Fill(const std::string& how);
   void FillRandom(std::uint32_t seed);
   // Loads an XV data file (raw image slice, known by its length) into the areas it covers.
   // Empty on success, else the reason. Single patch/rhythm files go to the Patch-mode slot.

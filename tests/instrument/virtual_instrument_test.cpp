@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/editing/display_rules.h"
 #include "core/memory/address_map.h"
+#include "core/memory/value_codec.h"
 
 namespace brenmar {
 namespace {
@@ -248,6 +250,43 @@ TEST_F(VirtualInstrumentFileTest, FileOfUnknownLengthIsRefusedAndChangesNothing)
   EXPECT_NE(instrument_->FillFromFile(path), "");
   EXPECT_EQ(instrument_->Read(kSystemCommon, 8), before);
   EXPECT_NE(instrument_->FillFromFile(dir_ / "missing.dat"), "");
+}
+
+}  // namespace
+}  // namespace brenmar
+
+namespace brenmar {
+namespace {
+
+TEST(VirtualInstrumentFill, FactoryMemoryLooksLikeAFreshInstrument) {
+  ManualScheduler scheduler;
+  VirtualInstrument instrument(scheduler, {});
+  instrument.FillRandom(3);
+  ASSERT_EQ(instrument.Fill("factory"), "");
+  const Bytes common = instrument.Read({0x00, 0x00, 0x00, 0x00}, 30);
+  EXPECT_EQ(MasterTuneText(DecodeValue(ValueEncoding::SystemFourDigit, ByteView(common).subspan(1, 4))), "440.0 Hz");
+  EXPECT_EQ(common[5], 64);   // no key shift
+  EXPECT_EQ(common[6], 127);  // full level
+  EXPECT_EQ(DecodeValue(ValueEncoding::TwoDigit, ByteView(common).subspan(22, 2)), 120);
+  EXPECT_EQ(instrument.Read({0x00, 0x00, 0x02, 0x02}, 1), Bytes{15});  // EQ 1 low gain 0 dB
+  EXPECT_EQ(instrument.Read({0x00, 0x00, 0x2F, 0x0B}, 1), Bytes{64});  // part 32, B: centred
+  EXPECT_EQ(DecodeName(instrument.Read(ParamAddress({Area::UserPatch, 127, kBlockCommon, 0}, 0), 12)), "INIT PATCH  ");
+  EXPECT_EQ(DecodeName(instrument.Read(ParamAddress({Area::Rhythm, 5, kBlockCommon, 0}, 0), 12)), "INIT RHYTHM ");
+  // Everything else starts at zero, as after FillZero.
+  EXPECT_EQ(instrument.Read(ParamAddress({Area::UserPatch, 3, kBlockRepeat32, 2}, 0), 137), Bytes(137, 0));
+}
+
+TEST(VirtualInstrumentFill, FillTakesTheProgramsOptionWords) {
+  ManualScheduler scheduler;
+  VirtualInstrument a(scheduler, {}), b(scheduler, {});
+  EXPECT_EQ(a.Fill("random:9"), "");
+  b.FillRandom(9);
+  const Address patch = ParamAddress({Area::UserPatch, 9, kBlockCommon, 0}, 0);
+  EXPECT_EQ(a.Read(patch, 79), b.Read(patch, 79));
+  EXPECT_EQ(a.Fill("zero"), "");
+  EXPECT_EQ(a.Read(patch, 79), Bytes(79, 0));
+  EXPECT_NE(a.Fill("random:x").find("decimal"), std::string::npos);
+  EXPECT_NE(a.Fill("/no/such/file.xv5"), "");
 }
 
 }  // namespace
