@@ -2,25 +2,12 @@
 
 #include <charconv>
 
+#include "core/common/text.h"
 #include "core/memory/value_codec.h"
 
 namespace brenmar {
 
 namespace {
-
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
 
 bool ParseByte(std::string_view field, int& out) {
   int value = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/common/text.h"
 #include "core/files/atomic_file.h"
 
 namespace brenmar {
@@ -41,15 +42,7 @@ std::string IntWaveNames::NameOf(int waveNumber) const {
 
 std::string IntWaveNames::LoadText(std::string_view text) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line);
-    start = end + 1;
-  }
+  for (const std::string_view line : SplitLines(text)) lines.emplace_back(line);
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
   if (lines.empty()) return "The internal wave list holds no names.";
   if (lines.size() > static_cast<std::size_t>(kInternalWaveCount)) {

@@ -1,5 +1,6 @@
 #include "core/files/port_names.h"
 
+#include "core/common/text.h"
 #include "core/files/atomic_file.h"
 
 namespace brenmar {
@@ -23,21 +24,14 @@ std::string PortNames::ToText() const {
 
 PortNames PortNames::FromText(std::string_view text) {
   PortNames names;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (const std::string_view line : SplitLines(text)) {
     const std::size_t eq = line.find('=');
-    if (eq != std::string_view::npos) {
-      const std::string_view key = line.substr(0, eq);
-      const std::string value(line.substr(eq + 1));
-      if (key == "in") names.input = value;
-      if (key == "out") names.output = value;
-      if (key == "keyboard") names.keyboard = value;
-    }
-    start = end + 1;
+    if (eq == std::string_view::npos) continue;
+    const std::string_view key = line.substr(0, eq);
+    const std::string value(line.substr(eq + 1));
+    if (key == "in") names.input = value;
+    if (key == "out") names.output = value;
+    if (key == "keyboard") names.keyboard = value;
   }
   return names;
 }
