@@ -1,30 +1,20 @@
 #!/usr/bin/env bash
 # The identity request over a real JACK MIDI link: brenmar-instrument on one side, brenmar-cli
-# on the other. Starts a dummy JACK server when none runs and stops it again. Exits 77 (skipped)
-# with the reason when JACK cannot run here.
+# on the other. Run it under with_jack.sh, which provides the JACK server (or skips).
 # usage: jack_identify.sh BRENMAR_CLI BRENMAR_INSTRUMENT
 set -u
 cli=$1
 instrument=$2
 work=$(mktemp -d)
 name="brenmar-e2e-$$"
-jackd_pid=""
 instrument_pid=""
 
 cleanup() {
   [ -n "$instrument_pid" ] && kill "$instrument_pid" 2>/dev/null && wait "$instrument_pid" 2>/dev/null
-  if [ -n "$jackd_pid" ]; then
-    kill "$jackd_pid" 2>/dev/null
-    wait "$jackd_pid" 2>/dev/null
-  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
 fail() {
   echo "FAILED: $*"
   for log in "$work"/*.log; do
@@ -32,19 +22,6 @@ fail() {
   done
   exit 1
 }
-
-command -v jack_lsp >/dev/null || skip "jack_lsp is not installed (Debian package jackd2)"
-if ! jack_lsp >/dev/null 2>&1; then
-  command -v jackd >/dev/null || skip "no JACK server runs and jackd is not installed"
-  jackd -r -d dummy >"$work/jackd.log" 2>&1 &
-  jackd_pid=$!
-  for _ in $(seq 50); do
-    jack_lsp >/dev/null 2>&1 && break
-    kill -0 "$jackd_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  jack_lsp >/dev/null 2>&1 || skip "jackd -r -d dummy did not start: $(tail -n 3 "$work/jackd.log" | tr '\n' ' ')"
-fi
 
 "$instrument" --jack "$name" --device 17 --fill random:7 --dump-user "$work/user.dat" \
   --dump-buffer "$work/buffer.dat" >"$work/instrument.log" 2>&1 &

@@ -1,31 +1,21 @@
 #!/usr/bin/env bash
 # brenmar-cli receive and transmit over a real JACK MIDI link to brenmar-instrument in another
-# process, checked byte for byte against the memory the instrument writes on SIGTERM. Starts a
-# dummy JACK server when none runs and stops it again. Exits 77 (skipped) with the reason when
-# JACK cannot run here.
+# process, checked byte for byte against the memory the instrument writes on SIGTERM. Run it under
+# with_jack.sh, which provides the JACK server (or skips).
 # usage: jack_receive.sh BRENMAR_CLI BRENMAR_INSTRUMENT
 set -u
 cli=$1
 instrument=$2
 work=$(mktemp -d)
 name="brenmar-rx-$$"
-jackd_pid=""
 instrument_pid=""
 
 cleanup() {
   [ -n "$instrument_pid" ] && kill "$instrument_pid" 2>/dev/null && wait "$instrument_pid" 2>/dev/null
-  if [ -n "$jackd_pid" ]; then
-    kill "$jackd_pid" 2>/dev/null
-    wait "$jackd_pid" 2>/dev/null
-  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
 fail() {
   echo "FAILED: $*"
   for log in "$work"/*.log; do
@@ -33,23 +23,6 @@ fail() {
   done
   exit 1
 }
-
-command -v jack_lsp >/dev/null || skip "jack_lsp is not installed (Debian package jackd2)"
-if ! jack_lsp >/dev/null 2>&1; then
-  command -v jackd >/dev/null || skip "no JACK server runs and jackd is not installed"
-  # A full receive is some 4,000 request/reply round trips, each taking a couple of JACK
-  # periods: short periods keep it to seconds. Synchronous mode makes the server wait for a
-  # late client instead of dropping its cycle, so a busy machine slows the test down but
-  # loses no MIDI.
-  jackd -S -r -d dummy -p 128 >"$work/jackd.log" 2>&1 &
-  jackd_pid=$!
-  for _ in $(seq 50); do
-    jack_lsp >/dev/null 2>&1 && break
-    kill -0 "$jackd_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  jack_lsp >/dev/null 2>&1 || skip "jackd -S -r -d dummy did not start: $(tail -n 3 "$work/jackd.log" | tr '\n' ' ')"
-fi
 
 # start_instrument CLIENT LOG ARGS...: runs brenmar-instrument on JACK until it is ready.
 start_instrument() {

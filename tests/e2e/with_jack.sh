@@ -22,13 +22,16 @@ skip() {
 command -v jack_lsp >/dev/null || skip "jack_lsp is not installed (Debian package jackd2)"
 if ! jack_lsp >/dev/null 2>&1; then
   command -v jackd >/dev/null || skip "no JACK server runs and jackd is not installed"
-  jackd -r -d dummy >"$log" 2>&1 &
+  # Synchronous mode makes the server wait for a late client instead of dropping its cycle, so
+  # a busy machine slows the tests down but loses no MIDI; short periods keep the many
+  # request/reply round trips of a transfer to seconds.
+  jackd -S -r -d dummy -p 128 >"$log" 2>&1 &
   jackd_pid=$!
   for _ in $(seq 50); do
     jack_lsp >/dev/null 2>&1 && break
     kill -0 "$jackd_pid" 2>/dev/null || break
     sleep 0.1
   done
-  jack_lsp >/dev/null 2>&1 || skip "jackd -r -d dummy did not start: $(tail -n 3 "$log" | tr '\n' ' ')"
+  jack_lsp >/dev/null 2>&1 || skip "jackd -S -r -d dummy did not start: $(tail -n 3 "$log" | tr '\n' ' ')"
 fi
 "$@"
