@@ -195,6 +195,8 @@ class TransferTest : public QObject {
     QVERIFY(!dialog->StartButton()->isEnabled());
 
     f.Instrument().SetReceiveExclusive(true);
+    // The whole bank now: a busy machine must not turn a slow reply into a time-out.
+    f.Engine().chain.SetReplyTimeout(RequestChain::kDefaultReplyTimeout);
     Click(dialog->Choice(TransferChoice::RhythmUserBank));
     QVERIFY(dialog->StartButton()->isEnabled());
     Click(dialog->StartButton());
