@@ -335,6 +335,22 @@ class LinkTest : public QObject {
     QCOMPARE(f.provider.wire.shortMessages.back(), Msg({0x90, 50, 100}));
   }
 
+  void characterKeysNeverChangeThePortLists() {
+    Fixture f;
+    f.Start();
+    f.Setup()->show();
+    auto* list = f.In<QComboBox>("cbo");
+    list->addItem("Another port");  // a letter would jump the list to it
+    list->setCurrentIndex(0);
+    list->setFocus();
+    const std::pair<int, const char*> typed[] = {{Qt::Key_A, "a"}, {Qt::Key_A, "A"}, {Qt::Key_K, "k"}, {Qt::Key_Question, "?"}};
+    for (const auto& [key, text] : typed) SendKey(list, QEvent::KeyPress, key, Qt::NoModifier, false, text);
+    QCOMPARE(list->currentIndex(), 0);
+    // The arrow keys still move through the list.
+    SendKey(list, QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, false, "");
+    QCOMPARE(list->currentIndex(), 1);
+  }
+
   void draggingOverTheOnScreenKeyboard() {
     Fixture f;
     f.Start();

@@ -48,6 +48,7 @@ MidiSetupWindow::MidiSetupWindow(Session& session, Settings& settings, std::file
   setWindowTitle(" Midi Setup ");
   setModal(false);
   SetKeyPreview(this, true);
+  SetSwallowCharacterKeys(this, true);
 
   cbi_ = new QComboBox(this);
   cbi_->setObjectName("cbi");

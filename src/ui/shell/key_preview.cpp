@@ -13,6 +13,7 @@ namespace brenmar {
 namespace {
 
 constexpr const char* kKeyPreviewProperty = "brenmarKeyPreview";
+constexpr const char* kSwallowCharactersProperty = "brenmarSwallowCharacters";
 
 bool TakesText(const QWidget* widget) {
   if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)) return true;
@@ -30,6 +31,19 @@ void SetKeyPreview(QWidget* window, bool on) {
 }
 
 bool KeyPreview(const QWidget* window) { return window && window->property(kKeyPreviewProperty).toBool(); }
+
+void SetSwallowCharacterKeys(QWidget* window, bool on) {
+  if (window) window->setProperty(kSwallowCharactersProperty, on);
+}
+
+namespace {
+
+bool SwallowsCharacter(const QWidget* window, const QKeyEvent& key) {
+  return window && window->property(kSwallowCharactersProperty).toBool() && !key.text().isEmpty() &&
+         key.text().at(0).isPrint() && !key.text().at(0).isSpace();
+}
+
+}  // namespace
 
 int VirtualKeyFor(const QKeyEvent& event) {
   const int key = event.key();
@@ -73,15 +87,15 @@ bool NoteKeyFilter::eventFilter(QObject* watched, QEvent* event) {
 
   auto* key = static_cast<QKeyEvent*>(event);
   const int code = VirtualKeyFor(*key);
-  if (code == 0) return false;
+  if (code == 0) return SwallowsCharacter(widget->window(), *key);
   if (event->type() == QEvent::KeyRelease) {
     // Auto-repeat sends releases too; only the real one ends the note.
     if (!key->isAutoRepeat()) player_.KeyUpNote(code);
-    return NoteKeyOffset(code).has_value();
+    return NoteKeyOffset(code).has_value() || SwallowsCharacter(widget->window(), *key);
   }
   const KeyOutcome outcome = player_.KeyDownNote(code, key->modifiers().testFlag(Qt::ShiftModifier));
   if (onOutcome) onOutcome(outcome);
-  return outcome.swallowed;
+  return outcome.swallowed || SwallowsCharacter(widget->window(), *key);
 }
 
 }  // namespace brenmar

@@ -16,6 +16,9 @@ namespace brenmar {
 // their controls see them. A rename box switches it off for its window while it is open.
 void SetKeyPreview(QWidget* window, bool on);
 bool KeyPreview(const QWidget* window);
+// A window whose character keys only play notes: typed characters never reach its controls
+// (a letter would otherwise jump a port list to another port).
+void SetSwallowCharacterKeys(QWidget* window, bool on);
 
 // The virtual-key code a key event stands for, found by the character the key carries:
 // letters and digits by their upper-case ASCII code, "," and "." (shifted or not), Space,
