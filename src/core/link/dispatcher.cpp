@@ -1,5 +1,7 @@
 #include "core/link/dispatcher.h"
 
+#include "core/editing/value_tables.h"
+
 #include <cstdio>
 
 #include "core/link/sysex.h"
@@ -17,12 +19,6 @@ std::string HexAddress(const Address& a) { return FormatHexSpaced(a); }
 
 }  // namespace
 
-std::string DefaultNoteName(int note) {
-  static constexpr const char* kLetters[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-  if (note < 0) return {};
-  return std::string(kLetters[note % 12]) + std::to_string(note / 12 - 1);
-}
-
 bool IsWholeBlock(const Address& address, std::size_t length) {
   const Byte a1 = address[0], a2 = address[1], a3 = address[2];
   if (a1 >= 0x20) return true;
@@ -36,7 +32,7 @@ bool IsWholeBlock(const Address& address, std::size_t length) {
 }
 
 Dispatcher::Dispatcher(Session& session, Scheduler& scheduler, LinkObserver& observer)
-    : session_(session), scheduler_(scheduler), observer_(observer), noteNamer_(DefaultNoteName) {
+    : session_(session), scheduler_(scheduler), observer_(observer), noteNamer_(NoteName) {
   applier_ = [this](const Address& address, ByteView data) { StoreReceivedParam(session_, observer_, address, data); };
 }
 

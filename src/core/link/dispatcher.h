@@ -101,7 +101,4 @@ class Dispatcher {
   std::string caption_ = "Midi Setup";
 };
 
-// "C-1" for 0, "C4" for 60.
-std::string DefaultNoteName(int note);
-
 }  // namespace brenmar

@@ -1,12 +1,13 @@
 #include "core/link/note_player.h"
 
+#include "core/editing/value_tables.h"
+
 #include <algorithm>
 
 namespace brenmar {
 
 namespace {
 
-constexpr std::array<const char*, 12> kNoteLetters{"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
 constexpr std::array<int, NotePlayer::kNoteKeys> kNoteKeyCodes{'X', 'D', 'C', 'F', 'V', 'B', 'H', 'N', 'J', 'M', 'K', vk::kComma, vk::kPeriod};
 
@@ -28,11 +29,6 @@ constexpr Byte kControlChange = 0xB0;
 constexpr Byte kAllNotesOff = 123;
 
 }  // namespace
-
-std::string MidiNoteName(int note) {
-  if (note < 0 || note > 127) return {};
-  return std::string(kNoteLetters[static_cast<std::size_t>(note % 12)]) + std::to_string(note / 12 - 1);
-}
 
 std::optional<int> NoteKeyOffset(int keyCode) {
   for (std::size_t i = 0; i < kNoteKeyCodes.size(); ++i) {
@@ -78,7 +74,7 @@ KeyOutcome NotePlayer::KeyDownNote(int keyCode, bool shift) {
     if (held.down) return out;
     held = {true, static_cast<Byte>(playChannel_), static_cast<Byte>(baseNote_ + *offset)};
     PlayNote(static_cast<Byte>(kNoteOn + held.channel), held.note, static_cast<Byte>(playVelocity_));
-    out.status = "Play Chn. " + std::to_string(playChannel_ + 1) + " K: " + MidiNoteName(held.note) +
+    out.status = "Play Chn. " + std::to_string(playChannel_ + 1) + " K: " + NoteName(held.note) +
                  " V: " + std::to_string(playVelocity_);
     return out;
   }
@@ -119,7 +115,7 @@ std::string NotePlayer::DragOver(int note) {
   } else {
     dragNotes_.back() = note;
   }
-  return " Key: " + MidiNoteName(note);
+  return " Key: " + NoteName(note);
 }
 
 std::vector<int> NotePlayer::DragRelease() {
@@ -142,7 +138,7 @@ ThruMessage KeyboardThru(const MidiMessage& message, int playChannel, bool chann
     status = static_cast<Byte>((status & 0xF0) | (playChannel & 0x0F));
   }
   const int channel = channelMessage ? (status & 0x0F) : playChannel;
-  out.text = " Ext-Kbd Chn: " + std::to_string(channel + 1) + " Note: " + MidiNoteName(message.Data1() & 0x7F);
+  out.text = " Ext-Kbd Chn: " + std::to_string(channel + 1) + " Note: " + NoteName(message.Data1() & 0x7F);
   return out;
 }
 

@@ -24,9 +24,6 @@ inline constexpr int kComma = 188;
 inline constexpr int kPeriod = 190;
 }  // namespace vk
 
-// "C-1" for note 0, "C4" for 60, "G9" for 127; empty outside 0..127.
-std::string MidiNoteName(int note);
-
 // The semitone a note key adds to the base note (X = 0 ... "." = 12); empty for other keys.
 std::optional<int> NoteKeyOffset(int keyCode);
 // The base note an octave key (Q ... O) selects, with its status text; empty for other keys.

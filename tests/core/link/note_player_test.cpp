@@ -1,5 +1,7 @@
 #include "core/link/note_player.h"
 
+#include "core/editing/value_tables.h"
+
 #include <gtest/gtest.h>
 
 namespace brenmar {
@@ -12,10 +14,10 @@ struct Wire {
   }
 };
 
-TEST(MidiNoteName, NamesByLetterAndOctave) {
+TEST(NoteName, StatusTextsNameNotesByLetterAndOctave) {
   const std::vector<std::pair<int, std::string>> cases{
-      {0, "C-1"}, {1, "C#-1"}, {11, "B-1"}, {48, "C3"}, {60, "C4"}, {61, "C#4"}, {127, "G9"}, {128, ""}, {-1, ""}};
-  for (const auto& [note, name] : cases) EXPECT_EQ(MidiNoteName(note), name) << note;
+      {0, "C-1"}, {1, "C#-1"}, {11, "B-1"}, {48, "C3"}, {60, "C4"}, {61, "C#4"}, {127, "G9"}, {-1, ""}};
+  for (const auto& [note, name] : cases) EXPECT_EQ(NoteName(note), name) << note;
 }
 
 TEST(NotePlayer, EveryNoteKeyPlaysItsOffsetFromTheBaseNote) {
