@@ -185,10 +185,8 @@ void RequestChain::ContinuePerformance(const BlockRef& ref) {
   const ChainMode current = mode();
   const int m = Level(current);
   if (m <= 0) return;
+  if (RequestNextEffectBlock(ref)) return;
   switch (ref.block) {
-    case kBlockCommon: return Request(Ref(Area::Performance, 0, kBlockMfx));
-    case kBlockMfx: return Request(Ref(Area::Performance, 0, kBlockChorus));
-    case kBlockChorus: return Request(Ref(Area::Performance, 0, kBlockReverb));
     case kBlockReverb:
       if (current == ChainMode::PerfCommon) {
         Hide();
@@ -214,9 +212,7 @@ void RequestChain::ContinuePerformance(const BlockRef& ref) {
     if (current == ChainMode::WriteUser) observer_.OnSendQueueProgress(15 + n, 50);
     if (n < kLastPart) return Request(Ref(Area::Performance, 0, kBlockRepeat32, n + 1));
     if (current == ChainMode::CopyUnit) {
-      WholeUnit(Area::Performance, 0);
-      Hide();
-      Idle();
+      EndCopyUnit(Area::Performance, 0);
     } else if (current == ChainMode::WriteUser) {
       if (unitHandler_) unitHandler_(Area::Performance, 0);
       Hide();
@@ -237,10 +233,8 @@ void RequestChain::ContinuePatch(const BlockRef& ref) {
   if (m <= 0) return;
   const Area area = ref.area;
   const int slot = ref.slot;
+  if (RequestNextEffectBlock(ref)) return;
   switch (ref.block) {
-    case kBlockCommon: return Request(Ref(area, slot, kBlockMfx));
-    case kBlockMfx: return Request(Ref(area, slot, kBlockChorus));
-    case kBlockChorus: return Request(Ref(area, slot, kBlockReverb));
     case kBlockReverb:
       if (slot == kPatchModeSlot && mode() == ChainMode::ModePatchCommon) {
         Hide();
@@ -275,9 +269,7 @@ void RequestChain::EndOfPatch(const BlockRef& ref) {
   const int slot = ref.slot;
   if (ref.area == Area::UserPatch) {
     if (current == ChainMode::CopyUnit) {
-      WholeUnit(ref.area, slot);
-      Hide();
-      Idle();
+      EndCopyUnit(ref.area, slot);
     } else if (current == ChainMode::Full) {
       if (slot < 127) {
         Request(Ref(Area::UserPatch, slot + 1, kBlockCommon));
@@ -295,9 +287,7 @@ void RequestChain::EndOfPatch(const BlockRef& ref) {
   }
   switch (current) {
     case ChainMode::CopyUnit:
-      WholeUnit(Area::Patch, slot);
-      Hide();
-      Idle();
+      EndCopyUnit(Area::Patch, slot);
       return;
     case ChainMode::Librarian:
       observer_.OnLibrarianData(Ref(Area::Patch, slot, kBlockCommon), UnitBytes(session_.images, Area::Patch, slot));
@@ -368,9 +358,7 @@ void RequestChain::ContinueRhythm(const BlockRef& ref) {
   if (k < kLastKey) return Request(Ref(Area::Rhythm, slot, kBlockRepeat16, k + 1));
   switch (current) {
     case ChainMode::CopyUnit:
-      WholeUnit(Area::Rhythm, slot);
-      Hide();
-      Idle();
+      EndCopyUnit(Area::Rhythm, slot);
       return;
     case ChainMode::WriteUser:
       if (unitHandler_) unitHandler_(Area::Rhythm, slot);
@@ -406,10 +394,8 @@ void RequestChain::ContinueUserPerformance(const BlockRef& ref) {
   const Area area = Area::UserPerformance;
   if (current == ChainMode::BankNames) return ContinueBankNames(ref);
   if (m <= 0) return;
+  if (RequestNextEffectBlock(ref)) return;
   switch (ref.block) {
-    case kBlockCommon: return Request(Ref(area, u, kBlockMfx));
-    case kBlockMfx: return Request(Ref(area, u, kBlockChorus));
-    case kBlockChorus: return Request(Ref(area, u, kBlockReverb));
     case kBlockReverb: return Request(Ref(area, u, kBlockRepeat16, 0));
     case kBlockRepeat16:
       if (ref.index < kLastMidi) return Request(Ref(area, u, kBlockRepeat16, ref.index + 1));
@@ -420,9 +406,7 @@ void RequestChain::ContinueUserPerformance(const BlockRef& ref) {
   }
   if (ref.index < kLastPart) return Request(Ref(area, u, kBlockRepeat32, ref.index + 1));
   if (current == ChainMode::CopyUnit) {
-    WholeUnit(area, u);
-    Hide();
-    Idle();
+    EndCopyUnit(area, u);
     return;
   }
   if (m < 2) return;
@@ -444,10 +428,8 @@ void RequestChain::ContinueUserPatch(const BlockRef& ref) {
   const Area area = Area::UserPatch;
   if (current == ChainMode::BankNames) return ContinueBankNames(ref);
   if (Level(current) <= 0) return;
+  if (RequestNextEffectBlock(ref)) return;
   switch (ref.block) {
-    case kBlockCommon: return Request(Ref(area, u, kBlockMfx));
-    case kBlockMfx: return Request(Ref(area, u, kBlockChorus));
-    case kBlockChorus: return Request(Ref(area, u, kBlockReverb));
     case kBlockReverb: return PatchAfterReverb(ref);
     case kBlockRepeat16: return Request(Ref(area, u, kBlockRepeat32, 0));
     case kBlockRepeat32:
@@ -466,19 +448,15 @@ void RequestChain::ContinueUserRhythm(const BlockRef& ref) {
   const Area area = Area::UserRhythm;
   if (current == ChainMode::BankNames) return ContinueBankNames(ref);
   if (m <= 0) return;
+  if (RequestNextEffectBlock(ref)) return;
   switch (ref.block) {
-    case kBlockCommon: return Request(Ref(area, u, kBlockMfx));
-    case kBlockMfx: return Request(Ref(area, u, kBlockChorus));
-    case kBlockChorus: return Request(Ref(area, u, kBlockReverb));
     case kBlockReverb: return Request(Ref(area, u, kBlockRepeat16, 0));
     case kBlockRepeat16: break;
     default: return;
   }
   if (ref.index < kLastKey) return Request(Ref(area, u, kBlockRepeat16, ref.index + 1));
   if (current == ChainMode::CopyUnit) {
-    WholeUnit(area, u);
-    Hide();
-    Idle();
+    EndCopyUnit(area, u);
     return;
   }
   if (m < 2) return;
@@ -489,6 +467,23 @@ void RequestChain::ContinueUserRhythm(const BlockRef& ref) {
   }
 }
 
-void RequestChain::WholeUnit(Area area, int slot) { observer_.OnCopyUnit(area, slot, UnitBytes(session_.images, area, slot)); }
+bool RequestChain::RequestNextEffectBlock(const BlockRef& ref) {
+  int next = 0;
+  switch (ref.block) {
+    case kBlockCommon: next = kBlockMfx; break;
+    case kBlockMfx: next = kBlockChorus; break;
+    case kBlockChorus: next = kBlockReverb; break;
+    default: return false;
+  }
+  Request(Ref(ref.area, ref.slot, next));
+  return true;
+}
+
+void RequestChain::EndCopyUnit(Area area, int slot) {
+  observer_.OnCopyUnit(area, slot, UnitBytes(session_.images, area, slot));
+  Hide();
+  Idle();
+}
+
 
 }  // namespace brenmar

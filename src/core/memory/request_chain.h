@@ -112,7 +112,11 @@ class RequestChain {
   void ContinueUserRhythm(const BlockRef& ref);
   void PatchAfterReverb(const BlockRef& ref);
   void EndOfPatch(const BlockRef& ref);
-  void WholeUnit(Area area, int slot);
+  // Common, MFX and chorus are followed by the next effect block of the same unit in every
+  // chain: requests it and returns true, false for any other block.
+  bool RequestNextEffectBlock(const BlockRef& ref);
+  // A copy chain has its whole unit: hand it over and stop.
+  void EndCopyUnit(Area area, int slot);
 
   Session& session_;
   Scheduler& scheduler_;
