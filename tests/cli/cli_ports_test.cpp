@@ -3,21 +3,13 @@
 #include <sstream>
 
 #include "app/cli.h"
+#include "tests/cli/cli_run.h"
 
 namespace brenmar {
 namespace {
 
-struct CliRun {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-CliRun Cli(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  const int code = RunCli(args, out, err);
-  return {code, out.str(), err.str()};
-}
+using testing::Cli;
+using testing::CliRun;
 
 TEST(CliPortsTest, ListsTheBuiltInInstrumentFirstInBothDirections) {
   const CliRun run = Cli({"ports"});

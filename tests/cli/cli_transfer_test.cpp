@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/cli.h"
+#include "tests/cli/cli_run.h"
 #include "core/files/data_files.h"
 #include "core/memory/address_map.h"
 #include "tests/support/temp_dir.h"
@@ -11,23 +12,14 @@
 namespace brenmar {
 namespace {
 
+using testing::Cli;
+using testing::CliRun;
+
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
 
 constexpr int kStructureOffset = 13;  // patch common: 0 four tones, 1 multi-partial
-
-struct CliRun {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-CliRun Cli(const std::vector<std::string>& args, const CliContext& context = {}) {
-  std::ostringstream out, err;
-  const int code = RunCli(args, out, err, context);
-  return {code, out.str(), err.str()};
-}
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

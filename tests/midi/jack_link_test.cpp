@@ -8,26 +8,14 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "tests/midi/run_until.h"
 #include "midi/jack_ports.h"
 #include "midi/rtmidi_provider.h"
 
 namespace brenmar {
 namespace {
 
-bool RunUntil(const std::function<bool()>& done) {
-  QEventLoop loop;
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-  guard.start(10'000);
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  poll.start(1);
-  if (!done()) loop.exec();
-  return done();
-}
+using testing::RunUntil;
 
 Bytes Frame(std::size_t length) {
   Bytes frame(length);

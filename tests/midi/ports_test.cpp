@@ -8,6 +8,7 @@
 #include "core/link/identity.h"
 #include "core/link/recording_port.h"
 #include "core/link/sysex.h"
+#include "tests/midi/run_until.h"
 #include "midi/combined_provider.h"
 #include "midi/qt_scheduler.h"
 #include "midi/rtmidi_provider.h"
@@ -15,6 +16,8 @@
 
 namespace brenmar {
 namespace {
+
+using testing::RunUntil;
 
 const Bytes kIdentityFrame(kIdentityRequest.begin(), kIdentityRequest.end());
 
@@ -166,22 +169,6 @@ TEST(RtMidiProviderTest, UnreachableSystemsLeaveReasonsAndNoCrash) {
   error.clear();
   EXPECT_FALSE(provider.OpenOutput(1000, &error));
   EXPECT_NE(error, "");
-}
-
-// Runs the event loop until `done` or a generous guard runs out (a hang must fail, not block).
-bool RunUntil(const std::function<bool()>& done) {
-  QEventLoop loop;
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-  guard.start(10'000);
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  poll.start(1);
-  if (!done()) loop.exec();
-  return done();
 }
 
 TEST(VirtualPortTest, IdentityRoundTripThroughStandardPorts) {
