@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/editing/system_ops.h"
 #include "core/files/data_files.h"
 #include "core/files/port_names.h"
 #include "core/memory/images.h"
@@ -297,10 +298,8 @@ int MainWindow::HeightOf(const QString& name) {
 }
 
 void MainWindow::SendSoundMode(Byte mode) {
-  // System common offset 0 holds the sound mode: keep the image in step with the instrument.
-  const Byte value[1] = {mode};
-  PutBlockBytes(session_.images, BlockRef{Area::System, 0, kBlockCommon, 0}, 0, value);
-  session_.link.SendDT1(Address{0, 0, 0, 0}, value);
+  // System common offset 0 is the sound mode: shown, stored and sent like any System edit.
+  SetSystemCommon(session_, 0, mode);
 }
 
 void MainWindow::HidePerformanceGroup() {
