@@ -2,7 +2,7 @@
 # the configure step.
 
 BRENMAR_PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   librtmidi-dev libasound2-dev libjack-jackd2-dev jackd2
@@ -32,6 +32,9 @@ ensure_packages() {
 # configure_and_build DIR TYPE [TARGET...]: every target when none is named.
 configure_and_build() {
   local build_dir=$1 build_type=$2
+  # Checkouts side by side share one compiler cache.
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(cd .. && pwd)}
+  export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
   shift 2
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
   if [ $# -gt 0 ]; then
