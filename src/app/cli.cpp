@@ -35,9 +35,10 @@ constexpr std::string_view kUsage =
     "        WHAT: performance-bank (.xbp) patch-bank (.xbt) rhythm-bank (.xbr)\n"
     "              all-user (.xv5) system (.xvs, with the scale tunes)\n"
     "        FILE defaults to WHAT.EXT here; an existing file is kept unless --force\n"
-    "  transmit FILE [--in NAME] [--out NAME]\n"
+    "  transmit FILE [--verify] [--in NAME] [--out NAME]\n"
     "                                     send a user data or user bank file (.xv5 .xbp .xbt\n"
     "                                     .xbr) to the instrument's user memory\n"
+    "        --verify reads every block back afterwards and sends again what did not take\n"
     "  --device N sets the device id (decimal 0..127, default 16)\n"
     "  --in NAME / --out NAME pick the first port whose name contains NAME (default: the\n"
     "        built-in Virtual XV-5080)\n"
@@ -45,8 +46,13 @@ constexpr std::string_view kUsage =
     "        instrument's memory, which starts empty in every brenmar-cli run\n"
     "  --gap MS    (receive, transmit) least pause between SysEx frames instead of the\n"
     "        port's own pacing (MIDI ports: cable time + 20 ms); 0 for links without a cable\n"
-    "  --timeout MS  (receive) how long to wait for each reply (default 2000)\n"
-    "  Progress goes to stderr; Ctrl-C stops a transfer (exit 130, no file written).\n";
+    "  --timeout MS  (receive, transmit --verify) the longest wait for one reply (default\n"
+    "        2000); a request without answer is asked twice more before the transfer stops\n"
+    "  Progress goes to stderr; Ctrl-C stops a transfer (exit 130, no file written).\n"
+    "\n"
+    "Backing up the instrument's user memory and putting it back:\n"
+    "  brenmar-cli receive all-user --in XV --out XV -o backup.xv5\n"
+    "  brenmar-cli transmit backup.xv5 --in XV --out XV --verify\n";
 
 int Usage(std::ostream& err, std::string_view problem = {}) {
   if (!problem.empty()) err << "brenmar-cli: " << problem << "\n";
@@ -80,6 +86,7 @@ struct Options {
   std::string outPort;
   std::string outputFile;
   bool force = false;
+  bool verify = false;
   std::string fill;
   std::optional<int> gapMs;
   std::optional<int> timeoutMs;
@@ -126,6 +133,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
       ++i;
     } else if (args[i] == "--force") {
       options.force = true;
+      options.transferOnly.push_back(args[i]);
+    } else if (args[i] == "--verify") {
+      options.verify = true;
       options.transferOnly.push_back(args[i]);
     } else if (args[i].starts_with("--")) {
       options.error = "unknown option " + args[i];
@@ -252,6 +262,7 @@ TransferOptions TransferOptionsOf(const Options& options) {
   transfer.fill = options.fill;
   transfer.gapMs = options.gapMs;
   transfer.timeoutMs = options.timeoutMs;
+  transfer.verify = options.verify;
   transfer.deviceId = options.deviceId;
   return transfer;
 }
@@ -261,6 +272,7 @@ int ReceiveCommand(const Options& options, std::ostream& err, const CliContext& 
   if (p.size() != 2) return Usage(err, "receive needs one WHAT: performance-bank, patch-bank, rhythm-bank, all-user or system");
   const ReceiveTarget* target = FindReceiveTarget(p[1]);
   if (!target) return Usage(err, "cannot receive " + p[1] + "; WHAT is performance-bank, patch-bank, rhythm-bank, all-user or system");
+  if (options.verify) return Usage(err, "--verify is for transmit; a receive is checked as it goes");
   return CommandReceive(*target, TransferOptionsOf(options), err, context);
 }
 
@@ -268,7 +280,7 @@ int TransmitCommand(const Options& options, std::ostream& err, const CliContext&
   const auto& p = options.positional;
   if (p.size() != 2) return Usage(err, "transmit needs one file");
   if (!options.outputFile.empty()) return Usage(err, "transmit takes no -o");
-  if (options.timeoutMs) return Usage(err, "transmit waits for no reply, so it takes no --timeout");
+  if (options.timeoutMs && !options.verify) return Usage(err, "transmit waits for no reply without --verify, so it takes no --timeout");
   TransferOptions transfer = TransferOptionsOf(options);
   transfer.file = p[1];
   return CommandTransmit(transfer, err, context);

@@ -5,7 +5,9 @@
 #include <QTimer>
 #include <ostream>
 
+#include "core/link/dispatcher.h"
 #include "core/link/identity.h"
+#include "core/link/request_retry.h"
 #include "core/link/sysex.h"
 #include "midi/qt_scheduler.h"
 #include "midi/rtmidi_provider.h"
@@ -14,7 +16,6 @@ namespace brenmar {
 
 namespace {
 
-constexpr int kIdentifyTimeoutMs = 2000;
 
 void ListPorts(std::ostream& err, const char* kind, const std::vector<std::string>& names) {
   err << "the MIDI " << kind << "s are:\n";
@@ -83,17 +84,27 @@ int CommandIdentify(const std::string& inName, const std::string& outName, std::
     ShowPortProblems(standard, err);
     return 1;
   }
+  // The program's own dispatcher asks, and asks again when no answer comes.
+  Session session;
+  LinkObserver quiet;
+  Dispatcher dispatcher(session, scheduler, quiet);
+  session.link.SetOutput(ports.output.get());
   QEventLoop loop;
   std::optional<IdentityReply> reply;
+  bool gaveUp = false;
   std::string portError;
   ports.input->SetMessageHandler([&] {
     while (ports.input->QueuedCount() > 0) {
       const MidiMessage message = ports.input->TakeOldest();
-      if (!reply && IsIdentityReply(message.bytes)) {
-        reply = ReadIdentityReply(message.bytes);
-        loop.quit();
-      }
+      if (reply || !IsIdentityReply(message.bytes)) continue;
+      reply = ReadIdentityReply(message.bytes);
+      dispatcher.HandleMessage(message.bytes);
+      loop.quit();
     }
+  });
+  dispatcher.SetNoIdentityHandler([&] {
+    gaveUp = true;
+    loop.quit();
   });
   const auto onError = [&](const std::string& text) {
     portError = text;
@@ -101,12 +112,10 @@ int CommandIdentify(const std::string& inName, const std::string& outName, std::
   };
   ports.input->SetErrorHandler(onError);
   ports.output->SetErrorHandler(onError);
-  QTimer timeout;
-  timeout.setSingleShot(true);
-  QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-  timeout.start(kIdentifyTimeoutMs);
-  ports.output->SendSysEx(kIdentityRequest);
-  if (!reply && portError.empty()) loop.exec();
+  dispatcher.SendIdentityRequest();
+  if (!reply && !gaveUp && portError.empty()) loop.exec();
+  ports.input->SetMessageHandler({});
+  session.link.SetOutput(nullptr);
   if (reply) {
     out << reply->caption << "\n";
     return 0;
@@ -115,8 +124,8 @@ int CommandIdentify(const std::string& inName, const std::string& outName, std::
     err << "brenmar-cli: " << portError << "\n";
     return 1;
   }
-  err << "brenmar-cli: no answer to the identity request within 2 s (input " << ports.input->Name() << ", output "
-      << ports.output->Name() << ")\n";
+  err << "brenmar-cli: no answer to the identity request, asked " << kRequestAttempts << " times (input "
+      << ports.input->Name() << ", output " << ports.output->Name() << ")\n";
   return 1;
 }
 

@@ -143,6 +143,8 @@ class CountingOutput : public MidiOutput {
   bool IsOpen() const override { return port_.IsOpen(); }
   void Close() override { port_.Close(); }
 
+  Micros QueuedTime() const override { return port_.QueuedTime(); }
+
   std::size_t FramesHandedOver() const { return frames_; }
   std::size_t FramesSent() const { return frames_ - std::min(frames_, port_.QueuedFrames()); }
   bool Drained() const { return port_.QueuedFrames() == 0; }
@@ -373,8 +375,11 @@ int CommandReceive(const ReceiveTarget& target, const TransferOptions& options, 
   rig.onTransferStatus = {};
   rig.AfterTransfer();
 
-  const bool complete = target.choice == TransferChoice::None ? systemComplete : dialogStatus == "Received!";
-  const std::string status = target.choice == TransferChoice::None ? Trim(rig.session.transfer.TransferStatus) : dialogStatus;
+  const bool complete = target.choice == TransferChoice::None ? systemComplete : receiver.View().completed;
+  const std::string status =
+      target.choice == TransferChoice::None
+          ? Trim(rig.session.transfer.TransferStatus + (complete ? RepeatedText(rig.engine.chain.RequestsRepeated()) : ""))
+          : dialogStatus;
   const bool done = complete && !interrupt.Interrupted() && rig.PortError().empty();
   if (done) progress.Show(100, status);
   progress.End();
@@ -443,28 +448,37 @@ int CommandTransmit(const TransferOptions& options, std::ostream& err, const Cli
   rig.BeforeTransfer();
   ProgressLine progress(err, context.errIsTerminal, "transmit " + std::filesystem::path(options.file).filename().string());
 
-  // The Transmitter queues whole units at once; the port then sends them at its own pace, so
-  // the count of frames that have left tells how far the transfer is.
+  // The Transmitter hands over a unit once the port has sent the one before; the frames that
+  // have left tell how far the unit is. A verification is the second half of the bar.
   const auto update = [&] {
     const TransferDialogView& view = transmitter.View();
-    const double units = view.maximum > 0 ? static_cast<double>(view.progress) / view.maximum : 0.0;
-    const std::size_t handed = rig.Output().FramesHandedOver();
-    const double wire = handed > 0 ? static_cast<double>(rig.Output().FramesSent()) / static_cast<double>(handed) : 0.0;
-    progress.Show(static_cast<int>(std::min(units, wire) * 100.0), {});
+    const double done = view.maximum > 0 ? static_cast<double>(view.progress) / view.maximum : 0.0;
+    const bool verifying = rig.engine.verifier.Running();
+    if (verifying) {
+      progress.Show(50 + static_cast<int>(done * 50.0), "verifying");
+    } else {
+      const std::size_t handed = rig.Output().FramesHandedOver();
+      const double wire = handed > 0 ? static_cast<double>(rig.Output().FramesSent()) / static_cast<double>(handed) : 0.0;
+      progress.Show(static_cast<int>(std::min(done, wire) * (options.verify ? 50.0 : 100.0)), {});
+    }
     if (!view.running && rig.Output().Drained()) rig.Quit();
   };
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, update);
   poll.start(10);
   transmitter.Open(/*performanceMode=*/false);
+  transmitter.SetVerify(options.verify);
   transmitter.Start(choice);
   rig.Run();
   poll.stop();
+  const std::optional<Verifier::Result> verification = transmitter.Verification();
+  const std::string status = Trim(transmitter.View().status);
   transmitter.Stop();
   transmitter.Close();
   rig.AfterTransfer();
 
-  if (!interrupt.Interrupted() && rig.PortError().empty()) progress.Show(100, {});
+  const bool landed = !options.verify || (verification && verification->verified);
+  if (!interrupt.Interrupted() && rig.PortError().empty() && landed) progress.Show(100, {});
   progress.End();
   if (interrupt.Interrupted()) {
     err << "brenmar-cli: stopped after " << rig.Output().FramesSent()
@@ -475,8 +489,19 @@ int CommandTransmit(const TransferOptions& options, std::ostream& err, const Cli
     err << "brenmar-cli: " << rig.PortError() << "\n";
     return 1;
   }
+  if (options.verify) {
+    if (!verification) {
+      err << "brenmar-cli: the transmit ended before it was verified\n";
+      return 1;
+    }
+    if (!verification->verified) {
+      err << "brenmar-cli: " << status << "\n";
+      return 1;
+    }
+    err << status << "\n";
+  }
   err << "brenmar-cli: sent " << options.file << " (" << kind->name << ") to " << rig.OutputName() << ": "
-      << rig.Output().FramesSent() << " data sets\n";
+      << rig.engine.sender.FramesSent() << " data sets" << (options.verify ? ", verified" : "") << "\n";
   return 0;
 }
 

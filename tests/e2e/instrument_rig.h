@@ -13,20 +13,27 @@
 
 namespace brenmar::testing {
 
-// The session's MIDI OUT cable: every frame goes straight into the instrument.
+// The session's MIDI OUT cable: every frame goes straight into the instrument, unless the
+// test's filter drops it on the way.
 class CableToInstrument : public MidiOutput {
  public:
-  explicit CableToInstrument(VirtualInstrument& instrument) : instrument_(instrument) {}
+  using Filter = std::function<bool(const Bytes&)>;
+  CableToInstrument(VirtualInstrument& instrument, const Filter& filter) : instrument_(instrument), filter_(filter) {}
   std::string Name() const override { return "cable to instrument"; }
   bool IsOpen() const override { return true; }
   void Close() override {}
 
  protected:
   void DoSendShort(ByteView message) override { instrument_.Receive(message); }
-  void DoSendSysEx(ByteView frame) override { instrument_.Receive(frame); }
+  void DoSendSysEx(ByteView frame) override {
+    const Bytes copy(frame.begin(), frame.end());
+    if (filter_ && !filter_(copy)) return;
+    instrument_.Receive(frame);
+  }
 
  private:
   VirtualInstrument& instrument_;
+  const Filter& filter_;
 };
 
 // The session's MIDI IN: whatever the instrument sends is delivered here.
@@ -102,7 +109,9 @@ struct InstrumentRig {
   Session session;
   RecordingObserver observer;
   LinkEngine engine{session, scheduler, observer};
-  CableToInstrument toInstrument{instrument};
+  // Lets a test drop frames on their way to the instrument; return false to drop.
+  CableToInstrument::Filter outgoing;
+  CableToInstrument toInstrument{instrument, outgoing};
   CableFromInstrument fromInstrument;
   // Lets a test spoil or drop frames on their way back; return false to drop.
   std::function<bool(Bytes&)> tamper;

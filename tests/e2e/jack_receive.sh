@@ -1,16 +1,33 @@
 #!/usr/bin/env bash
-# brenmar-cli receive and transmit over a real JACK MIDI link to brenmar-instrument in another
-# process, checked byte for byte against the memory the instrument writes on SIGTERM. Run it under
-# with_jack.sh, which provides the JACK server (or skips).
-# usage: jack_receive.sh BRENMAR_CLI BRENMAR_INSTRUMENT
+# brenmar-cli receive and a verified transmit over a real JACK MIDI link to brenmar-instrument in
+# another process, checked byte for byte against the memory the instrument writes on SIGTERM.
+# Run it under with_jack.sh, which provides the JACK server (or skips).
+# usage: [BUSY_LOOPS=N] jack_receive.sh BRENMAR_CLI BRENMAR_INSTRUMENT
+# BUSY_LOOPS=N keeps N processes spinning during the transfers, as on a busy machine: with the
+# server in asynchronous mode, late cycles then drop messages, and the transfers must still
+# come out byte-exact.
 set -u
 cli=$1
 instrument=$2
 work=$(mktemp -d)
 name="brenmar-rx-$$"
 instrument_pid=""
+busy_pids=()
+
+stop_busy() {
+  for pid in "${busy_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${busy_pids[@]}"; do wait "$pid" 2>/dev/null; done
+  busy_pids=()
+}
+start_busy() {
+  for _ in $(seq "${BUSY_LOOPS:-0}"); do
+    sh -c 'while :; do :; done' &
+    busy_pids+=($!)
+  done
+}
 
 cleanup() {
+  stop_busy
   [ -n "$instrument_pid" ] && kill "$instrument_pid" 2>/dev/null && wait "$instrument_pid" 2>/dev/null
   rm -rf "$work"
 }
@@ -53,24 +70,25 @@ stop_instrument() {
 "$cli" receive all-user --fill random:2024 -o "$work/reference.xv5" 2>"$work/reference.log" ||
   fail "receiving from the built-in instrument failed"
 
+start_busy
+
 # Receive over JACK.
 start_instrument "$name" "$work/instrument-rx.log" --fill "$work/reference.xv5" --dump-user "$work/rx-dump.xv5"
 "$cli" receive all-user --in "$name" --out "$name" --gap 0 -o "$work/received.xv5" 2>"$work/receive.log" ||
   fail "brenmar-cli receive all-user over JACK failed: $(tail -n 1 "$work/receive.log")"
-grep -qx "Received!" "$work/receive.log" || fail "the receive did not end with Received!"
+grep -q "^Received!" "$work/receive.log" || fail "the receive did not end with Received!"
 stop_instrument
 cmp "$work/received.xv5" "$work/rx-dump.xv5" || fail "the received file differs from the instrument's memory"
 cmp "$work/received.xv5" "$work/reference.xv5" || fail "the received file differs from the file the instrument was filled with"
 
-# Transmit over JACK to an instrument whose memory starts empty.
+# A verified transmit over JACK to an instrument whose memory starts empty: every block is read
+# back, and what a late cycle lost is sent again.
 start_instrument "$name-tx" "$work/instrument-tx.log" --dump-user "$work/tx-dump.xv5"
-"$cli" transmit "$work/reference.xv5" --in "$name-tx" --out "$name-tx" --gap 1 2>"$work/transmit.log" ||
-  fail "brenmar-cli transmit over JACK failed: $(tail -n 1 "$work/transmit.log")"
-# JACK MIDI keeps the order of messages, so once the identity reply is back every data set
-# before it has been taken.
-"$cli" identify --in "$name-tx" --out "$name-tx" >"$work/identify.out" 2>"$work/identify.log" ||
-  fail "the instrument did not answer after the transmit"
+"$cli" transmit "$work/reference.xv5" --in "$name-tx" --out "$name-tx" --gap 1 --verify 2>"$work/transmit.log" ||
+  fail "brenmar-cli transmit --verify over JACK failed: $(tail -n 1 "$work/transmit.log")"
+grep -q "^Verified: " "$work/transmit.log" || fail "the transmit was not verified"
 stop_instrument
+stop_busy
 cmp "$work/tx-dump.xv5" "$work/reference.xv5" || fail "the instrument's memory differs from the file transmitted"
 
-echo "PASSED: $(grep -o '[0-9]* data requests answered' "$work/instrument-rx.log"), $(grep -o '[0-9]* data sets stored' "$work/instrument-tx.log")"
+echo "PASSED (JACK ${JACK_MODE:-sync}, ${BUSY_LOOPS:-0} busy loops): $(grep -o '[0-9]* data requests answered' "$work/instrument-rx.log"); $(grep "^Received!" "$work/receive.log"); $(grep "^Verified: " "$work/transmit.log")"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include "core/memory/block_decoder.h"
 #include "tests/e2e/instrument_rig.h"
@@ -247,28 +248,46 @@ TEST(Identity, AReplyEndsTheRunningTransfer) {
   EXPECT_LT(rig.instrument.GetCounters().requests, 20u);
 }
 
-TEST(Timeout, SilentInstrumentEndsTheChainWithATextNamingTheRequest) {
+// Each request is asked three times, each time after a wait that follows from the cable time
+// of its reply; then the chain ends with the text that names it, and nothing is left running.
+TEST(Timeout, SilentInstrumentIsAskedThreeTimesThenTheChainEndsWithATextNamingTheRequest) {
   InstrumentRig rig;
   rig.instrument.SetReceiveExclusive(false);
+  std::size_t requests = 0;
+  rig.outgoing = [&](const Bytes& frame) {
+    requests += frame[5] == kCommandRQ1;
+    return true;
+  };
   rig.engine.receiver.Open(false);
   rig.engine.receiver.Start(TransferChoice::PerformanceUserBank);
-  rig.scheduler.AdvanceBy(RequestChain::kDefaultReplyTimeout - Micros{1});
+  const Micros wait = ReplyWait(kRQ1Length, 53 + kDT1Overhead, Micros{0}, kDefaultReplyTimeout);
+  EXPECT_LT(wait, Micros{300'000}) << "a small block waits far less than the time-out";
+  rig.scheduler.AdvanceBy(3 * wait - Micros{1});
+  EXPECT_EQ(requests, 3u);
   EXPECT_EQ(rig.engine.receiver.View().stopCaption, "STOP");
   rig.scheduler.AdvanceBy(Micros{1});
   const TransferDialogView& view = rig.engine.receiver.View();
   EXPECT_EQ(view.status, " No reply to the request for user performance 1 common (20 00 00 00, 53 bytes) - transfer stopped");
   EXPECT_EQ(view.stopCaption, "EXIT");
+  EXPECT_FALSE(view.completed);
+  EXPECT_EQ(requests, 3u);
+  EXPECT_EQ(rig.engine.chain.RequestsRepeated(), 2u);
   EXPECT_FALSE(rig.engine.chain.Waiting());
   EXPECT_EQ(rig.session.transfer.ReceiveMode, ChainMode::Idle);
+  rig.Run();
+  EXPECT_EQ(rig.scheduler.PendingCount(), 0u);
 }
 
-TEST(Timeout, IsASettingAndReportsOnTheStatusBarWithoutADialog) {
+TEST(Timeout, TheSettingBoundsEachWaitAndTheStatusBarReportsWithoutADialog) {
   InstrumentRig rig;
   rig.instrument.FillRandom(43);
-  rig.engine.chain.SetReplyTimeout(Micros{500'000});
-  rig.tamper = [](Bytes& frame) { return frame[8] != 0x02; };  // the EQ reply gets lost
+  rig.engine.chain.SetReplyTimeout(Micros{100'000});
+  rig.tamper = [](Bytes& frame) { return frame[8] != 0x02; };  // the EQ reply gets lost, every time
   rig.engine.chain.Start(ChainMode::OneUnit, BlockRef{Area::System, 0, kBlockCommon, 0});
-  rig.scheduler.AdvanceBy(Micros{500'000});
+  rig.scheduler.AdvanceBy(Micros{299'999});
+  EXPECT_TRUE(rig.engine.chain.Waiting());
+  rig.scheduler.AdvanceBy(Micros{1});
+  EXPECT_FALSE(rig.engine.chain.Waiting());
   EXPECT_EQ(rig.observer.LastStatus(StatusPanel::Transfer),
             " No reply to the request for system EQ (00 00 02 00, 33 bytes) - transfer stopped");
   EXPECT_EQ(rig.observer.sendQueueDone, 1);
@@ -291,22 +310,178 @@ TEST(Checksum, WrongChecksumIsDroppedAndCounted) {
   EXPECT_EQ(rig.observer.rejected[0], " Checksum error: 64-byte data set at 10 00 04 00 dropped (1 so far)");
 }
 
-TEST(Checksum, ASpoiltReplyEndsTheChainAtOnce) {
+// A spoilt reply is asked for again at once. Spoilt once, the transfer goes on; spoilt every
+// time, the chain ends after the third answer with the checksum text.
+TEST(Checksum, ASpoiltReplyIsAskedForAgainAtOnce) {
+  struct Case {
+    int spoilt;  // how many of the replies for user rhythm set 3's common block are spoilt
+    bool completes;
+  };
+  for (const Case c : {Case{1, true}, Case{2, true}, Case{3, false}}) {
+    SCOPED_TRACE(c.spoilt);
+    InstrumentRig rig;
+    rig.instrument.FillRandom(44);
+    int spoiltSoFar = 0;
+    rig.tamper = [&](Bytes& frame) {
+      // The reply for user rhythm set 3's common block, at 40 20 00 00.
+      if (frame[6] == 0x40 && frame[7] == 0x20 && frame[8] == 0x00 && frame[9] == 0x00 && spoiltSoFar < c.spoilt) {
+        frame[frame.size() - 2] ^= 0x01;
+        ++spoiltSoFar;
+      }
+      return true;
+    };
+    rig.engine.receiver.Open(false);
+    rig.engine.receiver.Start(TransferChoice::RhythmUserBank);
+    const Micros start = rig.scheduler.Now();
+    rig.Run();
+    const TransferDialogView& view = rig.engine.receiver.View();
+    EXPECT_EQ(rig.engine.chain.RequestsRepeated(), static_cast<std::size_t>(std::min(c.spoilt, 2)));
+    // No wait was spent: the repeats went out as soon as the spoilt answers came.
+    EXPECT_EQ(rig.scheduler.Now(), start);
+    if (c.completes) {
+      EXPECT_TRUE(view.completed);
+      EXPECT_EQ(rig.instrument.GetCounters().requests, 4u * 92u + static_cast<std::size_t>(c.spoilt));
+      EXPECT_EQ(GetBlock(rig.session.images, BlockRef{Area::UserRhythm, 2, kBlockCommon, 0}),
+                InstrumentBlock(rig.instrument, BlockRef{Area::UserRhythm, 2, kBlockCommon, 0}));
+    } else {
+      EXPECT_EQ(rig.instrument.GetCounters().requests, 2u * 92u + 3u);
+      EXPECT_EQ(view.status, " Checksum error in the reply for user rhythm 3 common (40 20 00 00) - transfer stopped");
+      EXPECT_EQ(view.stopCaption, "EXIT");
+      EXPECT_EQ(GetBlock(rig.session.images, BlockRef{Area::UserRhythm, 2, kBlockCommon, 0}), Bytes(18, 0));
+    }
+  }
+}
+
+TEST(Identity, ALostReplyIsAskedForAgain) {
   InstrumentRig rig;
-  rig.instrument.FillRandom(44);
-  rig.tamper = [](Bytes& frame) {
-    // The reply for user rhythm set 3's common block, at 40 20 00 00.
-    if (frame[6] == 0x40 && frame[7] == 0x20 && frame[8] == 0x00 && frame[9] == 0x00) frame[frame.size() - 2] ^= 0x01;
+  int identityReplies = 0;
+  rig.tamper = [&](Bytes& frame) { return !(frame[1] == 0x7E && ++identityReplies == 1); };
+  rig.engine.dispatcher.SendIdentityRequest();
+  rig.Run();
+  EXPECT_TRUE(rig.engine.dispatcher.Online());
+  EXPECT_EQ(rig.instrument.GetCounters().identityRequests, 2u);
+  EXPECT_EQ(rig.engine.dispatcher.IdentityRepeats(), 1u);
+  EXPECT_FALSE(rig.engine.dispatcher.AwaitingIdentity());
+}
+
+TEST(Identity, ASilentInstrumentIsAskedThreeTimesThenGivenUp) {
+  InstrumentRig rig;
+  rig.tamper = [](Bytes& frame) { return frame[1] != 0x7E; };
+  bool gaveUp = false;
+  rig.engine.dispatcher.SetNoIdentityHandler([&] { gaveUp = true; });
+  rig.engine.dispatcher.SendIdentityRequest();
+  rig.Run();
+  EXPECT_TRUE(gaveUp);
+  EXPECT_FALSE(rig.engine.dispatcher.Online());
+  EXPECT_EQ(rig.instrument.GetCounters().identityRequests, 3u);
+  EXPECT_EQ(rig.scheduler.PendingCount(), 0u);
+}
+
+// A transmit with verification: a user image with patches of every structure, sent to an
+// instrument that starts empty.
+struct VerifyRig : InstrumentRig {
+  VerifyRig() {
+    instrument.FillZero();
+    FillImageRandom(session.images.UserImage, 61);
+    for (int u = 0; u < 128; ++u) {
+      const Byte s[] = {static_cast<Byte>(u % 3 == 2 ? 7 : u % 3)};
+      PutBlockBytes(session.images, BlockRef{Area::UserPatch, u, kBlockCommon, 0}, kStructureOffset, s);
+    }
+  }
+  void Transmit(TransferChoice choice) {
+    engine.transmitter.Open(false);
+    engine.transmitter.SetVerify(true);
+    engine.transmitter.Start(choice);
+    Run();
+  }
+  // Counts the data sets on their way to the instrument and drops those `lose` picks.
+  void LoseDataSets(std::function<bool(std::size_t number, const Address& address)> lose) {
+    outgoing = [this, lose = std::move(lose)](const Bytes& frame) {
+      if (frame[5] != kCommandDT1) return true;
+      ++dataSets;
+      return !lose(dataSets, Address{frame[6], frame[7], frame[8], frame[9]});
+    };
+  }
+  std::size_t dataSets = 0;
+};
+
+TEST(Verify, FindsAndRepairsTheBlocksTheInstrumentLost) {
+  VerifyRig rig;
+  const std::set<std::size_t> lost{5, 500, 1000, 1001, 4321};
+  rig.LoseDataSets([&](std::size_t n, const Address&) { return lost.count(n) > 0; });
+  rig.Transmit(TransferChoice::AllUserData);
+
+  for (int u = 0; u < 64; ++u) ExpectUnitSent(rig.instrument, Area::UserPerformance, u, rig.session.images, Area::UserPerformance, u);
+  for (int u = 0; u < 128; ++u) ExpectUnitSent(rig.instrument, Area::UserPatch, u, rig.session.images, Area::UserPatch, u);
+  for (int u = 0; u < 4; ++u) ExpectUnitSent(rig.instrument, Area::UserRhythm, u, rig.session.images, Area::UserRhythm, u);
+  const auto& result = rig.engine.transmitter.Verification();
+  ASSERT_TRUE(result.has_value());
+  EXPECT_TRUE(result->verified);
+  EXPECT_EQ(result->resent, lost.size());
+  // Every block sent was read back once, and the repaired ones once more.
+  EXPECT_EQ(rig.instrument.GetCounters().requests, result->blocks + lost.size());
+  EXPECT_EQ(rig.dataSets, result->blocks + lost.size());
+  const TransferDialogView& view = rig.engine.transmitter.View();
+  EXPECT_EQ(view.status, " Verified: " + std::to_string(result->blocks) + " blocks read back and equal (5 sent again)");
+  EXPECT_TRUE(view.completed);
+  EXPECT_EQ(view.stopCaption, "EXIT");
+  EXPECT_EQ(rig.scheduler.PendingCount(), 0u);
+}
+
+TEST(Verify, NamesTheBlocksThatWouldNotTakeAfterTwoMoreSendings) {
+  VerifyRig rig;
+  const BlockRef stuck{Area::UserRhythm, 1, kBlockRepeat16, 60};  // key 81, past the carry into A2
+  const Address address = ParamAddress(stuck, 0);
+  std::size_t tries = 0;
+  rig.LoseDataSets([&](std::size_t, const Address& a) { return a == address && ++tries > 0; });
+  rig.Transmit(TransferChoice::RhythmUserBank);
+
+  const auto& result = rig.engine.transmitter.Verification();
+  ASSERT_TRUE(result.has_value());
+  EXPECT_FALSE(result->verified);
+  EXPECT_EQ(result->failed, std::vector<BlockRef>{stuck});
+  EXPECT_EQ(tries, 3u) << "sent once and then twice more, never again";
+  EXPECT_EQ(rig.engine.transmitter.View().status,
+            " Not verified: user rhythm 2 tone 81 (40 11 08 00) would not take");
+  EXPECT_FALSE(rig.engine.transmitter.View().completed);
+  EXPECT_EQ(rig.scheduler.PendingCount(), 0u);
+}
+
+TEST(Verify, AnInstrumentThatStopsAnsweringEndsTheVerificationWithTheTimeoutText) {
+  VerifyRig rig;
+  rig.tamper = [](Bytes& frame) { return frame[5] != kCommandDT1; };  // no read-back answer arrives
+  rig.Transmit(TransferChoice::RhythmUserBank);
+  const auto& result = rig.engine.transmitter.Verification();
+  ASSERT_TRUE(result.has_value());
+  EXPECT_FALSE(result->verified);
+  EXPECT_EQ(rig.engine.transmitter.View().status,
+            " No reply to the request for user rhythm 1 common (40 00 00 00, 18 bytes) - transfer stopped (2 requests repeated)");
+  EXPECT_EQ(rig.instrument.GetCounters().requests, 3u);
+  EXPECT_EQ(rig.scheduler.PendingCount(), 0u);
+}
+
+TEST(Verify, AWriteToUserMemoryIsReadBackAndRepaired) {
+  InstrumentRig rig;
+  rig.instrument.FillRandom(71);
+  const Byte tones[] = {0};
+  rig.instrument.Write(ParamAddress(BlockRef{Area::Patch, kPatchModeSlot, kBlockCommon, 0}, kStructureOffset), tones);
+  rig.session.edit.EditMode = Mode::Patch;
+  bool lostOne = false;
+  rig.outgoing = [&](const Bytes& frame) {
+    // The first data set to user patch 10's tone 3 gets lost.
+    const bool target = frame[5] == kCommandDT1 && frame[6] == 0x30 && frame[7] == 9 && frame[8] == 0x24;
+    if (target && !lostOne) return !(lostOne = true);
     return true;
   };
-  rig.engine.receiver.Open(false);
-  rig.engine.receiver.Start(TransferChoice::RhythmUserBank);
+  ASSERT_TRUE(rig.engine.writer.Write(UnitKind::Patch, 9, /*verify=*/true));
   rig.Run();
-  EXPECT_EQ(rig.instrument.GetCounters().requests, 2u * 92u + 1u);
-  EXPECT_EQ(rig.engine.receiver.View().status,
-            " Checksum error in the reply for user rhythm 3 common (40 20 00 00) - transfer stopped");
-  EXPECT_EQ(rig.engine.receiver.View().stopCaption, "EXIT");
-  EXPECT_EQ(GetBlock(rig.session.images, BlockRef{Area::UserRhythm, 2, kBlockCommon, 0}), Bytes(18, 0));
+  EXPECT_TRUE(lostOne);
+  ExpectUnitSent(rig.instrument, Area::UserPatch, 9, rig.session.images, Area::Patch, kPatchModeSlot, true);
+  const auto& result = rig.engine.writer.Verification();
+  ASSERT_TRUE(result.has_value());
+  EXPECT_TRUE(result->verified);
+  EXPECT_EQ(result->resent, 1u);
+  EXPECT_EQ(rig.observer.LastStatus(StatusPanel::Transfer), " Verified: 9 blocks read back and equal (1 sent again)");
 }
 
 }  // namespace

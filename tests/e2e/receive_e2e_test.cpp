@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "core/memory/block_decoder.h"
@@ -164,6 +165,96 @@ INSTANTIATE_TEST_SUITE_P(Choices, ReceiveChoiceTest,
                                            ReceiveCase{TransferChoice::AllUserData, "AllUserData"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A lossy link: answers lost on their way back. Each lost answer costs one repeat of its
+// request; three lost in a row end the transfer.
+struct LossCase {
+  const char* name;
+  std::function<bool(std::size_t reply)> lost;  // by the number of the data set the instrument sends
+  bool completes;
+};
+
+class LossyLinkTest : public ::testing::TestWithParam<LossCase> {};
+
+TEST_P(LossyLinkTest, AllUserDataCompletesByteExactWithTheRepeatsCounted) {
+  InstrumentRig rig;
+  ShapeInstrument(rig.instrument, 4321);
+  const BlockSet expected = ExpectedBlocks(TransferChoice::AllUserData, rig.instrument);
+  std::size_t replies = 0;
+  std::size_t lost = 0;
+  rig.tamper = [&](Bytes& frame) {
+    if (frame[5] != kCommandDT1 || !GetParam().lost(++replies)) return true;
+    ++lost;
+    return false;
+  };
+  rig.engine.receiver.Open(false);
+  rig.engine.receiver.Start(TransferChoice::AllUserData);
+  rig.Run();
+
+  const TransferDialogView& view = rig.engine.receiver.View();
+  EXPECT_EQ(rig.scheduler.PendingCount(), 0u) << "something was left running";
+  EXPECT_FALSE(view.running);
+  if (!GetParam().completes) {
+    EXPECT_FALSE(view.completed);
+    EXPECT_EQ(view.status, " No reply to the request for user performance 1 common (20 00 00 00, 53 bytes) - transfer stopped");
+    return;
+  }
+  ASSERT_GT(lost, 0u);
+  ExpectImagesMatch(rig, expected);
+  EXPECT_TRUE(view.completed);
+  EXPECT_EQ(view.status, "Received! (" + std::to_string(lost) + " requests repeated)");
+  EXPECT_EQ(rig.engine.chain.RequestsRepeated(), lost);
+  EXPECT_EQ(rig.engine.chain.RequestsSent(), expected.size());
+  EXPECT_EQ(rig.instrument.GetCounters().requests, expected.size() + lost);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Losses, LossyLinkTest,
+    ::testing::Values(LossCase{"EverySeventh", [](std::size_t n) { return n % 7 == 0; }, true},
+                      LossCase{"EverySecond", [](std::size_t n) { return n % 2 == 0; }, true},
+                      LossCase{"TheFirstTwice", [](std::size_t n) { return n <= 2; }, true},
+                      LossCase{"ABurstLateOn", [](std::size_t n) { return n >= 5000 && n < 5002; }, true},
+                      LossCase{"TheFirstThreeTimes", [](std::size_t n) { return n <= 3; }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An instrument slower than the wait: every request is asked again, and both answers come. The
+// first moves the chain; the second is recognised and dropped, so each block is stored once.
+TEST(LossyLink, ALateAnswerAndTheAnswerToItsRepeatMoveTheChainOnce) {
+  InstrumentRig rig;
+  rig.instrument.FillRandom(5);
+  rig.engine.chain.SetReplyTimeout(Micros{100'000});
+  rig.instrument.SetReplyLatency(Micros{150'000});
+  rig.engine.receiver.Open(false);
+  rig.engine.receiver.Start(TransferChoice::RhythmUserBank);
+  rig.Run();
+
+  const std::size_t blocks = 4u * 92u;
+  EXPECT_TRUE(rig.engine.receiver.View().completed);
+  EXPECT_EQ(rig.engine.chain.RequestsSent(), blocks);
+  EXPECT_EQ(rig.engine.chain.RequestsRepeated(), blocks);
+  EXPECT_EQ(rig.engine.chain.DuplicatesDropped(), blocks);
+  EXPECT_EQ(rig.instrument.GetCounters().framesSent, 2 * blocks);
+  EXPECT_EQ(rig.observer.stored.size(), blocks) << "a block was stored twice";
+  BlockSet covered;
+  for (int u = 0; u < 4; ++u) AddUnit(covered, Area::UserRhythm, u, [](const BlockDef&) { return true; });
+  ExpectImagesMatch(rig, covered);
+}
+
+// A late second answer is dropped only for a while: the same block asked for later is taken.
+TEST(LossyLink, ABlockAskedForAgainLaterIsTakenAgain) {
+  InstrumentRig rig;
+  rig.instrument.FillRandom(6);
+  rig.engine.chain.SetReplyTimeout(Micros{100'000});
+  rig.instrument.SetReplyLatency(Micros{150'000});
+  const BlockRef common{Area::UserRhythm, 0, kBlockCommon, 0};
+  rig.engine.chain.Start(ChainMode::Idle, common);
+  rig.Run();
+  ASSERT_EQ(rig.observer.stored.size(), 1u);
+  rig.instrument.SetReplyLatency(Micros{0});
+  rig.engine.chain.Start(ChainMode::Idle, common);
+  rig.Run();
+  EXPECT_EQ(rig.observer.stored.size(), 2u);
+}
+
 TEST(ReceiveCounts, PerformanceBankTakes52RequestsPerPerformance) {
   InstrumentRig rig;
   rig.instrument.FillRandom(7);
@@ -219,6 +310,7 @@ TEST(ReceiveDialog, AllUserDataRunsTheThreeBanksInOrder) {
   rig.Run();
   EXPECT_EQ(maxima, (std::vector<int>{1, 64, 128, 4}));
   EXPECT_EQ(rig.engine.receiver.View().status, "Received!");
+  EXPECT_TRUE(rig.engine.receiver.View().completed);
 }
 
 TEST(ReceiveDialog, StopBetweenFramesSendsNothingFurtherAndStoresTheLastReply) {

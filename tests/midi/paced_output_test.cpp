@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/link/recording_port.h"
+#include "core/link/sysex.h"
 
 namespace brenmar {
 namespace {
@@ -35,10 +36,19 @@ class PacedOutputTest : public ::testing::Test {
     recorder_ = recorder.get();
     paced_ = std::make_unique<PacedMidiOutput>(std::move(recorder), clock_, pacing);
   }
+  // A data set (DT1) of `length` bytes whose data bytes are `tag`.
   static Bytes Frame(std::size_t length, Byte tag) {
     Bytes frame(length, tag);
     frame.front() = 0xF0;
+    frame[1] = kRolandId;
+    frame[5] = kCommandDT1;
     frame.back() = 0xF7;
+    return frame;
+  }
+  // A data request: 16 bytes.
+  static Bytes Request(Byte tag) {
+    Bytes frame = Frame(kRQ1Length, tag);
+    frame[5] = kCommandRQ1;
     return frame;
   }
 
@@ -119,6 +129,35 @@ TEST_F(PacedOutputTest, DestroyingWithQueuedFramesCancelsItsTimer) {
   ASSERT_EQ(clock_.PendingCount(), 1u);
   paced_.reset();
   EXPECT_EQ(clock_.PendingCount(), 0u);
+}
+
+// A request needs no data-set gap: the next frame may follow once its bytes are on the cable
+// and, for a request, its settle time has passed since it was handed over.
+TEST_F(PacedOutputTest, RequestsWaitOnlyForTheirSettleTimeAndTheCable) {
+  Make(PacingOptions::Hardware());
+  paced_->SendSysEx(Request(1));  // handed over at 0: goes at 0.5 ms
+  EXPECT_TRUE(recorder_->sysEx.empty());
+  paced_->SendSysEx(Request(2));  // after the first one's 16 bytes on the cable (5.12 ms)
+  paced_->SendSysEx(Frame(20, 3));  // a data set right behind the second request
+  paced_->SendSysEx(Request(4));  // 20 ms after the data set's 6.4 ms on the cable
+  clock_.RunUntilIdle();
+  EXPECT_EQ(recorder_->sysExAt,
+            (std::vector<Micros>{Micros{500}, Micros{5'620}, Micros{10'740}, Micros{37'140}}));
+}
+
+TEST_F(PacedOutputTest, QueuedTimeTellsWhenTheLastWaitingFrameLeaves) {
+  Make({Micros{20'000}, true});
+  EXPECT_EQ(paced_->QueuedTime(), Micros{0});
+  paced_->SendSysEx(Frame(100, 1));  // at once; the port is busy for 32 + 20 ms
+  EXPECT_EQ(paced_->QueuedTime(), Micros{0});
+  paced_->SendSysEx(Frame(10, 2));   // leaves at 52 ms
+  paced_->SendSysEx(Frame(10, 3));   // leaves at 52 + 3.2 + 20 ms
+  EXPECT_EQ(paced_->QueuedTime(), Micros{75'200});
+  clock_.AdvanceBy(Micros{60'000});
+  EXPECT_EQ(paced_->QueuedTime(), Micros{15'200});
+  clock_.RunUntilIdle();
+  EXPECT_EQ(paced_->QueuedTime(), Micros{0});
+  EXPECT_EQ(recorder_->sysExAt.back(), Micros{75'200});
 }
 
 }  // namespace

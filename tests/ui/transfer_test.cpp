@@ -226,6 +226,39 @@ class TransferTest : public QObject {
     QVERIFY(ImagePatchBank(f.GetSession()) == pattern);
   }
 
+  // "Verify" reads every block sent back from the instrument; the box keeps its setting when the
+  // dialog opens again and cannot change while a transfer runs.
+  void transmittingWithVerifyReadsEveryBlockBack() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    f.ShapePatchBank(98);
+    const Bytes pattern = InstrumentPatchBank(f.Instrument());
+    PutImageBytes(f.GetSession().images.UserImage, SlotImageOffset(Area::UserPatch, 0), pattern);
+    f.Instrument().FillZero();
+
+    f.Trigger("&Transmit Data To XV");
+    TransferDialog* dialog = f.program->TransmitDialog();
+    QVERIFY(dialog->VerifyBox());
+    QVERIFY2(!dialog->VerifyBox()->isChecked(), "off by default: it doubles the time");
+    QVERIFY(!f.program->ReceiveDialog() || !f.program->ReceiveDialog()->VerifyBox());
+    Click(dialog->VerifyBox());
+    Click(dialog->Choice(TransferChoice::PatchUserBank));
+    const std::size_t requests = f.Instrument().GetCounters().requests;
+    Click(dialog->StartButton());
+    QVERIFY(!dialog->VerifyBox()->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->StopButton()->text(), QString("EXIT"), kLongWaitMs);
+    const std::size_t dataSets = f.Engine().sender.FramesSent();
+    QVERIFY(dialog->StatusText()->text().startsWith(" Verified: "));
+    QCOMPARE(f.Instrument().GetCounters().requests - requests, dataSets);
+    QVERIFY(InstrumentPatchBank(f.Instrument()) == pattern);
+
+    Click(dialog->StopButton());  // EXIT
+    f.Trigger("&Transmit Data To XV");
+    QVERIFY(dialog->VerifyBox()->isChecked());
+    QVERIFY(dialog->VerifyBox()->isEnabled());
+    Click(dialog->StopButton());
+  }
+
   void aPanelEditReachesTheImageAndSpyLabAndNothingGoesBack() {
     Fixture f;
     QTRY_VERIFY(f.Settled());
@@ -272,6 +305,24 @@ class TransferTest : public QObject {
     // The unit is fetched again from the instrument, then stored into user patch 5.
     QTRY_COMPARE(f.Instrument().Read(ParamAddress(target, 0), 79), f.Instrument().Read(ParamAddress(temporary, 0), 79));
     QTRY_COMPARE(GetBlockBytes(f.GetSession().images, target, 0, 12), f.Instrument().Read(ParamAddress(temporary, 0), 12));
+  }
+
+  void theWriteDialogCanVerifyTheWrite() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    f.Instrument().FillRandom(6);
+    OnNextModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<WriteDialog*>(modal);
+      QVERIFY(dialog);
+      QVERIFY(!dialog->VerifyBox()->isChecked());
+      Click(dialog->VerifyBox());
+      dialog->Locations()->setCurrentIndex(7);
+      Click(dialog->findChild<QPushButton*>("WriteButton"));
+    });
+    f.Main().WriteXV(2004);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Main().Status().Text(4).startsWith(" Verified: "), kLongWaitMs);
+    QVERIFY(f.Engine().writer.Verification().has_value());
+    QVERIFY(f.Engine().writer.Verification()->verified);
   }
 
   void otherUnitLengthsOpenNoWriteDialog() {

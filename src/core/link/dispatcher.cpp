@@ -32,7 +32,7 @@ bool IsWholeBlock(const Address& address, std::size_t length) {
 }
 
 Dispatcher::Dispatcher(Session& session, Scheduler& scheduler, LinkObserver& observer)
-    : session_(session), scheduler_(scheduler), observer_(observer), noteNamer_(NoteName) {
+    : session_(session), scheduler_(scheduler), observer_(observer), noteNamer_(NoteName), identityRetry_(scheduler) {
   applier_ = [this](const Address& address, ByteView data) { StoreReceivedParam(session_, observer_, address, data); };
 }
 
@@ -87,6 +87,7 @@ void Dispatcher::ShowChannelMessage(const MidiMessage& message) {
 }
 
 void Dispatcher::DeviceInq(ByteView frame) {
+  identityRetry_.End();
   const IdentityReply identity = ReadIdentityReply(frame);
   if (identity.deviceId) session_.link.SetDeviceId(*identity.deviceId);
   caption_ = identity.caption;
@@ -101,6 +102,20 @@ void Dispatcher::SendIdentityRequest() {
   caption_ = "Midi Setup";
   observer_.OnCaption(caption_);
   session_.link.SendIdentityRequest();
+  const auto wait = [this] {
+    const MidiOutput* output = session_.link.Output();
+    return ReplyWait(kIdentityRequest.size(), kIdentityReplyLength, output ? output->QueuedTime() : Micros{0},
+                     kDefaultReplyTimeout);
+  };
+  identityRetry_.Begin(
+      wait(),
+      [this, wait] {
+        session_.link.SendIdentityRequest();
+        return wait();
+      },
+      [this] {
+        if (noIdentityHandler_) noIdentityHandler_();
+      });
 }
 
 void Dispatcher::Reject(const Address& address, std::size_t length) {

@@ -9,6 +9,7 @@
 #include "core/link/identity.h"
 #include "core/link/link_observer.h"
 #include "core/link/midi_port.h"
+#include "core/link/request_retry.h"
 #include "core/session.h"
 
 namespace brenmar {
@@ -56,12 +57,17 @@ class Dispatcher {
   void DispatchFrame(ByteView frame);
   // Evaluates an identity reply: caption, device id, "ON-LINE" (set by the caller).
   void DeviceInq(ByteView frame);
-  // Sends the identity request and marks the link "OFF-LINE" until a reply arrives.
+  // Sends the identity request and marks the link "OFF-LINE" until a reply arrives. Without a
+  // reply the request is sent again, like every request, before the link stays off line.
   void SendIdentityRequest();
+  bool AwaitingIdentity() const { return identityRetry_.Active(); }
+  std::size_t IdentityRepeats() const { return identityRetry_.Repeats(); }
 
   void SetBlockHandler(BlockHandler handler) { blockHandler_ = std::move(handler); }
   void SetParamApplier(ParamApplier applier) { applier_ = std::move(applier); }
   void SetIdentityHandler(IdentityHandler handler) { identityHandler_ = std::move(handler); }
+  // Called when the identity request has been asked the last time and no reply came.
+  void SetNoIdentityHandler(std::function<void()> handler) { noIdentityHandler_ = std::move(handler); }
   void SetNoteNamer(NoteNamer namer) { noteNamer_ = std::move(namer); }
   void SetRejectHandler(RejectHandler handler) { rejectHandler_ = std::move(handler); }
 
@@ -89,6 +95,7 @@ class Dispatcher {
   BlockHandler blockHandler_;
   ParamApplier applier_;
   IdentityHandler identityHandler_;
+  std::function<void()> noIdentityHandler_;
   NoteNamer noteNamer_;
   RejectHandler rejectHandler_;
 
@@ -96,6 +103,7 @@ class Dispatcher {
   std::deque<Bytes> PendingParams;
   Scheduler::TimerId TimerPara = 0;
   std::size_t badChecksums_ = 0;
+  RequestRetry identityRetry_;
   bool online_ = false;
   bool draining_ = false;
   std::string caption_ = "Midi Setup";

@@ -13,7 +13,7 @@ constexpr std::size_t kDevicePos = 2;
 constexpr std::size_t kMakerPos = 5;
 constexpr std::size_t kFamilyPos = 6;
 constexpr std::size_t kVersionPos = 10;
-constexpr std::size_t kFullLength = 15;
+constexpr std::size_t kFullLength = kIdentityReplyLength;
 
 }  // namespace
 

@@ -7,6 +7,9 @@
 
 namespace brenmar {
 
+// F0 7E dev 06 02 41 10 01 00 00 v1 v2 v3 v4 F7
+inline constexpr std::size_t kIdentityReplyLength = 15;
+
 // What an answer to the identity request tells the editor.
 struct IdentityReply {
   // The MIDI setup window's caption: "MIDI OK - " for any maker, "MIDI OK - Roland " for

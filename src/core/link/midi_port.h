@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/common/bytes.h"
+#include "core/common/scheduler.h"
 
 namespace brenmar {
 
@@ -37,6 +38,10 @@ class MidiOutput {
 
   void SendShort(Byte status, Byte data1, Byte data2);
   void SendSysEx(ByteView frame);
+
+  // How long until every frame handed over so far has left for the wire: frames an output
+  // paces may wait in its queue. Zero for outputs that send at once.
+  virtual Micros QueuedTime() const { return Micros{0}; }
 
   // The last SysEx frame handed to this port, sent or not.
   const Bytes& LastSysEx() const { return lastSysEx_; }

@@ -27,6 +27,7 @@ bool BlockSender::SendBlock(const BlockRef& ref, int offset, ByteView data, bool
   if (ImageFor(ref.area) == ImageKind::User) PutBlockBytes(session_.images, ref, offset, data);
   if (!session_.link.SendDT1(ParamAddress(ref, offset), data)) return false;
   ++framesSent_;
+  if (recorder_) recorder_->push_back({ref, offset, Bytes(data.begin(), data.end())});
   if (loopBack && loopBack_) {
     // The frame as it was handed to the port, exactly what the instrument gets.
     const MidiOutput* output = session_.link.Output();

@@ -2,10 +2,18 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/session.h"
 
 namespace brenmar {
+
+// One data set as it was sent: the block, the offset it started at and its data.
+struct SentBlock {
+  BlockRef ref;
+  int offset = 0;
+  Bytes data;
+};
 
 // Sends blocks and whole units from the images to the instrument, one DT1 per block. A block
 // that is looped back is handed to the receive dispatcher right after it was sent, so that the
@@ -51,6 +59,9 @@ class BlockSender {
 
   std::size_t FramesSent() const { return framesSent_; }
 
+  // While set, every block sent is also added to `sink` (what a verification reads back).
+  void SetRecorder(std::vector<SentBlock>* sink) { recorder_ = sink; }
+
  private:
   // Sends a unit block by block in address order. `common` decides the loop-back of the common
   // block, `rest` of the others.
@@ -60,6 +71,7 @@ class BlockSender {
   Session& session_;
   LoopBack loopBack_;
   std::size_t framesSent_ = 0;
+  std::vector<SentBlock>* recorder_ = nullptr;
 };
 
 }  // namespace brenmar

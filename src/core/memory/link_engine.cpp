@@ -26,9 +26,10 @@ LinkEngine::LinkEngine(Session& session, Scheduler& scheduler, LinkObserver& obs
       dispatcher(session, scheduler, hub_),
       chain(session, scheduler, hub_),
       sender(session, [this](ByteView frame) { dispatcher.DispatchFrame(frame); }),
+      verifier(chain, sender),
       receiver(session, chain),
-      transmitter(session, scheduler, sender),
-      writer(session, chain, sender) {
+      transmitter(session, scheduler, sender, verifier),
+      writer(session, chain, sender, verifier) {
   // Single changes from the instrument go through the change operations (windows follow,
   // nothing is sent back); what those do not cover (effects, performance) is stored as it is.
   dispatcher.SetParamApplier([&session, this](const Address& address, ByteView data) {

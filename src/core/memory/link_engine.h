@@ -7,6 +7,7 @@
 #include "core/memory/receiver.h"
 #include "core/memory/request_chain.h"
 #include "core/memory/transmitter.h"
+#include "core/memory/verifier.h"
 #include "core/session.h"
 
 namespace brenmar {
@@ -40,6 +41,7 @@ class LinkEngine {
   Dispatcher dispatcher;
   RequestChain chain;
   BlockSender sender;
+  Verifier verifier;
   Receiver receiver;
   Transmitter transmitter;
   UserWriter writer;

@@ -13,6 +13,7 @@ void Receiver::Start() {
   if (session_.edit.SuppressSend) return;
   view_.stopCaption = "STOP";
   view_.running = true;
+  view_.completed = false;
   view_.progress = 0;
   counter_ = 0;
   chain_.ResetRequestCount();
@@ -60,7 +61,8 @@ void Receiver::SetCounter(int value) {
 void Receiver::CompleteCounter() {
   if (!view_.running) return;
   counter_ = view_.maximum;
-  view_.status = "Received!";
+  view_.status = "Received!" + RepeatedText(chain_.RequestsRepeated());
+  view_.completed = true;
   StopAction();
 }
 

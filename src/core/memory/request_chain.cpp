@@ -21,11 +21,9 @@ Bytes UnitBytes(const MemoryImages& images, Area area, int slot) {
 }  // namespace
 
 RequestChain::RequestChain(Session& session, Scheduler& scheduler, LinkObserver& observer)
-    : session_(session), scheduler_(scheduler), observer_(observer) {}
+    : session_(session), scheduler_(scheduler), observer_(observer), retry_(scheduler) {}
 
-RequestChain::~RequestChain() {
-  if (timer_) scheduler_.Cancel(timer_);
-}
+RequestChain::~RequestChain() = default;
 
 void RequestChain::Start(ChainMode chainMode, const BlockRef& first) {
   mode() = chainMode;
@@ -57,25 +55,68 @@ void RequestChain::RequestPartial(const Address& address, std::size_t size) {
   session_.link.SendRQ1(address, BlockSizeBytes(size));
 }
 
-void RequestChain::Send(const Address& address, std::size_t size, std::string what) {
+void RequestChain::ReadBack(const Address& address, std::size_t size, std::string what, ReadBackHandler handler) {
+  Idle();
+  Send(address, size, std::move(what), std::move(handler));
+}
+
+Micros RequestChain::WaitFor(std::size_t size) const {
+  const MidiOutput* output = session_.link.Output();
+  return ReplyWait(kRQ1Length, size + kDT1Overhead, output ? output->QueuedTime() : Micros{0}, timeout_);
+}
+
+void RequestChain::Send(const Address& address, std::size_t size, std::string what, ReadBackHandler readBack) {
   Forget();
-  awaited_ = Awaited{address, size, std::move(what)};
+  // A new request for the same data takes whatever answer comes next.
+  std::erase_if(answered_, [&](const Answered& a) { return a.address == address; });
+  awaited_ = Awaited{address, size, std::move(what), std::move(readBack)};
   ++requestsSent_;
-  timer_ = scheduler_.CallAfter(timeout_, [this] {
-    timer_ = 0;
-    if (!awaited_) return;
-    Break(" No reply to the request for " + awaited_->what + " (" + FormatHexSpaced(awaited_->address) + ", " +
-          std::to_string(awaited_->size) + " bytes) - transfer stopped");
-  });
   session_.link.SendRQ1(address, BlockSizeBytes(size));
+  retry_.Begin(
+      WaitFor(size),
+      [this] {
+        if (!awaited_) return Micros{0};
+        awaited_->spoilt = false;
+        const Address again = awaited_->address;
+        const std::size_t size = awaited_->size;
+        session_.link.SendRQ1(again, BlockSizeBytes(size));
+        return WaitFor(size);
+      },
+      [this] { GiveUp(); });
+}
+
+void RequestChain::GiveUp() {
+  if (!awaited_) return;
+  const Awaited failed = std::move(*awaited_);
+  const std::string text = failed.spoilt ? " Checksum error in the reply for " + failed.what + " (" +
+                                               FormatHexSpaced(failed.address) + ") - transfer stopped"
+                                         : " No reply to the request for " + failed.what + " (" +
+                                               FormatHexSpaced(failed.address) + ", " + std::to_string(failed.size) +
+                                               " bytes) - transfer stopped";
+  if (failed.readBack) {
+    Forget();
+    failed.readBack(nullptr, text);
+    return;
+  }
+  Break(text);
+}
+
+bool RequestChain::DropLateCopy(const Address& address, std::size_t size) {
+  const Micros now = scheduler_.Now();
+  std::erase_if(answered_, [&](const Answered& a) { return a.until < now || a.stillDue == 0; });
+  for (Answered& a : answered_) {
+    if (a.address == address && a.size == size) {
+      --a.stillDue;
+      ++duplicates_;
+      return true;
+    }
+  }
+  return false;
 }
 
 void RequestChain::Forget() {
   awaited_.reset();
-  if (timer_) {
-    scheduler_.Cancel(timer_);
-    timer_ = 0;
-  }
+  retry_.End();
 }
 
 void RequestChain::Break(const std::string& text) {
@@ -100,14 +141,29 @@ void RequestChain::ShowTransferStatus() {
 
 void RequestChain::OnRejectedFrame(const Address& address) {
   if (awaited_ && awaited_->address == address) {
-    Break(" Checksum error in the reply for " + awaited_->what + " (" + FormatHexSpaced(address) +
-          ") - transfer stopped");
+    // A spoilt answer is as good as none: ask again now rather than after the wait.
+    awaited_->spoilt = true;
+    retry_.Failed();
   }
 }
 
 void RequestChain::DecodeBlock(const Address& address, ByteView data) {
   const bool answersRequest = awaited_ && awaited_->address == address;
-  if (answersRequest) Forget();
+  if (!answersRequest && DropLateCopy(address, data.size())) return;
+  if (answersRequest) {
+    if (retry_.Attempt() > 1) {
+      // The earlier requests may still be answered; those answers are dropped for a while.
+      answered_.push_back({address, awaited_->size, static_cast<std::size_t>(retry_.Attempt() - 1),
+                           scheduler_.Now() + timeout_});
+    }
+    ReadBackHandler readBack = std::move(awaited_->readBack);
+    Forget();
+    if (readBack) {
+      const Bytes copy(data.begin(), data.end());
+      readBack(&copy, {});
+      return;
+    }
+  }
 
   const auto location = StoreBlock(session_.images, address, data);
   if (!location) {

@@ -3,9 +3,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/common/scheduler.h"
 #include "core/link/link_observer.h"
+#include "core/link/request_retry.h"
 #include "core/session.h"
 
 namespace brenmar {
@@ -33,16 +35,22 @@ class ReceiveDialogHooks {
 // The chains of data requests: at most one request is outstanding, and the handler of each
 // reply sends the next one. A reply is decoded (stored, shown, handed to a waiting copy or
 // librarian) whenever it comes, but only the reply to the outstanding request moves the chain
-// on. A request that gets no reply within the time-out ends the chain with a text that names
-// what was not answered.
+// on. A request whose reply does not come (or comes spoilt) is asked again, twice at most,
+// after a wait that follows from the reply's cable time; then the chain ends with a text that
+// names what was not answered. When a reply was only late, the answer to the repeat follows
+// it: that second copy is recognised and dropped, so a block is stored once and moves the
+// chain once.
 class RequestChain {
  public:
-  static constexpr Micros kDefaultReplyTimeout{2'000'000};
+  static constexpr Micros kDefaultReplyTimeout = brenmar::kDefaultReplyTimeout;
   // The user common block of a bank names request: name and category.
   static constexpr int kNamesSize = 14;
 
   // Called at the end of a unit fetched for a write to user memory: the unit is in BuffImage.
   using UnitHandler = std::function<void(Area area, int slot)>;
+  // The answer to a read-back: the data, or null with the text that says what was not
+  // answered.
+  using ReadBackHandler = std::function<void(const Bytes* data, const std::string& failure)>;
 
   RequestChain(Session& session, Scheduler& scheduler, LinkObserver& observer);
   ~RequestChain();
@@ -64,6 +72,10 @@ class RequestChain {
   // A request for part of a block whose short reply comes back as single changes. Nothing
   // waits for it.
   void RequestPartial(const Address& address, std::size_t size);
+  // Reads a block back from the instrument without storing it: the reply goes to `handler`
+  // only (the images keep what was sent). Retried like every request; `what` names it in the
+  // failure text.
+  void ReadBack(const Address& address, std::size_t size, std::string what, ReadBackHandler handler);
 
   // Every whole block the dispatcher hands over: store, refresh, status, special modes, then
   // the next request.
@@ -72,9 +84,18 @@ class RequestChain {
   void OnRejectedFrame(const Address& address);
 
   bool Waiting() const { return awaited_.has_value(); }
+  // Requests sent (a repeat counts once, with its first sending), requests that had to be
+  // asked again, and late second answers dropped, since the last reset.
   std::size_t RequestsSent() const { return requestsSent_; }
-  void ResetRequestCount() { requestsSent_ = 0; }
+  std::size_t RequestsRepeated() const { return retry_.Repeats(); }
+  std::size_t DuplicatesDropped() const { return duplicates_; }
+  void ResetRequestCount() {
+    requestsSent_ = 0;
+    duplicates_ = 0;
+    retry_.ResetRepeats();
+  }
 
+  // The longest wait for one reply; short blocks are asked again much sooner.
   void SetReplyTimeout(Micros timeout) { timeout_ = timeout; }
   Micros ReplyTimeout() const { return timeout_; }
 
@@ -90,9 +111,21 @@ class RequestChain {
     Address address;
     std::size_t size;
     std::string what;
+    ReadBackHandler readBack;  // set for a read-back
+    bool spoilt = false;       // the last answer came with a wrong checksum
+  };
+  // A request answered after it had been repeated: the other answers may still come.
+  struct Answered {
+    Address address;
+    std::size_t size;
+    std::size_t stillDue;
+    Micros until;
   };
 
-  void Send(const Address& address, std::size_t size, std::string what);
+  void Send(const Address& address, std::size_t size, std::string what, ReadBackHandler readBack = {});
+  Micros WaitFor(std::size_t size) const;
+  void GiveUp();
+  bool DropLateCopy(const Address& address, std::size_t size);
   void Forget();
   void Break(const std::string& text);
   void Hide();
@@ -124,9 +157,11 @@ class RequestChain {
   ReceiveDialogHooks* dialog_ = nullptr;
   UnitHandler unitHandler_;
   std::optional<Awaited> awaited_;
-  Scheduler::TimerId timer_ = 0;
+  RequestRetry retry_;
+  std::vector<Answered> answered_;
   Micros timeout_ = kDefaultReplyTimeout;
   std::size_t requestsSent_ = 0;
+  std::size_t duplicates_ = 0;
 };
 
 }  // namespace brenmar

@@ -7,7 +7,9 @@ void TransferMachine::Notify() {
 }
 
 void TransferMachine::Open(bool choice4Enabled) {
+  const bool verify = view_.verify;
   view_ = TransferDialogView{};
+  view_.verify = verify;
   view_.open = true;
   view_.performanceBufferEnabled = choice4Enabled;
   choice_ = TransferChoice::None;
@@ -22,6 +24,12 @@ void TransferMachine::Choose(TransferChoice choice) {
   view_.checked[static_cast<int>(choice) - 1] = true;
   choice_ = choice;
   view_.startEnabled = true;
+  Notify();
+}
+
+void TransferMachine::SetVerify(bool verify) {
+  if (view_.running) return;
+  view_.verify = verify;
   Notify();
 }
 

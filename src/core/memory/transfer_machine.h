@@ -29,6 +29,11 @@ struct TransferDialogView {
   int progress = 0;
   int maximum = 1;
   bool running = false;
+  // The transfer reached its end ("Received!", or everything sent and, when asked, verified).
+  bool completed = false;
+  // Transmit: read every sent block back afterwards and compare. Kept from one opening of the
+  // dialog to the next.
+  bool verify = false;
 };
 
 // What the Receive and Transmit dialogs have in common: one choice at a time, the view the Qt
@@ -55,6 +60,8 @@ class TransferMachine {
   }
   // The stop button: stops while it reads "STOP", closes the dialog while "CANCEL" or "EXIT".
   void PressStopButton();
+  // The "Verify" box; ignored while running.
+  void SetVerify(bool verify);
   // "STOP" whatever the caption says (no effect unless running).
   void Stop();
   virtual void Close() = 0;

@@ -12,19 +12,24 @@ constexpr int kRhythmCount = 4;
 
 }  // namespace
 
-Transmitter::Transmitter(Session& session, Scheduler& scheduler, BlockSender& sender)
-    : TransferMachine(session), scheduler_(scheduler), sender_(sender) {}
+Transmitter::Transmitter(Session& session, Scheduler& scheduler, BlockSender& sender, Verifier& verifier)
+    : TransferMachine(session), scheduler_(scheduler), sender_(sender), verifier_(verifier) {}
 
 Transmitter::~Transmitter() {
   if (timer_) scheduler_.Cancel(timer_);
+  sender_.SetRecorder(nullptr);
 }
 
 void Transmitter::Start() {
   if (!view_.open || view_.running || !view_.startEnabled || choice_ == TransferChoice::None) return;
   view_.stopCaption = "STOP";
   view_.running = true;
+  view_.completed = false;
   view_.progress = 0;
   units_.clear();
+  sent_.clear();
+  verification_.reset();
+  sender_.SetRecorder(view_.verify ? &sent_ : nullptr);
   const auto add = [&](Area area, int count) {
     for (int u = 0; u < count; ++u) units_.push_back({area, u});
   };
@@ -46,9 +51,15 @@ void Transmitter::Start() {
 }
 
 void Transmitter::Schedule(std::size_t i) {
-  timer_ = scheduler_.CallAfter(Micros{0}, [this, i] {
+  WhenSent([this, i] { Step(i); });
+}
+
+void Transmitter::WhenSent(std::function<void()> task) {
+  const MidiOutput* output = session_.link.Output();
+  const Micros queued = output ? output->QueuedTime() : Micros{0};
+  timer_ = scheduler_.CallAfter(queued, [this, task = std::move(task)] {
     timer_ = 0;
-    Step(i);
+    task();
   });
 }
 
@@ -66,7 +77,7 @@ void Transmitter::Step(std::size_t i) {
     }
     Notify();
     if (i < kPartCount) return Schedule(i + 1);
-    return Finish();
+    return WhenSent([this] { Sent(); });
   }
   const Unit unit = units_[i];
   view_.progress = static_cast<int>(i);
@@ -79,7 +90,36 @@ void Transmitter::Step(std::size_t i) {
     default: sender_.SendUserRhythm(unit.slot, data, false); break;
   }
   if (i + 1 < units_.size()) return Schedule(i + 1);
+  WhenSent([this] { Sent(); });
+}
+
+void Transmitter::Sent() {
+  sender_.SetRecorder(nullptr);
+  if (!view_.running) return;
+  if (view_.verify && !sent_.empty()) return Verify();
+  view_.completed = true;
   Finish();
+}
+
+void Transmitter::Verify() {
+  view_.progress = 0;
+  view_.maximum = static_cast<int>(sent_.size());
+  view_.status = " Verifying: reading back " + std::to_string(sent_.size()) + " blocks";
+  Notify();
+  verifier_.Start(
+      std::move(sent_),
+      [this](std::size_t done, std::size_t total) {
+        view_.maximum = static_cast<int>(total);
+        view_.progress = static_cast<int>(done);
+        Notify();
+      },
+      [this](const Verifier::Result& result) {
+        verification_ = result;
+        view_.status = result.Text() + RepeatedText(result.requestsRepeated);
+        view_.completed = result.verified;
+        Finish();
+      });
+  sent_.clear();
 }
 
 void Transmitter::Finish() {
@@ -97,6 +137,8 @@ void Transmitter::StopAction() {
     scheduler_.Cancel(timer_);
     timer_ = 0;
   }
+  sender_.SetRecorder(nullptr);
+  verifier_.Stop();
   view_.progress = 0;
   view_.stopCaption = "EXIT";
   for (int i = 0; i < 4; ++i) view_.checked[i] = false;
@@ -112,8 +154,8 @@ void Transmitter::Close() {
   Notify();
 }
 
-UserWriter::UserWriter(Session& session, RequestChain& chain, BlockSender& sender)
-    : session_(session), chain_(chain), sender_(sender) {
+UserWriter::UserWriter(Session& session, RequestChain& chain, BlockSender& sender, Verifier& verifier)
+    : session_(session), chain_(chain), sender_(sender), verifier_(verifier) {
   chain_.SetUnitHandler([this](Area area, int slot) { OnUnitFetched(area, slot); });
 }
 
@@ -126,10 +168,13 @@ BlockRef UserWriter::TemporaryCommon(UnitKind kind) const {
   return {};
 }
 
-bool UserWriter::Write(UnitKind kind, int location) {
+bool UserWriter::Write(UnitKind kind, int location, bool verify) {
   const int count = kind == UnitKind::Performance ? kPerformanceCount : kind == UnitKind::Patch ? kPatchCount : kRhythmCount;
   if (location < 0 || location >= count) return false;
   session_.transfer.WriteTarget = location;
+  verify_ = verify;
+  verification_.reset();
+  chain_.ResetRequestCount();
   chain_.Start(ChainMode::WriteUser, TemporaryCommon(kind));
   return true;
 }
@@ -137,6 +182,8 @@ bool UserWriter::Write(UnitKind kind, int location) {
 void UserWriter::OnUnitFetched(Area area, int slot) {
   const Bytes unit = GetImageBytes(session_.images.BuffImage, SlotImageOffset(area, slot), LayoutSize(AreaInfo(area).layout));
   const int target = session_.transfer.WriteTarget;
+  std::vector<SentBlock> blocks;
+  sender_.SetRecorder(&blocks);
   bool sent = false;
   switch (area) {
     case Area::Performance: sent = sender_.SendUserPerformance(target, unit, false); break;
@@ -144,8 +191,22 @@ void UserWriter::OnUnitFetched(Area area, int slot) {
     case Area::Rhythm: sent = sender_.SendUserRhythm(target, unit, false); break;
     default: break;
   }
+  sender_.SetRecorder(nullptr);
   if (sent) ++written_;
   session_.transfer.ReceiveMode = ChainMode::Idle;
+  if (!sent || !verify_ || blocks.empty()) return;
+  const std::size_t fetchRepeats = chain_.RequestsRepeated();
+  verifier_.Start(
+      std::move(blocks),
+      [this](std::size_t done, std::size_t total) {
+        session_.transfer.TransferStatus = " Verifying the write: " + std::to_string(done) + " of " + std::to_string(total);
+        chain_.ShowTransferStatus();
+      },
+      [this, fetchRepeats](const Verifier::Result& result) {
+        verification_ = result;
+        session_.transfer.TransferStatus = result.Text() + RepeatedText(fetchRepeats + result.requestsRepeated);
+        chain_.ShowTransferStatus();
+      });
 }
 
 void UserWriter::SendUnitName(UnitKind kind, const std::string& name) {

@@ -1,20 +1,24 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "core/common/scheduler.h"
 #include "core/memory/block_sender.h"
 #include "core/memory/receiver.h"
+#include "core/memory/verifier.h"
 
 namespace brenmar {
 
 // The Transmit dialog ("TRANSMIT  DATA") as a state machine. Each unit (a performance, a patch,
 // a rhythm set, or one part of the temporary Performance with its patch or rhythm) is sent from
-// its own scheduler step, so the user interface stays responsive and "STOP" takes effect before
-// the next unit.
+// its own scheduler step, once the output has passed the unit before to the wire: the
+// progress follows the data, the user interface stays responsive and "STOP" takes effect
+// before the next unit. With "Verify" on, every block sent is read back afterwards.
 class Transmitter : public TransferMachine {
  public:
-  Transmitter(Session& session, Scheduler& scheduler, BlockSender& sender);
+  Transmitter(Session& session, Scheduler& scheduler, BlockSender& sender, Verifier& verifier);
   ~Transmitter();
 
   // "START": ignored without a choice or while running.
@@ -22,6 +26,8 @@ class Transmitter : public TransferMachine {
   using TransferMachine::Start;
   void Close() override;
 
+  // The last verification's result, while the dialog shows it.
+  const std::optional<Verifier::Result>& Verification() const { return verification_; }
 
  private:
   struct Unit {
@@ -31,12 +37,19 @@ class Transmitter : public TransferMachine {
 
   void Step(std::size_t i);
   void Schedule(std::size_t i);
+  // Runs `task` once the output has handed every waiting frame to the wire.
+  void WhenSent(std::function<void()> task);
+  void Sent();
+  void Verify();
   void Finish();
   void StopAction() override;
 
   Scheduler& scheduler_;
   BlockSender& sender_;
+  Verifier& verifier_;
   std::vector<Unit> units_;  // the user units of choices 1, 2, 3 and 5, in sending order
+  std::vector<SentBlock> sent_;  // recorded for the verification
+  std::optional<Verifier::Result> verification_;
   Scheduler::TimerId timer_ = 0;
 };
 
@@ -48,14 +61,17 @@ enum class UnitKind { Performance, Patch, Rhythm };
 // the unit is actually sent; if the instrument does not answer, nothing is written anywhere.
 class UserWriter {
  public:
-  UserWriter(Session& session, RequestChain& chain, BlockSender& sender);
+  UserWriter(Session& session, RequestChain& chain, BlockSender& sender, Verifier& verifier);
 
-  // False (and nothing happens) for a location outside the user bank.
-  bool Write(UnitKind kind, int location);
+  // False (and nothing happens) for a location outside the user bank. With `verify`, the
+  // written unit is read back from the user location afterwards; the result is the transfer
+  // text (status bar panel 4).
+  bool Write(UnitKind kind, int location, bool verify = false);
   // The Write dialog's name box: the name cut or padded to 12 characters, written into the
   // temporary unit's common block in BuffImage and sent at once.
   void SendUnitName(UnitKind kind, const std::string& name);
   std::size_t UnitsWritten() const { return written_; }
+  const std::optional<Verifier::Result>& Verification() const { return verification_; }
 
  private:
   void OnUnitFetched(Area area, int slot);
@@ -64,7 +80,10 @@ class UserWriter {
   Session& session_;
   RequestChain& chain_;
   BlockSender& sender_;
+  Verifier& verifier_;
   std::size_t written_ = 0;
+  bool verify_ = false;
+  std::optional<Verifier::Result> verification_;
 };
 
 }  // namespace brenmar

@@ -77,6 +77,16 @@ TransferDialog::TransferDialog(Kind kind, TransferDriver driver, QWidget* parent
     choices_[static_cast<std::size_t>(i)] = box;
   }
 
+  if (driver_.setVerify) {
+    verify_ = new QCheckBox("Verify", choiceBox);
+    verify_->setObjectName("VerifyCheck");
+    verify_->setToolTip("Read every block back from the XV afterwards and send again what did not take "
+                        "(the transfer takes about twice as long)");
+    connect(verify_, &QCheckBox::toggled, this, [this](bool on) { driver_.setVerify(on); });
+    choiceLayout->addSpacing(4);
+    choiceLayout->addWidget(verify_);
+  }
+
   start_ = new QPushButton("START", this);
   start_->setObjectName("SSCommand1");
   stop_ = new QPushButton("CANCEL", this);
@@ -132,6 +142,11 @@ void TransferDialog::Show(const TransferDialogView& view) {
     const bool offered = i != 3 || view.performanceBufferEnabled;
     choices_[i]->setEnabled(offered && !view.running);
   }
+  if (verify_) {
+    const QSignalBlocker block(verify_);
+    verify_->setChecked(view.verify);
+    verify_->setEnabled(!view.running);
+  }
   start_->setEnabled(view.startEnabled && !view.running);
   stop_->setText(QString::fromStdString(view.stopCaption));
   status_->setText(QString::fromStdString(view.status));
@@ -160,7 +175,9 @@ TransferDialog* MakeReceiveDialog(Receiver& receiver, Session& session, QWidget*
 
 TransferDialog* MakeTransmitDialog(Transmitter& transmitter, Session& session, QWidget* parent) {
   auto open = [&transmitter, &session] { transmitter.Open(session.edit.EditMode == Mode::Performance); };
-  return new TransferDialog(TransferDialog::Kind::Transmit, DriverFor(transmitter, open), parent);
+  TransferDriver driver = DriverFor(transmitter, open);
+  driver.setVerify = [&transmitter](bool on) { transmitter.SetVerify(on); };
+  return new TransferDialog(TransferDialog::Kind::Transmit, std::move(driver), parent);
 }
 
 }  // namespace brenmar

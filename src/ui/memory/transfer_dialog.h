@@ -23,6 +23,8 @@ struct TransferDriver {
   std::function<void()> start;
   std::function<void()> pressStop;
   std::function<void()> close;
+  // The "Verify" box; empty for a dialog that has none.
+  std::function<void(bool)> setVerify;
   std::function<const TransferDialogView&()> view;
   // Installs (or, with nullptr, removes) the machine's change handler.
   std::function<void(std::function<void(const TransferDialogView&)>)> listen;
@@ -44,6 +46,8 @@ class TransferDialog : public QDialog {
   void Open();
 
   QCheckBox* Choice(TransferChoice choice) const;
+  // The Transmit dialog's "Verify" box; null in the Receive dialog.
+  QCheckBox* VerifyBox() const { return verify_; }
   QPushButton* StartButton() const { return start_; }
   QPushButton* StopButton() const { return stop_; }
   QLabel* StatusText() const { return status_; }
@@ -57,6 +61,7 @@ class TransferDialog : public QDialog {
 
   TransferDriver driver_;
   std::array<QCheckBox*, 5> choices_{};
+  QCheckBox* verify_ = nullptr;
   QPushButton* start_ = nullptr;
   QPushButton* stop_ = nullptr;
   QLabel* status_ = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/memory/write_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,6 +84,10 @@ WriteDialog::WriteDialog(Session& session, UserWriter& writer, UnitKind kind, QW
   }
   locations_->setCurrentIndex(-1);
 
+  verify_ = new QCheckBox("Verify", this);
+  verify_->setObjectName("VerifyCheck");
+  verify_->setToolTip("Read the written data back from the XV and send again what did not take");
+
   auto* write = new QPushButton("&Write", this);
   write->setObjectName("WriteButton");
   auto* cancel = new QPushButton("&Cancel", this);
@@ -91,6 +96,7 @@ WriteDialog::WriteDialog(Session& session, UserWriter& writer, UnitKind kind, QW
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(verify_);
   buttons->addStretch();
   buttons->addWidget(write);
   buttons->addWidget(cancel);
@@ -110,7 +116,7 @@ void WriteDialog::OnWrite() {
     locationLabel_->setFont(bold);
     return;
   }
-  writer_.Write(kind_, location);
+  writer_.Write(kind_, location, verify_->isChecked());
   accept();
 }
 

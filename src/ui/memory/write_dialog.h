@@ -8,6 +8,7 @@
 #include "core/memory/transmitter.h"
 #include "core/session.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -28,6 +29,7 @@ class WriteDialog : public QDialog {
   QLineEdit* NameBox() const { return name_; }
   QComboBox* Locations() const { return locations_; }
   QLabel* LocationLabel() const { return locationLabel_; }
+  QCheckBox* VerifyBox() const { return verify_; }
 
  private:
   void OnWrite();
@@ -38,6 +40,7 @@ class WriteDialog : public QDialog {
   QLineEdit* name_ = nullptr;
   QComboBox* locations_ = nullptr;
   QLabel* locationLabel_ = nullptr;
+  QCheckBox* verify_ = nullptr;
 };
 
 }  // namespace brenmar
