@@ -262,7 +262,12 @@ TEST(Timeout, SilentInstrumentIsAskedThreeTimesThenTheChainEndsWithATextNamingTh
   rig.engine.receiver.Start(TransferChoice::PerformanceUserBank);
   const Micros wait = ReplyWait(kRQ1Length, 53 + kDT1Overhead, Micros{0}, kDefaultReplyTimeout);
   EXPECT_LT(wait, Micros{300'000}) << "a small block waits far less than the time-out";
+  // Asked at 0, after the wait, and after twice the wait again; then four times the wait.
   rig.scheduler.AdvanceBy(3 * wait - Micros{1});
+  EXPECT_EQ(requests, 2u);
+  rig.scheduler.AdvanceBy(Micros{1});
+  EXPECT_EQ(requests, 3u);
+  rig.scheduler.AdvanceBy(4 * wait - Micros{1});
   EXPECT_EQ(requests, 3u);
   EXPECT_EQ(rig.engine.receiver.View().stopCaption, "STOP");
   rig.scheduler.AdvanceBy(Micros{1});
@@ -281,7 +286,7 @@ TEST(Timeout, SilentInstrumentIsAskedThreeTimesThenTheChainEndsWithATextNamingTh
 TEST(Timeout, TheSettingBoundsEachWaitAndTheStatusBarReportsWithoutADialog) {
   InstrumentRig rig;
   rig.instrument.FillRandom(43);
-  rig.engine.chain.SetReplyTimeout(Micros{100'000});
+  rig.engine.chain.SetReplyTimeout(Micros{100'000});  // below the first wait: every wait is 100 ms
   rig.tamper = [](Bytes& frame) { return frame[8] != 0x02; };  // the EQ reply gets lost, every time
   rig.engine.chain.Start(ChainMode::OneUnit, BlockRef{Area::System, 0, kBlockCommon, 0});
   rig.scheduler.AdvanceBy(Micros{299'999});

@@ -102,16 +102,16 @@ void Dispatcher::SendIdentityRequest() {
   caption_ = "Midi Setup";
   observer_.OnCaption(caption_);
   session_.link.SendIdentityRequest();
-  const auto wait = [this] {
+  const auto wait = [this](int attempt) {
     const MidiOutput* output = session_.link.Output();
     return ReplyWait(kIdentityRequest.size(), kIdentityReplyLength, output ? output->QueuedTime() : Micros{0},
-                     kDefaultReplyTimeout);
+                     kDefaultReplyTimeout, attempt);
   };
   identityRetry_.Begin(
-      wait(),
-      [this, wait] {
+      wait(1),
+      [this, wait](int attempt) {
         session_.link.SendIdentityRequest();
-        return wait();
+        return wait(attempt);
       },
       [this] {
         if (noIdentityHandler_) noIdentityHandler_();

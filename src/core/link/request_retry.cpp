@@ -6,9 +6,10 @@
 
 namespace brenmar {
 
-Micros ReplyWait(std::size_t requestBytes, std::size_t replyBytes, Micros queued, Micros upperBound) {
+Micros ReplyWait(std::size_t requestBytes, std::size_t replyBytes, Micros queued, Micros upperBound, int attempt) {
   const Micros wait = std::max(queued, Micros{0}) + CableTime(requestBytes + replyBytes) + kReplyMargin;
-  return std::min(wait, upperBound);
+  const int doublings = std::clamp(attempt - 1, 0, 8);
+  return std::min(wait * (1L << doublings), upperBound);
 }
 
 std::string RepeatedText(std::size_t repeats) {
@@ -66,7 +67,7 @@ void RequestRetry::OnWaitOver() {
   // have begun the next request: only the same request's wait is armed here.
   const std::uint64_t generation = generation_;
   const Resend resend = resend_;
-  const Micros wait = resend ? resend() : Micros{0};
+  const Micros wait = resend ? resend(attempt_) : Micros{0};
   if (active_ && generation == generation_) Arm(wait);
 }
 

@@ -26,8 +26,10 @@ inline constexpr Micros kDefaultReplyTimeout{2'000'000};
 
 // How long to wait for the reply to a request of `requestBytes` whose reply is `replyBytes`
 // long, when the output still holds `queued` of earlier data: the cable time both ways plus
-// the margin, never more than `upperBound` (the user's time-out setting).
-Micros ReplyWait(std::size_t requestBytes, std::size_t replyBytes, Micros queued, Micros upperBound);
+// the margin, doubled for each repeat (a stall of the computer or the instrument passes while
+// the first repeat still comes quickly), never more than `upperBound` (the user's time-out
+// setting).
+Micros ReplyWait(std::size_t requestBytes, std::size_t replyBytes, Micros queued, Micros upperBound, int attempt = 1);
 
 // " (1 request repeated)", " (12 requests repeated)", or nothing when none was: the tail of
 // the text that ends a transfer.
@@ -35,12 +37,12 @@ std::string RepeatedText(std::size_t repeats);
 
 // The timer and attempt count of one outstanding request. The owner sends the request, then
 // calls Begin; when the wait runs out the request is asked again through `resend` (which sends
-// it and returns the wait for the new attempt) until the attempts are used up, then `giveUp`
-// runs. Answered() ends it quietly. Repeats are counted over the retry's lifetime until reset,
+// it and returns the wait for the attempt it is given) until the attempts are used up, then
+// `giveUp` runs. Answered() ends it quietly. Repeats are counted over the retry's lifetime until reset,
 // so the end of a transfer can say how many requests had to be asked again.
 class RequestRetry {
  public:
-  using Resend = std::function<Micros()>;
+  using Resend = std::function<Micros(int attempt)>;
   using GiveUp = std::function<void()>;
 
   explicit RequestRetry(Scheduler& scheduler) : scheduler_(scheduler) {}

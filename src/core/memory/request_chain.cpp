@@ -60,9 +60,9 @@ void RequestChain::ReadBack(const Address& address, std::size_t size, std::strin
   Send(address, size, std::move(what), std::move(handler));
 }
 
-Micros RequestChain::WaitFor(std::size_t size) const {
+Micros RequestChain::WaitFor(std::size_t size, int attempt) const {
   const MidiOutput* output = session_.link.Output();
-  return ReplyWait(kRQ1Length, size + kDT1Overhead, output ? output->QueuedTime() : Micros{0}, timeout_);
+  return ReplyWait(kRQ1Length, size + kDT1Overhead, output ? output->QueuedTime() : Micros{0}, timeout_, attempt);
 }
 
 void RequestChain::Send(const Address& address, std::size_t size, std::string what, ReadBackHandler readBack) {
@@ -74,13 +74,13 @@ void RequestChain::Send(const Address& address, std::size_t size, std::string wh
   session_.link.SendRQ1(address, BlockSizeBytes(size));
   retry_.Begin(
       WaitFor(size),
-      [this] {
+      [this](int attempt) {
         if (!awaited_) return Micros{0};
         awaited_->spoilt = false;
         const Address again = awaited_->address;
         const std::size_t size = awaited_->size;
         session_.link.SendRQ1(again, BlockSizeBytes(size));
-        return WaitFor(size);
+        return WaitFor(size, attempt);
       },
       [this] { GiveUp(); });
 }

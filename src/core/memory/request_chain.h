@@ -123,7 +123,7 @@ class RequestChain {
   };
 
   void Send(const Address& address, std::size_t size, std::string what, ReadBackHandler readBack = {});
-  Micros WaitFor(std::size_t size) const;
+  Micros WaitFor(std::size_t size, int attempt = 1) const;
   void GiveUp();
   bool DropLateCopy(const Address& address, std::size_t size);
   void Forget();

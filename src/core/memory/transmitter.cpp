@@ -194,8 +194,14 @@ void UserWriter::OnUnitFetched(Area area, int slot) {
   sender_.SetRecorder(nullptr);
   if (sent) ++written_;
   session_.transfer.ReceiveMode = ChainMode::Idle;
-  if (!sent || !verify_ || blocks.empty()) return;
   const std::size_t fetchRepeats = chain_.RequestsRepeated();
+  if (!sent || !verify_ || blocks.empty()) {
+    if (fetchRepeats > 0) {
+      session_.transfer.TransferStatus += RepeatedText(fetchRepeats);
+      chain_.ShowTransferStatus();
+    }
+    return;
+  }
   verifier_.Start(
       std::move(blocks),
       [this](std::size_t done, std::size_t total) {
