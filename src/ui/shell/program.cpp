@@ -175,6 +175,7 @@ void Program::TakeScreenshots() {
 
   transmitDialog_->Open();
   transmitDialog_->Choice(TransferChoice::RhythmUserBank)->click();
+  if (!transmitDialog_->VerifyBox()->isChecked()) transmitDialog_->VerifyBox()->click();
   transmitDialog_->StartButton()->click();
   waitFor([this] { return !engine_.transmitter.View().running; });
   save(transmitDialog_, "transmit-dialog.png");
