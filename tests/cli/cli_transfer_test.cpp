@@ -209,6 +209,36 @@ TEST_P(CliTransmitTest, TheInstrumentsUserMemoryEqualsTheFile) {
 INSTANTIATE_TEST_SUITE_P(Kinds, CliTransmitTest, ::testing::ValuesIn(std::span(kReceiveCases).first(4)),
                          [](const auto& info) { return std::string(info.param.extension); });
 
+// --verify reads every block back: an instrument that took the file says so; one that ignores
+// data sets and requests ends with the text naming the request it left unanswered.
+TEST(CliTransmit, VerifyReadsTheBankBackAndSaysWhetherItLanded) {
+  TempDir dir;
+  const auto file = dir / "bank.xbr";
+  ASSERT_EQ(Cli({"receive", "rhythm-bank", "-o", file.string(), "--fill", "random:78"}).code, 0);
+  const Bytes sent = ReadBytes(file);
+  Bytes slice;
+  std::size_t requests = 0;
+  CliContext context;
+  context.afterTransfer = [&](VirtualInstrument& instrument) {
+    slice = InstrumentSlice(instrument, FileKindId::RhythmBank, dir);
+    requests = instrument.GetCounters().requests;
+  };
+  const CliRun run = Cli({"transmit", file.string(), "--verify"}, context);
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(slice == sent);
+  EXPECT_EQ(requests, 4u * 92u) << "every block is read back once";
+  EXPECT_TRUE(Contains(run.err, "\nVerified: 368 blocks read back and equal\n")) << run.err;
+  EXPECT_TRUE(run.err.ends_with(": 368 data sets, verified\n")) << run.err;
+
+  CliContext deaf;
+  deaf.instrument.receiveExclusive = false;
+  const CliRun silent = Cli({"transmit", file.string(), "--verify", "--timeout", "20"}, deaf);
+  EXPECT_EQ(silent.code, 1);
+  EXPECT_TRUE(silent.err.ends_with(
+      "brenmar-cli: No reply to the request for user rhythm 1 common (40 00 00 00, 18 bytes) - transfer stopped (2 requests repeated)\n"))
+      << silent.err;
+}
+
 TEST(CliTransmit, CtrlCStopsBeforeTheNextUnit) {
   TempDir dir;
   const auto file = dir / "all.xv5";
@@ -251,6 +281,8 @@ TEST(CliTransfer, RefusesWhatItCannotDoAndChangesNothing) {
       {{"transmit", (dir / "a.xbt").string(), "-o", "b"}, 2, "transmit takes no -o"},
       {{"receive", "system", "--gap", "-1"}, 2, "--gap needs milliseconds"},
       {{"receive", "system", "--timeout", "0"}, 2, "--timeout needs milliseconds"},
+      {{"receive", "system", "--verify"}, 2, "--verify is for transmit"},
+      {{"transmit", (dir / "zero.xbt").string(), "--timeout", "100"}, 2, "takes no --timeout"},
       {{"identify", "--fill", "zero"}, 2, "--fill is for receive and transmit"},
       {{"receive", "system", "-o", (dir / "y.xvs").string(), "--fill", (dir / "odd.xbt").string()}, 1,
        "cannot fill the built-in instrument"},
