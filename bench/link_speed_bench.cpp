@@ -11,9 +11,9 @@
 #include <random>
 
 #include "core/common/scheduler.h"
-#include "core/link/link_observer.h"
+#include "core/engine/link_observer.h"
 #include "core/link/request_retry.h"
-#include "core/memory/link_engine.h"
+#include "core/engine/link_engine.h"
 #include "instrument/virtual_instrument.h"
 #include "midi/paced_output.h"
 

@@ -5,8 +5,8 @@
 #include <chrono>
 
 #include "core/common/scheduler.h"
-#include "core/link/link_observer.h"
-#include "core/memory/link_engine.h"
+#include "core/engine/link_observer.h"
+#include "core/engine/link_engine.h"
 #include "instrument/virtual_instrument.h"
 
 namespace brenmar {

@@ -6,9 +6,9 @@
 #include <QApplication>
 
 #include "core/common/scheduler.h"
-#include "core/link/link_observer.h"
+#include "core/engine/link_observer.h"
 #include "core/link/sysex.h"
-#include "core/memory/link_engine.h"
+#include "core/engine/link_engine.h"
 #include "ui/editors/system/scale_tune_window.h"
 #include "ui/editors/system/system_window.h"
 

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <ostream>
 
-#include "core/link/dispatcher.h"
+#include "core/engine/dispatcher.h"
 #include "core/link/identity.h"
 #include "core/link/request_retry.h"
 #include "core/link/sysex.h"

@@ -19,7 +19,7 @@
 
 #include "app/cli_ports.h"
 #include "core/files/atomic_file.h"
-#include "core/memory/link_engine.h"
+#include "core/engine/link_engine.h"
 #include "midi/qt_scheduler.h"
 #include "midi/virtual_port.h"
 

@@ -8,7 +8,7 @@
 #include "app/cli.h"
 #include "core/common/bytes.h"
 #include "core/files/data_files.h"
-#include "core/memory/receiver.h"
+#include "core/engine/receiver.h"
 
 namespace brenmar {
 

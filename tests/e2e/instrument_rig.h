@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/common/scheduler.h"
-#include "core/link/link_observer.h"
+#include "core/engine/link_observer.h"
 #include "core/link/midi_port.h"
-#include "core/memory/link_engine.h"
+#include "core/engine/link_engine.h"
 #include "core/session.h"
 #include "instrument/virtual_instrument.h"
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "core/link/link_observer.h"
+#include "core/engine/link_observer.h"
 #include "core/link/midi_port.h"
-#include "core/memory/link_engine.h"
+#include "core/engine/link_engine.h"
 #include "core/session.h"
 #include "midi/qt_scheduler.h"
 #include "ui/shell/message_box.h"

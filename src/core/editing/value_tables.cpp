@@ -197,16 +197,6 @@ const std::map<ValueTable, Built>& AllBuilt() {
   return built;
 }
 
-const std::vector<std::string>& NoteNameList() {
-  static const std::vector<std::string> names = [] {
-    static constexpr const char* kNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-    std::vector<std::string> v;
-    for (int key = 0; key < kNoteNameCount; ++key) v.push_back(kNames[key % 12] + std::to_string(key / 12 - 1));
-    return v;
-  }();
-  return names;
-}
-
 constexpr int kFreq17[] = {200, 250, 315, 400, 500, 630, 800, 1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000};
 constexpr int kFreq18[] = {200, 250, 315, 400, 500, 630, 800, 1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 0};
 constexpr int kFreq21[] = {160,  200,  250,  320,  400,  500,  640,  800,  1000,  1250, 1600,
@@ -222,7 +212,7 @@ std::span<const ValueTableInfo> AllValueTables() { return kTables; }
 
 void LoadValueTables() {
   AllBuilt();
-  NoteNameList();
+  NoteName(0);
 }
 
 const ValueTableInfo* FindValueTable(ValueTable table) {
@@ -244,11 +234,6 @@ std::string TableText(ValueTable table, int index) {
   if (!HasTableIndex(table, index)) return {};
   const Built& b = AllBuilt().at(table);
   return b.entries[static_cast<std::size_t>(index - b.first)];
-}
-
-std::string NoteName(int key) {
-  if (key < 0 || key >= kNoteNameCount) return {};
-  return NoteNameList()[static_cast<std::size_t>(key)];
 }
 
 std::span<const int> FreqTable17() { return kFreq17; }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/link/note_names.h"
+
 namespace brenmar {
 
 // The fixed value-text tables the editors show values with. Each table is indexed by the value
@@ -78,10 +80,6 @@ void LoadValueTables();
 std::string TableText(ValueTable table, int index);
 // Whether the table has an entry (possibly an empty line, as CcTexts 32) at `index`.
 bool HasTableIndex(ValueTable table, int index);
-
-// "C-1" for key 0 .. "B9" for key 131; empty outside.
-std::string NoteName(int key);
-inline constexpr int kNoteNameCount = 132;
 
 // Frequency tables in Hz.
 std::span<const int> FreqTable17();

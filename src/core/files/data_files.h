@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/memory/images.h"
-#include "core/session.h"
+#include "core/memory/edit_context.h"
 
 namespace brenmar {
 

@@ -1,6 +1,6 @@
 #include "core/link/note_player.h"
 
-#include "core/editing/value_tables.h"
+#include "core/link/note_names.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 
 #include "core/files/port_names.h"
 #include "core/files/settings.h"
-#include "core/link/dispatcher.h"
+#include "core/engine/dispatcher.h"
 #include "core/link/midi_port.h"
 #include "core/link/note_player.h"
 #include "core/session.h"

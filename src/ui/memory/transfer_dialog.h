@@ -5,8 +5,8 @@
 
 #include <QDialog>
 
-#include "core/memory/receiver.h"
-#include "core/memory/transmitter.h"
+#include "core/engine/receiver.h"
+#include "core/engine/transmitter.h"
 #include "core/session.h"
 
 class QCheckBox;

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "core/memory/transmitter.h"
+#include "core/engine/transmitter.h"
 #include "core/session.h"
 
 class QCheckBox;

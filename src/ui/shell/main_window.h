@@ -7,10 +7,10 @@
 #include <QMainWindow>
 
 #include "core/files/settings.h"
-#include "core/link/link_observer.h"
+#include "core/engine/link_observer.h"
 #include "core/link/midi_port.h"
 #include "core/link/note_player.h"
-#include "core/memory/link_engine.h"
+#include "core/engine/link_engine.h"
 #include "core/session.h"
 
 class QAction;

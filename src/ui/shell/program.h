@@ -11,9 +11,9 @@
 
 #include "core/common/scheduler.h"
 #include "core/files/settings.h"
-#include "core/link/link_observer.h"
+#include "core/engine/link_observer.h"
 #include "core/link/midi_port.h"
-#include "core/memory/link_engine.h"
+#include "core/engine/link_engine.h"
 #include "core/session.h"
 
 class QLockFile;

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "core/banks/expansion.h"
-#include "core/banks/name_tables_load.h"
+#include "core/editing/name_tables_load.h"
 #include "core/editing/change_ops.h"
 #include "core/editing/refresh.h"
 #include "core/session.h"

@@ -13,7 +13,7 @@
 
 #include "core/editing/system_ops.h"
 #include "core/memory/images.h"
-#include "core/memory/request_chain.h"
+#include "core/engine/request_chain.h"
 #include "core/session.h"
 #include "ui/widgets/param_widgets.h"
 

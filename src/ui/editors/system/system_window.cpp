@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/editing/system_ops.h"
-#include "core/memory/request_chain.h"
+#include "core/engine/request_chain.h"
 #include "core/session.h"
 
 namespace brenmar {

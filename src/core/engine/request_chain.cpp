@@ -1,4 +1,4 @@
-#include "core/memory/request_chain.h"
+#include "core/engine/request_chain.h"
 
 #include "core/memory/block_decoder.h"
 

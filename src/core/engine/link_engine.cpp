@@ -1,4 +1,4 @@
-#include "core/memory/link_engine.h"
+#include "core/engine/link_engine.h"
 
 #include "core/editing/apply_received.h"
 #include "core/editing/refresh.h"

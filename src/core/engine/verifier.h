@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/memory/block_sender.h"
-#include "core/memory/request_chain.h"
+#include "core/engine/block_sender.h"
+#include "core/engine/request_chain.h"
 
 namespace brenmar {
 

@@ -7,7 +7,7 @@
 
 #include "core/common/scheduler.h"
 #include "core/link/identity.h"
-#include "core/link/link_observer.h"
+#include "core/engine/link_observer.h"
 #include "core/link/midi_port.h"
 #include "core/link/request_retry.h"
 #include "core/session.h"

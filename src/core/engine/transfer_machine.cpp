@@ -1,4 +1,4 @@
-#include "core/memory/transfer_machine.h"
+#include "core/engine/transfer_machine.h"
 
 namespace brenmar {
 

@@ -1,4 +1,4 @@
-#include "core/link/dispatcher.h"
+#include "core/engine/dispatcher.h"
 
 #include <gtest/gtest.h>
 

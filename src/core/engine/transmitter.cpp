@@ -1,4 +1,4 @@
-#include "core/memory/transmitter.h"
+#include "core/engine/transmitter.h"
 
 #include "core/memory/value_codec.h"
 

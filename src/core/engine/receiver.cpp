@@ -1,4 +1,4 @@
-#include "core/memory/receiver.h"
+#include "core/engine/receiver.h"
 
 namespace brenmar {
 

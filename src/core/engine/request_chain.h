@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/common/scheduler.h"
-#include "core/link/link_observer.h"
+#include "core/engine/link_observer.h"
 #include "core/link/request_retry.h"
 #include "core/session.h"
 

@@ -1,6 +1,6 @@
-#include "core/link/dispatcher.h"
+#include "core/engine/dispatcher.h"
 
-#include "core/editing/value_tables.h"
+#include "core/link/note_names.h"
 
 #include <cstdio>
 

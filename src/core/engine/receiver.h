@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "core/memory/request_chain.h"
-#include "core/memory/transfer_machine.h"
+#include "core/engine/request_chain.h"
+#include "core/engine/transfer_machine.h"
 
 namespace brenmar {
 

@@ -1,4 +1,4 @@
-#include "core/memory/block_sender.h"
+#include "core/engine/block_sender.h"
 
 #include "core/memory/block_decoder.h"
 

@@ -1,4 +1,4 @@
-#include "core/memory/verifier.h"
+#include "core/engine/verifier.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/common/scheduler.h"
-#include "core/link/dispatcher.h"
-#include "core/link/link_observer.h"
-#include "core/memory/block_sender.h"
-#include "core/memory/receiver.h"
-#include "core/memory/request_chain.h"
-#include "core/memory/transmitter.h"
-#include "core/memory/verifier.h"
+#include "core/engine/dispatcher.h"
+#include "core/engine/link_observer.h"
+#include "core/engine/block_sender.h"
+#include "core/engine/receiver.h"
+#include "core/engine/request_chain.h"
+#include "core/engine/transmitter.h"
+#include "core/engine/verifier.h"
 #include "core/session.h"
 
 namespace brenmar {

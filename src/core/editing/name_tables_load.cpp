@@ -1,4 +1,4 @@
-#include "core/banks/name_tables_load.h"
+#include "core/editing/name_tables_load.h"
 
 #include "core/session.h"
 

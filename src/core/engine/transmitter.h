@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/common/scheduler.h"
-#include "core/memory/block_sender.h"
-#include "core/memory/receiver.h"
-#include "core/memory/verifier.h"
+#include "core/engine/block_sender.h"
+#include "core/engine/receiver.h"
+#include "core/engine/verifier.h"
 
 namespace brenmar {
 
