@@ -54,6 +54,9 @@ bool WakeSignal::OpenDescriptor() {
 }
 
 void WakeSignal::Raise() noexcept {
+  // An exchange rather than a cheaper load first: a plain load could be answered before the
+  // caller's own writes (a ring's new records) are visible, and so miss that the owner has just
+  // cleared the flag and looked.
   if (pending_.exchange(true, std::memory_order_acq_rel)) return;
 #ifdef BRENMAR_WAKE_PIPE
   if (writeFd_ >= 0) {

@@ -44,7 +44,8 @@ TEST_P(InputRelayTest, PiecesOfOneWakeUpArriveAsOneBatchOfWholeMessagesInOrder) 
   ASSERT_TRUE(RunUntil([&] { return !batches_.empty(); }));
   QCoreApplication::processEvents();
   ASSERT_EQ(batches_.size(), 1u);
-  EXPECT_EQ(batches_[0], (std::vector<Bytes>{{0x90, 60, 100}, {0xF0, 0x41, 0x10, 0x00, 0x6A, 0x12, 0xF7}, {0x80, 60, 0}}));
+  const std::vector<Bytes> expected{{0x90, 60, 100}, {0xF0, 0x41, 0x10, 0x00, 0x6A, 0x12, 0xF7}, {0x80, 60, 0}};
+  EXPECT_EQ(batches_[0], expected);
   EXPECT_TRUE(problems_.empty());
 }
 
