@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <thread>
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
@@ -61,6 +62,7 @@ struct JackClientPorts::State {
   jack_port_t* inPort = nullptr;
   jack_port_t* outPort = nullptr;
   std::atomic<bool> serverGone{false};
+  std::atomic<bool> shutdownDone{false};  // the shutdown callback touches nothing after setting it
   bool goneReported = false;
   // Process thread only: the frame being sent in pieces.
   Bytes sending = Bytes(kMaxMessage);
@@ -116,11 +118,17 @@ struct JackClientPorts::State {
   }
 
   ~State() {
-    // Stops the process thread before the rings and signals it uses go.
-    if (client) {
-      jack_deactivate(client);
-      jack_client_close(client);
+    // Stops the process thread before the rings and signals it uses go. A client whose server
+    // has gone is left alone once its shutdown callback is through: no callback comes any more,
+    // and libjack's calls would read the server's released shared memory and crash (more so when
+    // a new server has taken the same name).
+    if (!client) return;
+    if (serverGone) {
+      while (!shutdownDone) std::this_thread::yield();
+      return;
     }
+    jack_deactivate(client);
+    jack_client_close(client);
   }
 };
 
@@ -155,6 +163,7 @@ void Shutdown(void* arg) {
   auto* state = static_cast<JackClientPorts::State*>(arg);
   state->serverGone = true;
   state->gone.Raise();
+  state->shutdownDone = true;
 }
 
 }  // namespace
