@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 #include <regex>
 
 #include <QMetaObject>
@@ -13,7 +12,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "midi/sysex_joiner.h"
+#include "midi/input_relay.h"
 
 namespace brenmar {
 
@@ -126,8 +125,10 @@ std::string Joined(const std::vector<std::string>& texts) {
 class RtMidiInputPort : public MidiInput {
  public:
   RtMidiInputPort(std::unique_ptr<RtMidiIn> port, std::string name)
-      : port_(std::move(port)), name_(std::move(name)), joiner_([this](Bytes message) { Post(std::move(message)); },
-                                                                [this](const std::string& text) { PostError(text); }) {
+      : input_([this](std::vector<MidiMessage> batch) { DeliverBatch(std::move(batch)); },
+               [this](const std::string& text) { ReportError(name_ + ": " + text); }),
+        port_(std::move(port)),
+        name_(std::move(name)) {
     relay_.context = &context_;
     relay_.report = [this](std::string text) { ReportError(name_ + ": " + text); };
     port_->setErrorCallback(&ErrorRelay::Callback, &relay_);
@@ -142,32 +143,28 @@ class RtMidiInputPort : public MidiInput {
   bool IsOpen() const override { return port_ != nullptr; }
   void Close() override {
     if (!port_) return;
-    // Stop RtMidi's thread before the context goes, so nothing is posted to a dead object.
     try {
       port_->cancelCallback();
       port_->closePort();
     } catch (const RtMidiError&) {
     }
+    // Only destroying the port joins RtMidi's thread (JACK's process thread, or the ALSA input
+    // thread); after that nothing pushes into input_ any more.
     port_.reset();
   }
 
  private:
+  // On RtMidi's thread, which on JACK is the server's real-time thread.
   static void OnMessage(double, std::vector<unsigned char>* message, void* user) {
     if (!message) return;
-    static_cast<RtMidiInputPort*>(user)->joiner_.Feed(ByteView(message->data(), message->size()));
-  }
-  void Post(Bytes message) {
-    QMetaObject::invokeMethod(&context_, [this, m = std::move(message)]() mutable { Deliver({std::move(m)}); },
-                              Qt::QueuedConnection);
-  }
-  void PostError(const std::string& text) {
-    QMetaObject::invokeMethod(&context_, [this, text] { ReportError(name_ + ": " + text); }, Qt::QueuedConnection);
+    static_cast<RtMidiInputPort*>(user)->input_.Push(ByteView(message->data(), message->size()));
   }
 
-  QObject context_;  // lives on the opening thread; declared first so it is destroyed last
+  // Declared before port_ so that they are destroyed after RtMidi's thread has stopped.
+  QObject context_;
+  InputRelay input_;
   std::unique_ptr<RtMidiIn> port_;
   std::string name_;
-  SysExJoiner joiner_;  // used on RtMidi's thread only
   ErrorRelay relay_;
 };
 

@@ -23,8 +23,9 @@ std::vector<std::string> ShownPortNames(const std::vector<RawPortName>& ports);
 // Every port of every MIDI system RtMidi was built with (ALSA and JACK on Linux), each system
 // named explicitly. A system that cannot be reached (no ALSA sequencer, no JACK server) adds
 // nothing to the lists and leaves a line in Problems(); nothing here throws.
-// Input arrives on RtMidi's threads; it is joined into whole frames there and handed to the
-// thread that opened the port (which must run a Qt event loop) before MidiInput::Deliver.
+// Input arrives on RtMidi's threads, which only copy it into a ring (see InputRelay); it is joined
+// into whole frames on the thread that opened the port (which must run a Qt event loop) and
+// delivered there in batches.
 class RtMidiProvider : public MidiPortProvider {
  public:
   explicit RtMidiProvider(std::string clientName = "Brenmar");

@@ -19,7 +19,34 @@ void SysExJoiner::Drop(const std::string& why) {
   if (problem_) problem_(why);
 }
 
+void SysExJoiner::Interrupt() {
+  if (inFrame_) {
+    ++dropped_;
+    frame_.clear();
+    inFrame_ = false;
+    overflow_ = false;
+  }
+  skipping_ = true;
+}
+
+ByteView SysExJoiner::SkipLostTail(ByteView piece) {
+  for (std::size_t i = 0; i < piece.size(); ++i) {
+    const Byte b = piece[i];
+    if (IsRealTime(b)) {
+      sink_(Bytes{b});
+    } else if (b == kEnd) {
+      skipping_ = false;
+      return piece.subspan(i + 1);
+    } else if (b & 0x80) {
+      skipping_ = false;
+      return piece.subspan(i);
+    }
+  }
+  return {};
+}
+
 void SysExJoiner::Feed(ByteView piece) {
+  if (skipping_) piece = SkipLostTail(piece);
   std::size_t i = 0;
   // Outside a frame, a piece that does not open one is a whole short message.
   if (!inFrame_ && !piece.empty() && piece[0] != kStart) {

@@ -27,11 +27,17 @@ class SysExJoiner {
   // One piece as the backend delivered it.
   void Feed(ByteView piece);
 
+  // Pieces were lost between the last one fed and the next: the frame in progress is dropped
+  // (counted, not reported; whoever lost the pieces says so), and so is the tail of a frame
+  // whose start was lost, up to its F7 or the next status byte.
+  void Interrupt();
+
   bool InFrame() const { return inFrame_; }
   std::size_t DroppedFrames() const { return dropped_; }
 
  private:
   void Drop(const std::string& why);
+  ByteView SkipLostTail(ByteView piece);
 
   MessageSink sink_;
   ProblemSink problem_;
@@ -39,6 +45,7 @@ class SysExJoiner {
   Bytes frame_;
   bool inFrame_ = false;
   bool overflow_ = false;
+  bool skipping_ = false;
   std::size_t dropped_ = 0;
 };
 

@@ -31,11 +31,21 @@ void MidiInput::SetNotificationsEnabled(bool enabled) {
   if (notify_ && !queue_.empty() && messageHandler_) messageHandler_();
 }
 
-void MidiInput::Deliver(MidiMessage message) {
-  if (message.bytes.empty()) return;
-  if (!message.IsSysEx() && IsFiltered(message.Status())) return;
+bool MidiInput::Queue(MidiMessage& message) {
+  if (message.bytes.empty()) return false;
+  if (!message.IsSysEx() && IsFiltered(message.Status())) return false;
   queue_.push_back(std::move(message));
-  if (notify_ && messageHandler_) messageHandler_();
+  return true;
+}
+
+void MidiInput::Deliver(MidiMessage message) {
+  if (Queue(message) && notify_ && messageHandler_) messageHandler_();
+}
+
+void MidiInput::DeliverBatch(std::vector<MidiMessage> messages) {
+  bool queued = false;
+  for (MidiMessage& message : messages) queued |= Queue(message);
+  if (queued && notify_ && messageHandler_) messageHandler_();
 }
 
 void MidiInput::ReportError(const std::string& text) {

@@ -58,8 +58,8 @@ class MidiOutput {
   ErrorHandler errorHandler_;
 };
 
-// An input from the instrument or a keyboard controller. Backends call Deliver() on the
-// user-interface thread with whole messages; the base applies the status filter (SysEx always
+// An input from the instrument or a keyboard controller. Backends call Deliver() or
+// DeliverBatch() on the user-interface thread with whole messages; the base applies the status filter (SysEx always
 // passes), queues, and notifies.
 class MidiInput {
  public:
@@ -88,11 +88,15 @@ class MidiInput {
   void SetErrorHandler(ErrorHandler handler) { errorHandler_ = std::move(handler); }
 
   void Deliver(MidiMessage message);
+  // Several at once, in order; the handler hears of them once, at the end.
+  void DeliverBatch(std::vector<MidiMessage> messages);
 
  protected:
   void ReportError(const std::string& text);
 
  private:
+  bool Queue(MidiMessage& message);  // false when empty or filtered
+
   std::bitset<256> filter_;
   std::deque<MidiMessage> queue_;
   bool notify_ = true;
