@@ -61,6 +61,7 @@ grep -qx "Received!" "$work/receive.log" || fail "the receive did not end with R
 stop_instrument
 cmp "$work/received.xv5" "$work/rx-dump.xv5" || fail "the received file differs from the instrument's memory"
 cmp "$work/received.xv5" "$work/reference.xv5" || fail "the received file differs from the file the instrument was filled with"
+grep -q " 0 unanswered," "$work/instrument-rx.log" || fail "the instrument left requests unanswered"
 
 # Transmit over JACK to an instrument whose memory starts empty.
 start_instrument "$name-tx" "$work/instrument-tx.log" --dump-user "$work/tx-dump.xv5"
@@ -72,5 +73,6 @@ start_instrument "$name-tx" "$work/instrument-tx.log" --dump-user "$work/tx-dump
   fail "the instrument did not answer after the transmit"
 stop_instrument
 cmp "$work/tx-dump.xv5" "$work/reference.xv5" || fail "the instrument's memory differs from the file transmitted"
+grep -q " 0 refused," "$work/instrument-tx.log" || fail "the instrument refused data sets"
 
 echo "PASSED: $(grep -o '[0-9]* data requests answered' "$work/instrument-rx.log"), $(grep -o '[0-9]* data sets stored' "$work/instrument-tx.log")"
