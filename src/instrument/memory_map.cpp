@@ -58,7 +58,8 @@ std::vector<MemoryArea> ChartAreas() {
     const int a2 = (part % 4) * 0x20;
     const std::string name = "part " + std::to_string(part + 1);
     areas.push_back({name + " patch", MemoryAreaKind::Patch, {a1, Digit(a2), 0x00, 0x00}, kPatch});
-    areas.push_back({name + " rhythm set", MemoryAreaKind::RhythmSet, {a1, Digit(a2 + 0x10), 0x00, 0x00}, kRhythmSet});
+    areas.push_back(
+        {name + " rhythm set", MemoryAreaKind::RhythmSet, {a1, Digit(a2 + 0x10), 0x00, 0x00}, kRhythmSet});
   }
   areas.push_back({"Patch-mode patch", MemoryAreaKind::Patch, {0x1F, 0x00, 0x00, 0x00}, kPatch});
   areas.push_back({"Rhythm-mode rhythm set", MemoryAreaKind::RhythmSet, {0x1F, 0x10, 0x00, 0x00}, kRhythmSet});
@@ -81,7 +82,9 @@ std::vector<HeldBlock> LayOut(const std::vector<MemoryArea>& areas) {
   for (const MemoryArea& area : areas) {
     const std::uint32_t base = LinearAddress(area.start);
     for (const MemoryBlockRun& run : area.blocks) {
-      for (std::uint32_t i = 0; i < run.count; ++i) blocks.push_back({base + run.offset + i * run.stride, run.size, &area, &run, i});
+      for (std::uint32_t i = 0; i < run.count; ++i) {
+        blocks.push_back({base + run.offset + i * run.stride, run.size, &area, &run, i});
+      }
     }
   }
   std::sort(blocks.begin(), blocks.end(), [](const HeldBlock& a, const HeldBlock& b) { return a.start < b.start; });

@@ -53,12 +53,15 @@ std::size_t VirtualInstrument::StorageOffset(const HeldBlock& block) const {
   return storageOffsets_[static_cast<std::size_t>(&block - HeldBlocks().data())];
 }
 
-bool VirtualInstrument::Holds(const Address& start, std::size_t size) const { return BlockHolding(start, size) != nullptr; }
+bool VirtualInstrument::Holds(const Address& start, std::size_t size) const {
+  return BlockHolding(start, size) != nullptr;
+}
 
 Bytes VirtualInstrument::Read(const Address& start, std::size_t size) const {
   const HeldBlock* block = BlockHolding(start, size);
   if (!block) return {};
-  const auto first = memory_.begin() + static_cast<std::ptrdiff_t>(StorageOffset(*block) + (LinearAddress(start) - block->start));
+  const std::size_t at = StorageOffset(*block) + (LinearAddress(start) - block->start);
+  const auto first = memory_.begin() + static_cast<std::ptrdiff_t>(at);
   return Bytes(first, first + static_cast<std::ptrdiff_t>(size));
 }
 
@@ -142,12 +145,15 @@ void VirtualInstrument::FillZero() { std::fill(memory_.begin(), memory_.end(), B
 void VirtualInstrument::FillFactory() {
   FillZero();
   const auto set = [this](const Address& at, std::initializer_list<Byte> bytes) { Write(at, Bytes(bytes)); };
-  set({0x00, 0x00, 0x00, 0x01}, {0x00, 0x04, 0x00, 0x00});      // master tune 1024: 440.0 Hz
-  set({0x00, 0x00, 0x00, 0x05}, {64, 127, 1, 0, 0, 1, 1, 1});    // key shift 0, level, scale tune on, effects on
+  // System common
+  set({0x00, 0x00, 0x00, 0x01}, {0x00, 0x04, 0x00, 0x00});          // master tune 1024: 440.0 Hz
+  set({0x00, 0x00, 0x00, 0x05}, {64, 127, 1, 0, 0, 1, 1, 1});        // key shift 0, level, scale tune on, effects on
   set({0x00, 0x00, 0x00, 0x0D}, {15, 85, 64, 0, 0, 87, 64, 0, 0});  // control channel, PR-A 001 selections
-  set({0x00, 0x00, 0x00, 0x16}, {120 / 16, 120 % 16});           // tempo 120
-  set({0x00, 0x00, 0x00, 0x1C}, {1, 1});                         // receive program change and bank select
-  for (Byte band = 0; band < 8; ++band) set({0x00, 0x00, 0x02, static_cast<Byte>(4 * band + 1)}, {0, 15, 0, 15});  // 0 dB
+  set({0x00, 0x00, 0x00, 0x16}, {120 / 16, 120 % 16});               // tempo 120
+  set({0x00, 0x00, 0x00, 0x1C}, {1, 1});                             // receive program change and bank select
+  // EQ: every band at 0 dB
+  for (Byte band = 0; band < 8; ++band) set({0x00, 0x00, 0x02, static_cast<Byte>(4 * band + 1)}, {0, 15, 0, 15});
+  // Scale tunes, centred
   for (Byte part = 0; part < 32; ++part) Write({0x00, 0x00, static_cast<Byte>(0x10 + part), 0x00}, Bytes(12, 64));
   for (const MemoryArea& area : MemoryAreas()) {
     const char* name = nullptr;
