@@ -186,6 +186,7 @@ int main(int argc, char** argv) {
   const auto& counters = instrument.GetCounters();
   std::cerr << "brenmar-instrument: done; " << counters.identityRequests << " identity requests, " << counters.requests
             << " data requests answered, " << counters.unansweredRequests << " unanswered, " << counters.dataSets
-            << " data sets stored, " << counters.badChecksums << " bad checksums\n";
+            << " data sets stored, " << counters.refusedDataSets << " refused, " << counters.badChecksums
+            << " bad checksums\n";
   return exitCode;
 }

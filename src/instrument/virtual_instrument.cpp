@@ -8,6 +8,7 @@
 #include "core/files/atomic_file.h"
 #include "core/files/data_files.h"
 #include "core/memory/address_map.h"
+#include "core/memory/block_decoder.h"
 #include "core/memory/images.h"
 #include "core/memory/value_codec.h"
 
@@ -15,15 +16,14 @@ namespace brenmar {
 
 namespace {
 
-constexpr std::uint32_t kPageBits = 14;
-constexpr std::uint32_t kPageSize = 1u << kPageBits;
 // One byte on a MIDI cable is ten bits at 31,250 baud.
 constexpr Micros kWireByteTime{320};
 
-// Every block instance of every area, with its place in the editor's image: the instrument
-// holds exactly these bytes, and data files map onto them.
+// Every block instance the editor's data files hold, with its place in the editor's image.
+// Only the conversion between files and addresses uses it; what the instrument holds is its own
+// chart's business, so a file block the chart does not know is refused, not quietly stored.
 template <typename Visit>
-void ForEachBlock(Visit visit) {
+void ForEachFileBlock(Visit visit) {
   for (const AreaDef& area : AllAreas()) {
     for (int slot = 0; slot < area.slotCount; ++slot) {
       for (const BlockDef& def : LayoutBlocks(area.layout)) {
@@ -35,64 +35,42 @@ void ForEachBlock(Visit visit) {
 
 }  // namespace
 
-std::uint32_t LinearAddress(const Address& a) {
-  return (std::uint32_t{a[0]} << 21) | (std::uint32_t{a[1]} << 14) | (std::uint32_t{a[2]} << 7) | a[3];
-}
-
-Address AddressFromLinear(std::uint32_t linear) {
-  return {static_cast<Byte>((linear >> 21) & 0x7F), static_cast<Byte>((linear >> 14) & 0x7F),
-          static_cast<Byte>((linear >> 7) & 0x7F), static_cast<Byte>(linear & 0x7F)};
-}
-
 VirtualInstrument::VirtualInstrument(Scheduler& scheduler, Options options)
     : scheduler_(scheduler), options_(options) {
-  BuildMemoryMap();
+  const auto& blocks = HeldBlocks();
+  storageOffsets_.reserve(blocks.size());
+  std::size_t total = 0;
+  for (const HeldBlock& block : blocks) {
+    storageOffsets_.push_back(total);
+    total += block.size;
+  }
+  memory_.assign(total, 0);
 }
 
 VirtualInstrument::~VirtualInstrument() { *alive_ = false; }
 
-void VirtualInstrument::BuildMemoryMap() {
-  ForEachBlock([&](const BlockRef& ref, const BlockDef& def) {
-    const std::uint32_t start = LinearAddress(ParamAddress(ref, 0));
-    blocks_.push_back({start, static_cast<std::uint32_t>(def.size)});
-    pages_.try_emplace(start >> kPageBits, Bytes(kPageSize, 0));
-  });
-  std::sort(blocks_.begin(), blocks_.end(), [](const Block& a, const Block& b) { return a.start < b.start; });
-}
-
-const VirtualInstrument::Block* VirtualInstrument::FindBlock(std::uint32_t linear) const {
-  auto it = std::upper_bound(blocks_.begin(), blocks_.end(), linear,
-                             [](std::uint32_t value, const Block& block) { return value < block.start; });
-  if (it == blocks_.begin()) return nullptr;
-  --it;
-  return linear < it->start + it->size ? &*it : nullptr;
+std::size_t VirtualInstrument::StorageOffset(const HeldBlock& block) const {
+  return storageOffsets_[static_cast<std::size_t>(&block - HeldBlocks().data())];
 }
 
 bool VirtualInstrument::Holds(const Address& start, std::size_t size) const {
-  if (size == 0 || !AllSevenBit(start)) return false;
-  const std::uint32_t linear = LinearAddress(start);
-  const Block* block = FindBlock(linear);
-  return block && linear + size <= block->start + block->size;
+  return BlockHolding(start, size) != nullptr;
 }
 
 Bytes VirtualInstrument::Read(const Address& start, std::size_t size) const {
-  if (!Holds(start, size)) return {};
-  const std::uint32_t linear = LinearAddress(start);
-  const Bytes& page = pages_.at(linear >> kPageBits);
-  const auto first = page.begin() + (linear & (kPageSize - 1));
+  const HeldBlock* block = BlockHolding(start, size);
+  if (!block) return {};
+  const std::size_t at = StorageOffset(*block) + (LinearAddress(start) - block->start);
+  const auto first = memory_.begin() + static_cast<std::ptrdiff_t>(at);
   return Bytes(first, first + static_cast<std::ptrdiff_t>(size));
 }
 
 std::size_t VirtualInstrument::Write(const Address& start, ByteView bytes) {
-  std::size_t stored = 0;
-  const std::uint32_t linear = LinearAddress(start);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const std::uint32_t at = linear + static_cast<std::uint32_t>(i);
-    if (!FindBlock(at)) continue;
-    pages_.at(at >> kPageBits)[at & (kPageSize - 1)] = static_cast<Byte>(bytes[i] & 0x7F);
-    ++stored;
-  }
-  return stored;
+  const HeldBlock* block = BlockHolding(start, bytes.size());
+  if (!block) return 0;
+  const std::size_t at = StorageOffset(*block) + (LinearAddress(start) - block->start);
+  for (std::size_t i = 0; i < bytes.size(); ++i) memory_[at + i] = static_cast<Byte>(bytes[i] & 0x7F);
+  return bytes.size();
 }
 
 void VirtualInstrument::PanelEdit(const Address& start, ByteView bytes) {
@@ -144,7 +122,12 @@ void VirtualInstrument::HandleSysEx(ByteView frame) {
     return;
   }
   if (parsed->command == kCommandDT1) {
-    if (Write(parsed->address, parsed->body) > 0) ++counters_.dataSets;
+    // A data set that strays out of its block is refused whole rather than stored in part.
+    if (Write(parsed->address, parsed->body) > 0) {
+      ++counters_.dataSets;
+    } else {
+      ++counters_.refusedDataSets;
+    }
   } else if (parsed->command == kCommandRQ1 && parsed->body.size() == 4) {
     const auto& s = parsed->body;
     const std::size_t size = (std::size_t{s[0]} << 21) | (std::size_t{s[1]} << 14) | (std::size_t{s[2]} << 7) | s[3];
@@ -157,37 +140,31 @@ void VirtualInstrument::HandleSysEx(ByteView frame) {
   }
 }
 
-void VirtualInstrument::FillZero() {
-  for (auto& [key, page] : pages_) std::fill(page.begin(), page.end(), Byte{0});
-}
+void VirtualInstrument::FillZero() { std::fill(memory_.begin(), memory_.end(), Byte{0}); }
 
 void VirtualInstrument::FillFactory() {
   FillZero();
-  const auto set = [this](const BlockRef& ref, int offset, std::initializer_list<Byte> bytes) {
-    Write(ParamAddress(ref, offset), Bytes(bytes));
-  };
-  const BlockRef common{Area::System, 0, kBlockCommon, 0};
-  set(common, 1, {0x00, 0x04, 0x00, 0x00});  // master tune 1024: 440.0 Hz
-  set(common, 5, {64, 127, 1, 0, 0, 1, 1, 1});  // key shift 0, level, scale tune on, effects on
-  set(common, 13, {15, 85, 64, 0, 0, 87, 64, 0, 0});  // control channel, PR-A 001 selections
-  set(common, 22, {120 / 16, 120 % 16});        // tempo 120
-  set(common, 28, {1, 1});                      // receive program change and bank select
-  const BlockRef eq{Area::System, 0, kBlockMfx, 0};
-  for (int k = 0; k < 8; ++k) set(eq, 4 * k + 1, {0, 15, 0, 15});  // 0 dB
-  for (int part = 0; part < 32; ++part) {
-    const auto centre = Bytes(12, 64);
-    Write(ParamAddress({Area::System, 0, kBlockRepeat16, part}, 0), centre);
-  }
-  const std::pair<Layout, const char*> kNames[] = {
-      {Layout::Performance, "INIT PERFORM"}, {Layout::Patch, "INIT PATCH"}, {Layout::Rhythm, "INIT RHYTHM"}};
-  for (const AreaDef& area : AllAreas()) {
-    for (const auto& [layout, name] : kNames) {
-      if (area.layout != layout) continue;
-      const auto encoded = EncodeName(name);
-      for (int slot = 0; slot < area.slotCount; ++slot) {
-        Write(ParamAddress({area.area, slot, kBlockCommon, 0}, 0), Bytes(encoded.begin(), encoded.end()));
-      }
+  const auto set = [this](const Address& at, std::initializer_list<Byte> bytes) { Write(at, Bytes(bytes)); };
+  // System common
+  set({0x00, 0x00, 0x00, 0x01}, {0x00, 0x04, 0x00, 0x00});          // master tune 1024: 440.0 Hz
+  set({0x00, 0x00, 0x00, 0x05}, {64, 127, 1, 0, 0, 1, 1, 1});        // key shift 0, level, scale tune on, effects on
+  set({0x00, 0x00, 0x00, 0x0D}, {15, 85, 64, 0, 0, 87, 64, 0, 0});  // control channel, PR-A 001 selections
+  set({0x00, 0x00, 0x00, 0x16}, {120 / 16, 120 % 16});               // tempo 120
+  set({0x00, 0x00, 0x00, 0x1C}, {1, 1});                             // receive program change and bank select
+  // EQ: every band at 0 dB
+  for (Byte band = 0; band < 8; ++band) set({0x00, 0x00, 0x02, static_cast<Byte>(4 * band + 1)}, {0, 15, 0, 15});
+  // Scale tunes, centred
+  for (Byte part = 0; part < 32; ++part) Write({0x00, 0x00, static_cast<Byte>(0x10 + part), 0x00}, Bytes(12, 64));
+  for (const MemoryArea& area : MemoryAreas()) {
+    const char* name = nullptr;
+    switch (area.kind) {
+      case MemoryAreaKind::System: continue;
+      case MemoryAreaKind::Performance: name = "INIT PERFORM"; break;
+      case MemoryAreaKind::Patch: name = "INIT PATCH"; break;
+      case MemoryAreaKind::RhythmSet: name = "INIT RHYTHM"; break;
     }
+    const auto encoded = EncodeName(name);
+    Write(area.start, Bytes(encoded.begin(), encoded.end()));
   }
 }
 
@@ -215,10 +192,7 @@ std::string VirtualInstrument::Fill(const std::string& how) {
 
 void VirtualInstrument::FillRandom(std::uint32_t seed) {
   std::mt19937 random(seed);
-  for (const Block& block : blocks_) {
-    Bytes& page = pages_.at(block.start >> kPageBits);
-    for (std::uint32_t i = 0; i < block.size; ++i) page[(block.start + i) & (kPageSize - 1)] = static_cast<Byte>(random() & 0x7F);
-  }
+  for (Byte& b : memory_) b = static_cast<Byte>(random() & 0x7F);
 }
 
 std::string VirtualInstrument::FillFromFile(const std::filesystem::path& path) {
@@ -234,12 +208,21 @@ std::string VirtualInstrument::FillFromFile(const std::filesystem::path& path) {
   const LoadResult load = ApplyDataFile(*read.bytes, images, context);
   if (!load.loaded) return path.string() + ": " + load.error;
   const auto slice = SliceFor(*load.kind, context);
-  ForEachBlock([&](const BlockRef& ref, const BlockDef& def) {
+  std::vector<std::pair<Address, Bytes>> writes;
+  std::string refused;
+  ForEachFileBlock([&](const BlockRef& ref, const BlockDef& def) {
     if (ImageFor(ref.area) != slice->image) return;
     const std::size_t at = ImageOffset(ref, 0);
     if (at < slice->offset || at + static_cast<std::size_t>(def.size) > slice->offset + slice->length) return;
-    Write(ParamAddress(ref, 0), GetBlock(images, ref));
+    Bytes bytes = GetBlock(images, ref);
+    const Address address = ParamAddress(ref, 0);
+    if (!Holds(address, bytes.size()) && refused.empty()) {
+      refused = DescribeBlock(ref) + " at " + FormatHexSpaced(address) + " is not a block of the instrument's memory";
+    }
+    writes.emplace_back(address, std::move(bytes));
   });
+  if (!refused.empty()) return path.string() + ": " + refused;
+  for (const auto& [address, bytes] : writes) Write(address, bytes);
   return {};
 }
 
@@ -247,10 +230,18 @@ namespace {
 
 std::string DumpImage(const VirtualInstrument& instrument, ImageKind kind, const std::filesystem::path& path) {
   MemoryImages images;
-  ForEachBlock([&](const BlockRef& ref, const BlockDef& def) {
-    if (ImageFor(ref.area) != kind) return;
-    PutBlockBytes(images, ref, 0, instrument.Read(ParamAddress(ref, 0), static_cast<std::size_t>(def.size)));
+  std::string missing;
+  ForEachFileBlock([&](const BlockRef& ref, const BlockDef& def) {
+    if (ImageFor(ref.area) != kind || !missing.empty()) return;
+    const Address address = ParamAddress(ref, 0);
+    const auto size = static_cast<std::size_t>(def.size);
+    if (!instrument.Holds(address, size)) {
+      missing = DescribeBlock(ref) + " at " + FormatHexSpaced(address) + " is not a block of the instrument's memory";
+      return;
+    }
+    PutBlockBytes(images, ref, 0, instrument.Read(address, size));
   });
+  if (!missing.empty()) return missing;
   return WriteFileAtomically(path, images.Of(kind));
 }
 

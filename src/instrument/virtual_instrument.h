@@ -6,12 +6,12 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/common/bytes.h"
 #include "core/common/scheduler.h"
 #include "core/link/sysex.h"
+#include "instrument/memory_map.h"
 
 namespace brenmar {
 
@@ -49,11 +49,12 @@ class VirtualInstrument {
   // Its MIDI IN: one whole message (a SysEx frame or a channel message).
   void Receive(ByteView message);
 
-  // Memory. Addresses that belong to no parameter block are not held: reads give nothing,
-  // writes there are dropped.
+  // Memory, laid out as the instrument's own chart says (memory_map.h). Only a range wholly
+  // inside one block is held: a read of anything else gives nothing, a write stores nothing.
   bool Holds(const Address& start, std::size_t size) const;
   Bytes Read(const Address& start, std::size_t size) const;
-  // Stores without sending (a test setting the instrument's memory). Returns bytes stored.
+  // Stores without sending (a test setting the instrument's memory). Returns bytes stored: all
+  // of them, or none.
   std::size_t Write(const Address& start, ByteView bytes);
   // Stores and sends a data set, as a knob turned on the instrument's panel does.
   void PanelEdit(const Address& start, ByteView bytes);
@@ -68,18 +69,21 @@ class VirtualInstrument {
   std::string Fill(const std::string& how);
   void FillRandom(std::uint32_t seed);
   // Loads an XV data file (raw image slice, known by its length) into the areas it covers.
-  // Empty on success, else the reason. Single patch/rhythm files go to the Patch-mode slot.
+  // Empty on success, else the reason; a file with a block the instrument does not hold changes
+  // nothing. Single patch/rhythm files go to the Patch-mode slot.
   std::string FillFromFile(const std::filesystem::path& path);
-  // Writes the user memory (or the temporary areas and System) as an XV data file.
+  // Writes the user memory (or the temporary areas and System) as an XV data file. Fails, and
+  // writes nothing, if the file has a block the instrument does not hold.
   std::string DumpUserData(const std::filesystem::path& path) const;
   std::string DumpBuffer(const std::filesystem::path& path) const;
 
   // What the instrument saw: counts for tests and the status of brenmar-instrument.
   struct Counters {
     std::size_t identityRequests = 0;
-    std::size_t requests = 0;          // RQ1 received and answered
-    std::size_t unansweredRequests = 0;
-    std::size_t dataSets = 0;          // DT1 received and stored
+    std::size_t requests = 0;            // RQ1 received and answered
+    std::size_t unansweredRequests = 0;  // RQ1 for a range not wholly inside one block
+    std::size_t dataSets = 0;            // DT1 received and stored
+    std::size_t refusedDataSets = 0;     // DT1 not wholly inside one block: nothing stored
     std::size_t badChecksums = 0;
     std::size_t framesSent = 0;
     std::size_t channelMessages = 0;
@@ -88,28 +92,20 @@ class VirtualInstrument {
   const std::vector<Bytes>& ChannelMessages() const { return channelMessages_; }
 
  private:
-  struct Block {
-    std::uint32_t start;  // 28-bit linear address (A1<<21 | A2<<14 | A3<<7 | A4)
-    std::uint32_t size;
-  };
-
-  void BuildMemoryMap();
-  const Block* FindBlock(std::uint32_t linear) const;
+  // Where a held block's bytes lie in memory_.
+  std::size_t StorageOffset(const HeldBlock& block) const;
   void Emit(Bytes frame);
   void HandleSysEx(ByteView frame);
 
   Scheduler& scheduler_;
   Options options_;
   FrameSink output_;
-  std::vector<Block> blocks_;                            // sorted by start
-  std::unordered_map<std::uint32_t, Bytes> pages_;       // keyed by A1<<7 | A2: 16384 bytes each
+  Bytes memory_;                             // every held block, one after the other, in address order
+  std::vector<std::size_t> storageOffsets_;  // per HeldBlocks() entry
   Micros wireFreeAt_{0};
   Counters counters_;
   std::vector<Bytes> channelMessages_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
-
-std::uint32_t LinearAddress(const Address& address);
-Address AddressFromLinear(std::uint32_t linear);
 
 }  // namespace brenmar

@@ -80,6 +80,7 @@ grep -q "^Received!" "$work/receive.log" || fail "the receive did not end with R
 stop_instrument
 cmp "$work/received.xv5" "$work/rx-dump.xv5" || fail "the received file differs from the instrument's memory"
 cmp "$work/received.xv5" "$work/reference.xv5" || fail "the received file differs from the file the instrument was filled with"
+grep -q " 0 unanswered," "$work/instrument-rx.log" || fail "the instrument left requests unanswered"
 
 # A verified transmit over JACK to an instrument whose memory starts empty: every block is read
 # back, and what a late cycle lost is sent again.
@@ -90,5 +91,6 @@ grep -q "^Verified: " "$work/transmit.log" || fail "the transmit was not verifie
 stop_instrument
 stop_busy
 cmp "$work/tx-dump.xv5" "$work/reference.xv5" || fail "the instrument's memory differs from the file transmitted"
+grep -q " 0 refused," "$work/instrument-tx.log" || fail "the instrument refused data sets"
 
 echo "PASSED (JACK ${JACK_MODE:-sync}, ${BUSY_LOOPS:-0} busy loops): $(grep -o '[0-9]* data requests answered' "$work/instrument-rx.log"); $(grep "^Received!" "$work/receive.log"); $(grep "^Verified: " "$work/transmit.log")"

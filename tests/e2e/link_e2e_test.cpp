@@ -65,6 +65,7 @@ TEST(Transmit, AllUserDataPutsTheUserImageIntoTheInstrument) {
   for (int u = 0; u < 4; ++u) ExpectUnitSent(rig.instrument, Area::UserRhythm, u, rig.session.images, Area::UserRhythm, u);
   EXPECT_EQ(rig.session.images.UserImage, before) << "the loop-back changed the image";
   EXPECT_EQ(rig.instrument.GetCounters().badChecksums, 0u);
+  EXPECT_EQ(rig.instrument.GetCounters().refusedDataSets, 0u);
   EXPECT_EQ(rig.engine.transmitter.View().maximum, 195);
   EXPECT_EQ(*std::max_element(progress.begin(), progress.end()), 195);
   EXPECT_EQ(rig.engine.transmitter.View().stopCaption, "EXIT");
@@ -105,6 +106,7 @@ TEST(Transmit, PerformanceBufferSendsEachPartWithItsPatchOrRhythm) {
       EXPECT_EQ(InstrumentBlock(rig.instrument, BlockRef{Area::Patch, n, kBlockCommon, 0}), zeroPatchCommon);
     }
   }
+  EXPECT_EQ(rig.instrument.GetCounters().refusedDataSets, 0u);
   // The loop-back's texts reach the dialog's panel.
   EXPECT_EQ(rig.engine.transmitter.View().status.rfind(" Part: 32 ", 0), 0u) << rig.engine.transmitter.View().status;
 }

@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "core/editing/display_rules.h"
 #include "core/memory/address_map.h"
 #include "core/memory/value_codec.h"
+#include "instrument/memory_map.h"
 
 namespace brenmar {
 namespace {
@@ -97,6 +99,47 @@ TEST_F(VirtualInstrumentTest, DataRequestOutsideHeldMemoryGetsNoAnswer) {
   }
   EXPECT_EQ(instrument_->GetCounters().unansweredRequests, 2u);
   EXPECT_EQ(instrument_->GetCounters().requests, 0u);
+}
+
+TEST_F(VirtualInstrumentTest, DataSetStrayingOutOfItsBlockIsRefusedWhole) {
+  const struct {
+    const char* what;
+    Address address;
+    std::size_t size;
+  } cases[] = {
+      {"one byte past the end of System common", {0x00, 0x00, 0x00, 0x1C}, 3},
+      {"a whole rhythm tone and one more byte", {0x40, 0x31, 0x3E, 0x00}, 194},
+      {"from one S-Key across the gap into the next", {0x30, 0x00, 0x30, 0x00}, 0x20 + 12},
+      {"from the last tone of a patch into its S-Keys", {0x1F, 0x00, 0x26, 0x00}, 0x1800 - 0x1300 + 1},
+      {"beginning in the gap after a block", {0x30, 0x00, 0x30, 0x0C}, 1},
+  };
+  instrument_->FillRandom(5);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.what);
+    // The part of the range that does lie in a block stays as it was.
+    const Bytes before = instrument_->Read(c.address, 1);
+    Send(*BuildDT1(0x10, c.address, Bytes(c.size, 0x55)));
+    EXPECT_EQ(instrument_->Read(c.address, 1), before);
+    EXPECT_EQ(instrument_->GetCounters().refusedDataSets, i + 1);
+  }
+  EXPECT_EQ(instrument_->GetCounters().dataSets, 0u);
+  // One byte less, and the first three fit.
+  Send(*BuildDT1(0x10, cases[0].address, Bytes(2, 0x55)));
+  Send(*BuildDT1(0x10, cases[1].address, Bytes(193, 0x55)));
+  Send(*BuildDT1(0x10, cases[2].address, Bytes(12, 0x55)));
+  EXPECT_EQ(instrument_->GetCounters().dataSets, 3u);
+  EXPECT_EQ(instrument_->Read(cases[1].address, 193), Bytes(193, 0x55));
+  EXPECT_TRUE(Answers().empty());
+}
+
+TEST_F(VirtualInstrumentTest, WriteStoresAllOrNothing) {
+  EXPECT_EQ(instrument_->Write({0x00, 0x00, 0x00, 0x1C}, Bytes{1, 2, 3}), 0u);
+  EXPECT_EQ(instrument_->Read({0x00, 0x00, 0x00, 0x1C}, 2), (Bytes{0, 0}));
+  EXPECT_EQ(instrument_->Write({0x00, 0x00, 0x00, 0x1C}, Bytes{1, 2}), 2u);
+  EXPECT_EQ(instrument_->Read({0x00, 0x00, 0x00, 0x1C}, 2), (Bytes{1, 2}));
+  EXPECT_EQ(instrument_->Write({0x00, 0x00, 0x00, 0x1C}, Bytes{}), 0u);
+  EXPECT_EQ(instrument_->GetCounters().refusedDataSets, 0u) << "a direct write is no received data set";
 }
 
 TEST_F(VirtualInstrumentTest, DataSetIsStoredWithoutAnswer) {
@@ -287,6 +330,112 @@ TEST(VirtualInstrumentFill, FillTakesTheProgramsOptionWords) {
   EXPECT_EQ(a.Read(patch, 79), Bytes(79, 0));
   EXPECT_NE(a.Fill("random:x").find("decimal"), std::string::npos);
   EXPECT_NE(a.Fill("/no/such/file.xv5"), "");
+}
+
+}  // namespace
+}  // namespace brenmar
+
+namespace brenmar {
+namespace {
+
+// What the instrument's chart says, checked at its corners: numbering from one, as the panel
+// does, and the carry into A2 that rhythm tones 57 and on need.
+TEST(InstrumentMemoryMap, BlocksLieWhereTheChartPutsThem) {
+  const struct {
+    Address start;
+    std::size_t size;
+    const char* name;
+  } cases[] = {
+      {{0x00, 0x00, 0x00, 0x00}, 30, "system common"},
+      {{0x00, 0x00, 0x02, 0x00}, 33, "system EQ"},
+      {{0x00, 0x00, 0x2F, 0x00}, 12, "system part scale tune 32"},
+      {{0x10, 0x00, 0x06, 0x00}, 83, "temporary performance reverb"},
+      {{0x10, 0x00, 0x1F, 0x00}, 12, "temporary performance MIDI 16"},
+      {{0x10, 0x00, 0x3F, 0x00}, 33, "temporary performance part 32"},
+      {{0x11, 0x00, 0x00, 0x00}, 79, "part 1 patch common"},
+      {{0x12, 0x30, 0x00, 0x00}, 18, "part 6 rhythm set common"},
+      {{0x18, 0x60, 0x26, 0x00}, 137, "part 32 patch tone 4"},
+      {{0x18, 0x70, 0x10, 0x00}, 193, "part 32 rhythm set tone 1"},
+      {{0x1F, 0x00, 0x10, 0x00}, 41, "Patch-mode patch tone mix table"},
+      {{0x1F, 0x00, 0x30, 0x60}, 12, "Patch-mode patch S-Key 4"},
+      {{0x1F, 0x00, 0x31, 0x00}, 12, "Patch-mode patch S-Key 5"},
+      {{0x1F, 0x00, 0x45, 0x60}, 12, "Patch-mode patch S-Key 88"},
+      {{0x1F, 0x11, 0x3E, 0x00}, 193, "Rhythm-mode rhythm set tone 88"},
+      {{0x20, 0x3F, 0x20, 0x00}, 33, "user performance 64 part 1"},
+      {{0x30, 0x7F, 0x02, 0x00}, 145, "user patch 128 MFX"},
+      {{0x40, 0x00, 0x7E, 0x00}, 193, "user rhythm set 1 tone 56"},
+      {{0x40, 0x01, 0x00, 0x00}, 193, "user rhythm set 1 tone 57"},
+      {{0x40, 0x30, 0x04, 0x00}, 52, "user rhythm set 4 chorus"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HeldBlock* block = BlockHolding(c.start, c.size);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->start, LinearAddress(c.start));
+    EXPECT_EQ(block->size, c.size);
+    EXPECT_EQ(BlockHolding(c.start, c.size + 1), nullptr);
+    EXPECT_EQ(DescribeHeldBlock(*block), std::string(c.name) + " (" + FormatHexSpaced(c.start) + ", " +
+                                             std::to_string(c.size) + " bytes)");
+  }
+}
+
+TEST(InstrumentMemoryMap, GapsAndMissingAreasAreNotHeld) {
+  const struct {
+    const char* what;
+    Address address;
+  } cases[] = {
+      {"after System common", {0x00, 0x00, 0x00, 0x1E}},
+      {"after performance part 32", {0x10, 0x00, 0x40, 0x00}},
+      {"after rhythm tone 56, before the carry", {0x40, 0x00, 0x7F, 0x41}},
+      {"after rhythm tone 88", {0x1F, 0x11, 0x3F, 0x41}},
+      {"between two S-Keys", {0x30, 0x00, 0x30, 0x0C}},
+      {"a ninth temporary A1", {0x19, 0x00, 0x00, 0x00}},
+      {"between a part's patch and rhythm set", {0x11, 0x02, 0x00, 0x00}},
+      {"user performance 65", {0x20, 0x40, 0x00, 0x00}},
+      {"user rhythm set 5", {0x40, 0x40, 0x00, 0x00}},
+      {"an address byte above 7F", {0x00, 0x00, 0x00, 0x80}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BlockHolding(c.address, 1), nullptr) << c.what;
+  // The byte before each gap is still held, so the gaps are where the blocks end.
+  EXPECT_NE(BlockHolding({0x00, 0x00, 0x00, 0x1D}, 1), nullptr);
+  EXPECT_NE(BlockHolding({0x40, 0x00, 0x7F, 0x40}, 1), nullptr);
+  EXPECT_NE(BlockHolding({0x1F, 0x11, 0x3F, 0x40}, 1), nullptr);
+  EXPECT_EQ(BlockHolding({0x00, 0x00, 0x00, 0x00}, 0), nullptr) << "an empty range";
+}
+
+// The instrument's chart and the editor's address map are written apart; they must describe
+// the same memory, block for block.
+TEST(InstrumentMemoryMap, AgreesWithTheEditorsAddressMap) {
+  ManualScheduler scheduler;
+  VirtualInstrument instrument(scheduler, {});
+  std::set<const HeldBlock*> matched;
+  std::size_t editorBlocks = 0;
+  std::size_t editorBytes = 0;
+  for (const AreaDef& area : AllAreas()) {
+    for (int slot = 0; slot < area.slotCount; ++slot) {
+      for (const BlockDef& def : LayoutBlocks(area.layout)) {
+        for (int index = 0; index < def.count; ++index) {
+          const BlockRef ref{area.area, slot, def.code, index};
+          const Address start = ParamAddress(ref, 0);
+          const auto size = static_cast<std::size_t>(BlockOf(ref).size);
+          ++editorBlocks;
+          editorBytes += size;
+          const HeldBlock* block = BlockHolding(start, size);
+          ASSERT_NE(block, nullptr) << area.name << " " << slot << " " << def.name << " " << index << " at "
+                                    << FormatHexSpaced(start);
+          ASSERT_EQ(block->start, LinearAddress(start)) << DescribeHeldBlock(*block);
+          ASSERT_TRUE(instrument.Holds(start, size)) << DescribeHeldBlock(*block);
+          ASSERT_FALSE(instrument.Holds(start, size + 1)) << DescribeHeldBlock(*block);
+          ASSERT_TRUE(matched.insert(block).second) << "two editor blocks at " << DescribeHeldBlock(*block);
+        }
+      }
+    }
+  }
+  std::size_t heldBytes = 0;
+  for (const HeldBlock& block : HeldBlocks()) heldBytes += block.size;
+  EXPECT_EQ(HeldBlocks().size(), editorBlocks);
+  EXPECT_EQ(matched.size(), editorBlocks);
+  EXPECT_EQ(heldBytes, editorBytes);
 }
 
 }  // namespace
