@@ -30,6 +30,8 @@ constexpr std::string_view kUsage =
     "  --latency MS           wait this many milliseconds before answering (default 0)\n"
     "  --wire-speed           send no faster than a MIDI cable (31,250 baud)\n"
     "  --rx-exclusive-off     ignore data sets and data requests, as with Receive Exclusive off\n"
+    "  --lose-replies N       lose every Nth answer to a data request, as a lossy MIDI path does\n"
+    "  --lose-data-sets N     lose every Nth data set received\n"
     "  --fill zero|factory|random[:SEED]|FILE\n"
     "                         initial memory: zeros (default), random bytes, or an XV data file\n"
     "  --dump-user FILE       on exit (SIGINT/SIGTERM) write the user memory as an XV data file\n"
@@ -64,7 +66,7 @@ std::string Parse(const std::vector<std::string>& args, Settings& settings) {
     } else if (arg == "--rx-exclusive-off") {
       settings.instrument.receiveExclusive = false;
     } else if (arg == "--jack" || arg == "--fill" || arg == "--dump-user" || arg == "--dump-buffer" ||
-               arg == "--device" || arg == "--latency") {
+               arg == "--device" || arg == "--latency" || arg == "--lose-replies" || arg == "--lose-data-sets") {
       const auto text = value();
       if (!text || text->empty()) return arg + " needs a value";
       if (arg == "--jack") {
@@ -79,6 +81,10 @@ std::string Parse(const std::vector<std::string>& args, Settings& settings) {
         const auto id = ParseNumber<int>(*text);
         if (!id || *id < 0 || *id > 127) return "--device needs a decimal number from 0 to 127";
         settings.instrument.deviceId = static_cast<Byte>(*id);
+      } else if (arg == "--lose-replies" || arg == "--lose-data-sets") {
+        const auto n = ParseNumber<std::size_t>(*text);
+        if (!n || *n < 2) return arg + " needs a whole number from 2 up";
+        (arg == "--lose-replies" ? settings.instrument.loseEveryNthReply : settings.instrument.loseEveryNthDataSet) = *n;
       } else {
         const auto ms = ParseNumber<int>(*text);
         if (!ms || *ms < 0 || *ms > 60'000) return "--latency needs milliseconds from 0 to 60000";
@@ -187,6 +193,10 @@ int main(int argc, char** argv) {
   std::cerr << "brenmar-instrument: done; " << counters.identityRequests << " identity requests, " << counters.requests
             << " data requests answered, " << counters.unansweredRequests << " unanswered, " << counters.dataSets
             << " data sets stored, " << counters.refusedDataSets << " refused, " << counters.badChecksums
-            << " bad checksums\n";
+            << " bad checksums";
+  if (settings.instrument.loseEveryNthReply || settings.instrument.loseEveryNthDataSet) {
+    std::cerr << ", " << counters.repliesLost << " answers and " << counters.dataSetsLost << " data sets lost on purpose";
+  }
+  std::cerr << "\n";
   return exitCode;
 }

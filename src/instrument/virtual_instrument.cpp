@@ -93,6 +93,10 @@ void VirtualInstrument::Emit(Bytes frame) {
   });
 }
 
+bool VirtualInstrument::Lost(std::size_t number, std::size_t everyNth, const std::set<std::size_t>& listed) {
+  return (everyNth > 0 && number % everyNth == 0) || listed.count(number) > 0;
+}
+
 void VirtualInstrument::Receive(ByteView message) {
   if (message.empty()) return;
   if (message[0] == kSysExStart) {
@@ -122,6 +126,11 @@ void VirtualInstrument::HandleSysEx(ByteView frame) {
     return;
   }
   if (parsed->command == kCommandDT1) {
+    ++dataSetsIn_;
+    if (Lost(dataSetsIn_, options_.loseEveryNthDataSet, lostDataSets_)) {
+      ++counters_.dataSetsLost;
+      return;
+    }
     // A data set that strays out of its block is refused whole rather than stored in part.
     if (Write(parsed->address, parsed->body) > 0) {
       ++counters_.dataSets;
@@ -136,6 +145,10 @@ void VirtualInstrument::HandleSysEx(ByteView frame) {
       return;
     }
     ++counters_.requests;
+    if (Lost(++repliesMade_, options_.loseEveryNthReply, lostReplies_)) {
+      ++counters_.repliesLost;
+      return;
+    }
     if (auto reply = BuildDT1(options_.deviceId, parsed->address, Read(parsed->address, size))) Emit(std::move(*reply));
   }
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ class VirtualInstrument {
     bool wireSpeed = false;                              // pace output at 31,250 baud
     bool receiveExclusive = true;                        // off: data sets and requests are ignored
     std::array<Byte, 4> version{0x00, 0x01, 0x00, 0x00};  // "Soft Ver.01.00"
+    // A lossy MIDI path: every Nth answer to a request never leaves, every Nth data set
+    // received is never stored (0: none).
+    std::size_t loseEveryNthReply = 0;
+    std::size_t loseEveryNthDataSet = 0;
   };
 
   VirtualInstrument(Scheduler& scheduler, Options options);
@@ -41,6 +46,15 @@ class VirtualInstrument {
   void SetReplyLatency(Micros latency) { options_.replyLatency = latency; }
   void SetWireSpeed(bool on) { options_.wireSpeed = on; }
   void SetReceiveExclusive(bool on) { options_.receiveExclusive = on; }
+  // A lossy path: every Nth (0: none) and the listed answers to requests never leave, and so
+  // for the data sets received; counted from 1 in the order they would be sent or received.
+  void SetLosses(std::size_t everyNthReply, std::set<std::size_t> replies, std::set<std::size_t> dataSets,
+                 std::size_t everyNthDataSet = 0) {
+    options_.loseEveryNthReply = everyNthReply;
+    options_.loseEveryNthDataSet = everyNthDataSet;
+    lostReplies_ = std::move(replies);
+    lostDataSets_ = std::move(dataSets);
+  }
 
   // Where the instrument's MIDI OUT goes. Frames leave through the scheduler, after the reply
   // latency and, with wire speed on, no faster than a MIDI cable carries them.
@@ -87,6 +101,8 @@ class VirtualInstrument {
     std::size_t badChecksums = 0;
     std::size_t framesSent = 0;
     std::size_t channelMessages = 0;
+    std::size_t repliesLost = 0;         // answers made but lost on the way out
+    std::size_t dataSetsLost = 0;        // data sets lost on the way in
   };
   const Counters& GetCounters() const { return counters_; }
   const std::vector<Bytes>& ChannelMessages() const { return channelMessages_; }
@@ -96,6 +112,7 @@ class VirtualInstrument {
   std::size_t StorageOffset(const HeldBlock& block) const;
   void Emit(Bytes frame);
   void HandleSysEx(ByteView frame);
+  static bool Lost(std::size_t number, std::size_t everyNth, const std::set<std::size_t>& listed);
 
   Scheduler& scheduler_;
   Options options_;
@@ -104,6 +121,10 @@ class VirtualInstrument {
   std::vector<std::size_t> storageOffsets_;  // per HeldBlocks() entry
   Micros wireFreeAt_{0};
   Counters counters_;
+  std::size_t repliesMade_ = 0;
+  std::size_t dataSetsIn_ = 0;
+  std::set<std::size_t> lostReplies_;
+  std::set<std::size_t> lostDataSets_;
   std::vector<Bytes> channelMessages_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

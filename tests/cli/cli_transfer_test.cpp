@@ -239,6 +239,42 @@ TEST(CliTransmit, VerifyReadsTheBankBackAndSaysWhetherItLanded) {
       << silent.err;
 }
 
+// On a lossy path the receive repeats what was lost and the verified transmit sends again
+// what did not arrive; both say how much it took, and both come out byte-exact.
+TEST(CliTransfer, ALossyInstrumentStillGetsItsBankAcrossBothWays) {
+  TempDir dir;
+  const auto file = dir / "bank.xbr";
+  Bytes expected;
+  std::size_t lostReplies = 0;
+  CliContext lossyReplies;
+  lossyReplies.instrument.loseEveryNthReply = 25;
+  lossyReplies.beforeTransfer = [](VirtualInstrument& instrument) { instrument.FillRandom(79); };
+  lossyReplies.afterTransfer = [&](VirtualInstrument& instrument) {
+    expected = InstrumentSlice(instrument, FileKindId::RhythmBank, dir);
+    lostReplies = instrument.GetCounters().repliesLost;
+  };
+  const CliRun received = Cli({"receive", "rhythm-bank", "-o", file.string()}, lossyReplies);
+  ASSERT_EQ(received.code, 0) << received.err;
+  EXPECT_EQ(lostReplies, 15u);  // the 383 answers 368 requests took, every 25th lost
+  EXPECT_TRUE(Contains(received.err, "\nReceived! (15 requests repeated)\n")) << received.err;
+  EXPECT_TRUE(ReadBytes(file) == expected);
+
+  Bytes slice;
+  std::size_t lost = 0;
+  CliContext lossyDataSets;
+  lossyDataSets.instrument.loseEveryNthDataSet = 40;
+  lossyDataSets.afterTransfer = [&](VirtualInstrument& instrument) {
+    slice = InstrumentSlice(instrument, FileKindId::RhythmBank, dir);
+    lost = instrument.GetCounters().dataSetsLost;
+  };
+  const CliRun sent = Cli({"transmit", file.string(), "--verify"}, lossyDataSets);
+  ASSERT_EQ(sent.code, 0) << sent.err;
+  EXPECT_GE(lost, 9u);
+  EXPECT_TRUE(Contains(sent.err, "\nVerified: 368 blocks read back and equal (" + std::to_string(lost) + " sent again)\n"))
+      << sent.err;
+  EXPECT_TRUE(slice == expected);
+}
+
 TEST(CliTransmit, CtrlCStopsBeforeTheNextUnit) {
   TempDir dir;
   const auto file = dir / "all.xv5";

@@ -415,8 +415,10 @@ struct VerifyRig : InstrumentRig {
 TEST(Verify, FindsAndRepairsTheBlocksTheInstrumentLost) {
   VerifyRig rig;
   const std::set<std::size_t> lost{5, 500, 1000, 1001, 4321};
-  rig.LoseDataSets([&](std::size_t n, const Address&) { return lost.count(n) > 0; });
+  rig.instrument.SetLosses(0, {}, lost);
+  rig.LoseDataSets([](std::size_t, const Address&) { return false; });  // counts them
   rig.Transmit(TransferChoice::AllUserData);
+  EXPECT_EQ(rig.instrument.GetCounters().dataSetsLost, lost.size());
 
   for (int u = 0; u < 64; ++u) ExpectUnitSent(rig.instrument, Area::UserPerformance, u, rig.session.images, Area::UserPerformance, u);
   for (int u = 0; u < 128; ++u) ExpectUnitSent(rig.instrument, Area::UserPatch, u, rig.session.images, Area::UserPatch, u);

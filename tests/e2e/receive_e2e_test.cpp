@@ -165,11 +165,12 @@ INSTANTIATE_TEST_SUITE_P(Choices, ReceiveChoiceTest,
                                            ReceiveCase{TransferChoice::AllUserData, "AllUserData"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A lossy link: answers lost on their way back. Each lost answer costs one repeat of its
-// request; three lost in a row end the transfer.
+// A lossy link: the instrument loses answers on their way out. Each lost answer costs one
+// repeat of its request; three lost in a row end the transfer.
 struct LossCase {
   const char* name;
-  std::function<bool(std::size_t reply)> lost;  // by the number of the data set the instrument sends
+  std::size_t everyNth;
+  std::set<std::size_t> listed;
   bool completes;
 };
 
@@ -179,29 +180,25 @@ TEST_P(LossyLinkTest, AllUserDataCompletesByteExactWithTheRepeatsCounted) {
   InstrumentRig rig;
   ShapeInstrument(rig.instrument, 4321);
   const BlockSet expected = ExpectedBlocks(TransferChoice::AllUserData, rig.instrument);
-  std::size_t replies = 0;
-  std::size_t lost = 0;
-  rig.tamper = [&](Bytes& frame) {
-    if (frame[5] != kCommandDT1 || !GetParam().lost(++replies)) return true;
-    ++lost;
-    return false;
-  };
+  rig.instrument.SetLosses(GetParam().everyNth, GetParam().listed, {});
   rig.engine.receiver.Open(false);
   rig.engine.receiver.Start(TransferChoice::AllUserData);
   rig.Run();
 
   const TransferDialogView& view = rig.engine.receiver.View();
+  const std::size_t lost = rig.instrument.GetCounters().repliesLost;
   EXPECT_EQ(rig.scheduler.PendingCount(), 0u) << "something was left running";
   EXPECT_FALSE(view.running);
   if (!GetParam().completes) {
     EXPECT_FALSE(view.completed);
+    EXPECT_EQ(lost, 3u);
     EXPECT_EQ(view.status, " No reply to the request for user performance 1 common (20 00 00 00, 53 bytes) - transfer stopped");
     return;
   }
   ASSERT_GT(lost, 0u);
   ExpectImagesMatch(rig, expected);
   EXPECT_TRUE(view.completed);
-  EXPECT_EQ(view.status, "Received! (" + std::to_string(lost) + " requests repeated)");
+  EXPECT_EQ(view.status, "Received! (" + std::to_string(lost) + (lost == 1 ? " request" : " requests") + " repeated)");
   EXPECT_EQ(rig.engine.chain.RequestsRepeated(), lost);
   EXPECT_EQ(rig.engine.chain.RequestsSent(), expected.size());
   EXPECT_EQ(rig.instrument.GetCounters().requests, expected.size() + lost);
@@ -209,11 +206,9 @@ TEST_P(LossyLinkTest, AllUserDataCompletesByteExactWithTheRepeatsCounted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Losses, LossyLinkTest,
-    ::testing::Values(LossCase{"EverySeventh", [](std::size_t n) { return n % 7 == 0; }, true},
-                      LossCase{"EverySecond", [](std::size_t n) { return n % 2 == 0; }, true},
-                      LossCase{"TheFirstTwice", [](std::size_t n) { return n <= 2; }, true},
-                      LossCase{"ABurstLateOn", [](std::size_t n) { return n >= 5000 && n < 5002; }, true},
-                      LossCase{"TheFirstThreeTimes", [](std::size_t n) { return n <= 3; }, false}),
+    ::testing::Values(LossCase{"EverySeventh", 7, {}, true}, LossCase{"EverySecond", 2, {}, true},
+                      LossCase{"TheFirstTwice", 0, {1, 2}, true}, LossCase{"ABurstLateOn", 0, {5000, 5001}, true},
+                      LossCase{"OneNearTheEnd", 0, {8000}, true}, LossCase{"TheFirstThreeTimes", 0, {1, 2, 3}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An instrument slower than the wait: every request is asked again, and both answers come. The
