@@ -102,7 +102,7 @@ void Report(benchmark::State& state, Micros simulated, Micros bound, double goal
   if (ratio > goal) state.SkipWithError("slower than the goal");
 }
 
-void BM_ReceiveAllUserDataOnACable(benchmark::State& state) {
+void BM_ReceiveOnACable(benchmark::State& state, TransferChoice choice) {
   Micros simulated{0}, bound{0};
   for (auto _ : state) {
     SimulatedLink link;
@@ -113,7 +113,7 @@ void BM_ReceiveAllUserDataOnACable(benchmark::State& state) {
     });
     link.engine.receiver.Open(false);
     const Micros start = link.scheduler.Now();
-    link.engine.receiver.Start(TransferChoice::AllUserData);
+    link.engine.receiver.Start(choice);
     link.scheduler.RunUntilIdle();
     if (!link.engine.receiver.View().completed) state.SkipWithError("the transfer did not complete");
     simulated = link.lastReply - start;
@@ -122,24 +122,10 @@ void BM_ReceiveAllUserDataOnACable(benchmark::State& state) {
   }
   Report(state, simulated, bound, 1.05);
 }
-BENCHMARK(BM_ReceiveAllUserDataOnACable)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-void BM_ReceivePerformanceBankOnACable(benchmark::State& state) {
-  Micros simulated{0}, bound{0};
-  for (auto _ : state) {
-    SimulatedLink link;
-    link.instrument.FillRandom(5081);
-    link.engine.receiver.Open(false);
-    const Micros start = link.scheduler.Now();
-    link.engine.receiver.Start(TransferChoice::PerformanceUserBank);
-    link.scheduler.RunUntilIdle();
-    if (!link.engine.receiver.View().completed) state.SkipWithError("the transfer did not complete");
-    simulated = link.lastReply - start;
-    bound = CableTime(link.cable->requestBytes + link.replyBytes) + kLatency * static_cast<long>(link.cable->requests);
-  }
-  Report(state, simulated, bound, 1.05);
-}
-BENCHMARK(BM_ReceivePerformanceBankOnACable)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ReceiveOnACable, AllUserData, TransferChoice::AllUserData)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ReceiveOnACable, PerformanceBank, TransferChoice::PerformanceUserBank)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_TransmitUserDataFileOnACable(benchmark::State& state) {
   Micros simulated{0}, bound{0};
