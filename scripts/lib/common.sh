@@ -9,9 +9,13 @@ BRENMAR_PACKAGES=(
   xvfb xauth
 )
 
+# scripts/test and scripts/fuzz also need clang with libFuzzer and the sanitizer runtimes.
+BRENMAR_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
+# ensure_packages [PACKAGE...]: BRENMAR_PACKAGES and the ones named.
 ensure_packages() {
   local missing=()
-  for p in "${BRENMAR_PACKAGES[@]}"; do
+  for p in "${BRENMAR_PACKAGES[@]}" "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
     fi
@@ -29,14 +33,21 @@ ensure_packages() {
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
-# configure_and_build DIR TYPE [TARGET...]: every target when none is named.
-configure_and_build() {
+# configure DIR TYPE [CMAKE_OPTION...]
+configure() {
   local build_dir=$1 build_type=$2
+  shift 2
   # Checkouts side by side share one compiler cache.
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(cd .. && pwd)}
   export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "$@" >/dev/null
+}
+
+# configure_and_build DIR TYPE [TARGET...]: every target when none is named.
+configure_and_build() {
+  local build_dir=$1 build_type=$2
   shift 2
-  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
+  configure "$build_dir" "$build_type"
   if [ $# -gt 0 ]; then
     cmake --build "$build_dir" --target "$@"
   else

@@ -341,6 +341,11 @@ int CommandReceive(const ReceiveTarget& target, const TransferOptions& options, 
     err << "brenmar-cli: " << path.string() << ": " << kind.name << " data go into a ." << kind.extension << " file\n";
     return 1;
   }
+  // A transfer takes minutes on a cable: a file that cannot be written is refused before it.
+  if (const std::string problem = CheckFileWritable(path); !problem.empty()) {
+    err << "brenmar-cli: cannot write " << path.string() << ": " << problem << "\n";
+    return 1;
+  }
   std::error_code ec;
   if (!options.force && std::filesystem::exists(path, ec)) {
     err << "brenmar-cli: " << path.string() << " exists; use --force to overwrite it\n";

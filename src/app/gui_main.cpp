@@ -2,6 +2,8 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "midi/combined_provider.h"
 #include "midi/qt_scheduler.h"
@@ -13,8 +15,10 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Brenmar");
   QApplication::setApplicationVersion(BRENMAR_VERSION);
 
+  // argv rather than arguments(): QApplication has taken out its own options by now, and the
+  // names left are still the bytes the system gave, whatever their encoding.
   QString error;
-  const auto options = brenmar::ParseStartupOptions(QApplication::arguments().mid(1), &error);
+  const auto options = brenmar::ParseStartupOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
   if (!options) {
     std::fprintf(stderr, "brenmar: %s\nusage: brenmar [--home DIR] [--no-splash] [--screenshot DIR] [FILE]\n",
                  qPrintable(error));

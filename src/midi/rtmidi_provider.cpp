@@ -88,9 +88,24 @@ class CerrMuffle {
   std::streambuf* previous_;
 };
 
+// RtMidi 5's JACK output allocates its 16 KB ring buffer before it looks for the server and
+// frees it only together with a client, so every JACK port made without a server would leak
+// it. The server is asked for first instead.
+bool JackServerRunning(const std::string& client) {
+  jack_status_t status{};
+  jack_client_t* probe = jack_client_open(client.c_str(), JackNoStartServer, &status);
+  if (!probe) return false;
+  jack_client_close(probe);
+  return true;
+}
+
 template <typename Port>
 std::unique_ptr<Port> MakePort(RtMidi::Api api, const std::string& client, std::string* problem) {
   SilenceLibraries();
+  if (api == RtMidi::UNIX_JACK && !JackServerRunning(client)) {
+    if (problem) *problem = "no JACK server is running";
+    return nullptr;
+  }
   CerrMuffle muffle;
   try {
     return std::make_unique<Port>(api, client);

@@ -7,6 +7,7 @@
 #include "tests/cli/cli_run.h"
 #include "core/files/data_files.h"
 #include "core/memory/address_map.h"
+#include "tests/support/restricted_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace brenmar {
@@ -16,6 +17,7 @@ using testing::Cli;
 using testing::CliRun;
 
 using testing::ReadBytes;
+using testing::RestrictedFolder;
 using testing::TempDir;
 using testing::WriteBytes;
 
@@ -130,6 +132,43 @@ TEST(CliReceive, ReportsProgressInTenthsWhenStderrIsNoTerminalAndOnOneLineWhenIt
   EXPECT_EQ(tty.err.rfind("\rreceive patch-bank: 0%", 0), 0u) << tty.err.substr(0, 80);
   EXPECT_TRUE(Contains(tty.err, "\rreceive patch-bank: 100%  Received!")) << tty.err.substr(tty.err.size() - 200);
   EXPECT_FALSE(Contains(tty.err, "patch-bank: 10%\n"));
+}
+
+// A file that cannot be written is refused before a single request goes out: on a cable the
+// transfer takes minutes, and all of it would be lost at the end.
+TEST(CliReceive, AnOutputFileThatCannotBeWrittenIsRefusedBeforeTheTransfer) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "folder.xv5");
+  std::filesystem::create_directory(dir / "locked");
+  RestrictedFolder locked(dir / "locked");
+  const struct {
+    std::filesystem::path file;
+    bool force;
+    std::string reason;
+  } cases[] = {
+      {dir / "missing" / "all.xv5", false, "the folder " + (dir / "missing").string() + " does not exist"},
+      {dir / "folder.xv5", false, "it is a folder"},
+      {dir / "folder.xv5", true, "it is a folder"},
+      {dir / "locked" / "all.xv5", false, "the folder " + (dir / "locked").string() + " cannot be written: Permission denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    if (c.file.parent_path() == dir / "locked" && !locked.Problem().empty()) continue;
+    bool started = false;
+    std::size_t requests = 0;
+    CliContext context;
+    context.beforeTransfer = [&](VirtualInstrument&) { started = true; };
+    context.afterTransfer = [&](VirtualInstrument& instrument) { requests = instrument.GetCounters().requests; };
+    std::vector<std::string> args{"receive", "all-user", "-o", c.file.string(), "--fill", "random:5"};
+    if (c.force) args.push_back("--force");
+    const CliRun run = Cli(args, context);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "brenmar-cli: cannot write " + c.file.string() + ": " + c.reason + "\n");
+    EXPECT_FALSE(started) << "the transfer started";
+    EXPECT_EQ(requests, 0u);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.xv5"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
 // Receive Exclusive off: the instrument ignores the request, and the chain's reply time-out

@@ -2,11 +2,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLockFile>
+#include <QFile>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+
+#include <filesystem>
+#include <fstream>
 
 #include "core/files/data_files.h"
 #include "core/files/settings.h"
@@ -17,6 +21,7 @@
 #include "ui/shell/program.h"
 #include "ui/shell/status_panels.h"
 #include "midi/qt_scheduler.h"
+#include "support/restricted_folder.h"
 #include "ui_test_support.h"
 
 using namespace brenmar;
@@ -38,8 +43,17 @@ StartupOptions Options(const QTemporaryDir& dir, const QString& commandLine = {}
   StartupOptions options;
   options.home = dir.path().toStdString();
   options.splash = false;
-  options.commandLine = commandLine;
+  options.commandLine = QFile::encodeName(commandLine).toStdString();
   return options;
+}
+
+// Names in Latin-1, as an older system or a copied archive leaves them: not valid UTF-8.
+const std::string kLatin1Folder = "caf\xe9";
+const std::string kLatin1File = "b\xe4nk.xvs";
+
+void WriteRaw(const std::filesystem::path& path, std::size_t length, Byte start) {
+  std::ofstream out(path, std::ios::binary);
+  for (std::size_t i = 0; i < length; ++i) out.put(static_cast<char>((start + i) & 0x7F));
 }
 
 void Drop(QWidget* target, const QList<QUrl>& urls) {
@@ -65,7 +79,7 @@ class ProgramTest : public QObject {
     QVERIFY(options);
     QCOMPARE(options->home, std::optional<std::string>("/tmp/x"));
     QVERIFY(!options->splash);
-    QCOMPARE(options->commandLine, QString("my bank.xbt"));
+    QCOMPARE(options->commandLine, std::string("my bank.xbt"));
     QVERIFY(!ParseStartupOptions({"--home"}, &error));
     QCOMPARE(error, QString("--home needs a value"));
     QVERIFY(!ParseStartupOptions({"--bogus"}, &error));
@@ -73,7 +87,7 @@ class ProgramTest : public QObject {
 
   void aSecondCopyEndsWithTheMessage() {
     QTemporaryDir dir;
-    QLockFile running(dir.filePath(Program::kLockFileName));
+    QLockFile running(dir.filePath(QString::fromUtf8(kLockFileName.data(), kLockFileName.size())));
     QVERIFY(running.tryLock(0));
     FakeProvider provider;
     MessageCatcher messages;
@@ -84,6 +98,99 @@ class ProgramTest : public QObject {
     QVERIFY(provider.outputsOpened.empty());
     // The running copy keeps its settings untouched.
     QVERIFY(!QFile::exists(dir.filePath("brenmar.ini")));
+  }
+
+  void aReadOnlyDataFolderIsSaidSoAndNotTakenForASecondCopy() {
+    QTemporaryDir dir;
+    brenmar::testing::RestrictedFolder readOnly(dir.path().toStdString());
+    if (!readOnly.Problem().empty()) QSKIP(readOnly.Problem().c_str());
+    FakeProvider provider;
+    MessageCatcher messages;
+    Program program(Options(dir), provider, scheduler_);
+    QVERIFY(!program.Start());
+    QCOMPARE(messages.texts.size(), 1);
+    const QString text = messages.texts.front();
+    QVERIFY2(!text.contains(Program::kAlreadyRunning), qPrintable(text));
+    QVERIFY2(text.startsWith("Brenmar cannot write in its data folder:\nthe folder " + dir.path() +
+                             " cannot be written: Permission denied\n"),
+             qPrintable(text));
+    QVERIFY2(text.contains("--home DIR"), qPrintable(text));
+    QVERIFY(program.Main() == nullptr);
+    QVERIFY(provider.outputsOpened.empty());
+  }
+
+  // --home, a file on the command line and a dropped file, each named in Latin-1: the data are
+  // found where they are, not in a folder whose name lost its odd bytes.
+  void namesThatAreNotUtf8ReachTheirFiles() {
+    QTemporaryDir dir;
+    const std::filesystem::path base = dir.path().toStdString();
+    const std::filesystem::path home = base / kLatin1Folder;
+    std::filesystem::create_directory(home);
+    Settings settings;
+    settings.midiOutIndex = 1;
+    QCOMPARE(WriteSettings(home, settings), std::string());
+    WriteRaw(home / "userxv5.dat", kUserImageSize, 5);
+    WriteRaw(home / kLatin1File, 447, 9);
+    WriteRaw(base / kLatin1File, 447, 3);
+
+    QString error;
+    const auto options =
+        ParseStartupOptions({"--home", home.string(), "--no-splash", (home / kLatin1File).string()}, &error);
+    QVERIFY(options);
+    QCOMPARE(options->home, std::optional<std::string>(home.string()));
+    FakeProvider provider;
+    MessageCatcher messages;
+    Program program(*options, provider, scheduler_);
+    QVERIFY(program.Start());
+    QCOMPARE(program.DataFolder(), home);
+    QCOMPARE(provider.outputsOpened, std::vector<std::size_t>{1});
+    const Bytes& user = program.GetSession().images.UserImage;
+    QCOMPARE(user[0], Byte{5});
+    QCOMPARE(user[1000], Byte{(5 + 1000) & 0x7F});
+    QCOMPARE(program.GetSession().images.BuffImage[0], Byte{9});
+    QVERIFY(program.Main()->Status().Text(4).endsWith(" Loaded."));
+
+    // A file manager sends the name percent-encoded, byte for byte.
+    const QByteArray raw = QByteArray::fromStdString((base / kLatin1File).string());
+    Drop(program.Main(), {QUrl::fromEncoded("file://" + raw.toPercentEncoding("/"))});
+    QCOMPARE(program.GetSession().images.BuffImage[0], Byte{3});
+    QVERIFY2(program.Main()->Status().Text(4).endsWith(" Loaded."), qPrintable(program.Main()->Status().Text(4)));
+    QVERIFY(messages.texts.isEmpty());
+    // Nothing went to the folder the name would become through UTF-8.
+    QCOMPARE(std::distance(std::filesystem::directory_iterator(base), {}), 2);
+  }
+
+  void aFailedExitWriteIsToldOnceWithWhatAndWhere() {
+    QTemporaryDir dir;
+    const std::filesystem::path home = dir.path().toStdString();
+    WriteRaw(home / "userxv5.dat", kUserImageSize, 1);
+    FakeProvider provider;
+    MessageCatcher messages;
+    Program program(Options(dir), provider, scheduler_);
+    QVERIFY(program.Start());
+    const QByteArray iniBefore = ReadFile(dir.filePath("brenmar.ini"));
+    const QByteArray userBefore = ReadFile(dir.filePath("userxv5.dat"));
+    program.GetSession().images.UserImage[5] = 0x55;
+    program.Main()->MidiSetup()->findChild<QComboBox*>("cbo")->setCurrentIndex(1);
+
+    brenmar::testing::RestrictedFolder full(home);
+    if (!full.Problem().empty()) QSKIP(full.Problem().c_str());
+    program.Main()->close();
+    QTRY_COMPARE(messages.texts.size(), 1);
+    const QString text = messages.texts.front();
+    QVERIFY2(text.startsWith("These files could not be saved in the data folder " + dir.path() + ":\n"), qPrintable(text));
+    for (const char* file : {"brenmar.ini", "brenmar-ports.ini", "userxv5.dat", "buffxv5.dat"}) {
+      QVERIFY2(text.contains(QString(file) + ": cannot create a file in " + dir.path() + ": Permission denied\n"),
+               qPrintable(text));
+    }
+    QVERIFY2(text.endsWith("the files there are as they were before."), qPrintable(text));
+    QCOMPARE(ReadFile(dir.filePath("brenmar.ini")), iniBefore);
+    QCOMPARE(ReadFile(dir.filePath("userxv5.dat")), userBefore);
+    QVERIFY(!QFile::exists(dir.filePath("buffxv5.dat")));
+    // Closing again, as the program's end does, tells nothing more.
+    program.Main()->RunClosingSequence();
+    QTest::qWait(50);
+    QCOMPARE(messages.texts.size(), 1);
   }
 
   void startUpOpensTheMainWindowWithNoViewAndGoesOnLine() {
@@ -132,6 +239,23 @@ class ProgramTest : public QObject {
     QCOMPARE(program.Main()->Status().Text(4), path + " Loaded.");
   }
 
+  void aRefusedCommandLineFileSaysWhy() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("kept");
+    QDir().mkpath(folder);
+    const QString missing = dir.filePath("gone.xvs");
+    const struct {
+      QString file;
+      QString reason;
+    } cases[] = {{missing, "file not found"}, {folder, "it is a folder"}};
+    for (const auto& c : cases) {
+      FakeProvider provider;
+      Program program(Options(dir, c.file), provider, scheduler_);
+      QVERIFY(program.Start());
+      QCOMPARE(program.Main()->Status().Text(4), c.file + " Not Loaded: " + c.reason);
+    }
+  }
+
   void aShortCommandLineIsIgnored() {
     QTemporaryDir dir;
     FakeProvider provider;
@@ -163,11 +287,11 @@ class ProgramTest : public QObject {
 
     const Bytes loaded = buff;
     Drop(main, {QUrl::fromLocalFile(bad)});
-    QCOMPARE(main->Status().Text(4), bad + " Not Loaded.");
+    QCOMPARE(main->Status().Text(4), bad + " Not Loaded: a file of 1580 bytes is no XV data file");
     QVERIFY(program.GetSession().images.BuffImage == loaded);
 
     Drop(main, {QUrl("https://example.com/x.xvt")});
-    QCOMPARE(main->Status().Text(4), bad + " Not Loaded.");
+    QCOMPARE(main->Status().Text(4), bad + " Not Loaded: a file of 1580 bytes is no XV data file");
   }
 
   void theLoadDialogAsksForTheTickedKindWhileMidiInputWaits() {
@@ -217,7 +341,7 @@ class ProgramTest : public QObject {
     OnNextModal(chooseSinglePatch);
     main->ShowLoadDialog();
     QCOMPARE(asked.back().startPath, patch);
-    QTRY_COMPARE(messages.texts, QStringList({"File not Loaded"}));
+    QTRY_COMPARE(messages.texts, QStringList({"File not Loaded\na file of 2003 bytes is no XV data file"}));
   }
 
   void theSaveDialogWritesTheTickedKind() {

@@ -63,6 +63,13 @@ namespace {
 
 std::size_t U(int i) { return static_cast<std::size_t>(i); }
 
+// A name file that is there but cannot be used is worth a message; one that is simply absent
+// is not. A file whose status cannot even be read (a loop of links) counts as there.
+bool NotMissing(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec) || ec;
+}
+
 // SRX slot s owns groups 18 + 2s and 19 + 2s, SR-JV80 slot s groups 26 + 2s and 27 + 2s.
 int FirstGroupOfSlot(int slot) {
   return IsSrxSlot(slot) ? kFirstSrxGroup + 2 * slot : kFirstSrjvGroup + 2 * (slot - kSrxSlots);
@@ -82,15 +89,22 @@ int GmKitEntry(int program) {
 
 std::optional<std::vector<std::string>> ReadNameFile(const std::filesystem::path& path, std::size_t maxLength,
                                                      std::string* error) {
+  const ReadResult read = ReadWholeFile(path, maxLength);
+  if (!read.bytes) {
+    if (error) *error = read.error;
+    return std::nullopt;
+  }
+  return ParseNameFile(*read.bytes, error);
+}
+
+std::optional<std::vector<std::string>> ParseNameFile(ByteView bytes, std::string* error) {
   const auto fail = [&](std::string why) -> std::optional<std::vector<std::string>> {
     if (error) *error = std::move(why);
     return std::nullopt;
   };
-  const ReadResult read = ReadWholeFile(path, maxLength);
-  if (!read.bytes) return fail(read.error);
   std::vector<std::string> lines;
   std::string line;
-  for (const Byte b : *read.bytes) {
+  for (const Byte b : bytes) {
     if (b == '\n') {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       lines.push_back(std::move(line));
@@ -202,7 +216,7 @@ std::string BankNameTables::LoadSlot(const std::filesystem::path& dataFolder, in
     std::string error;
     const auto lines = ReadNameFile(path, kMaxNameFileLength, &error);
     if (!lines) {
-      if (std::filesystem::exists(path)) problems += path.filename().string() + ": " + error + "\n";
+      if (NotMissing(path)) problems += path.filename().string() + ": " + error + "\n";
       continue;
     }
     for (std::size_t k = 0; k < lines->size() && k < 2 * kBankEntries; ++k) {
@@ -240,7 +254,7 @@ std::string BankNameTables::RebuildExpansion(const std::filesystem::path& dataFo
       std::string error;
       const auto lines = ReadNameFile(path, kMaxNameFileLength, &error);
       if (lines) list.names.insert(list.names.end(), lines->begin(), lines->end());
-      else if (std::filesystem::exists(path)) problems += path.filename().string() + ": " + error + "\n";
+      else if (NotMissing(path)) problems += path.filename().string() + ": " + error + "\n";
     }
     if (!list.names.empty()) list.count = static_cast<int>(list.names.size()) - 1;
     (srx ? srxWaves_ : srjvWaves_) = std::move(list);

@@ -40,6 +40,8 @@ struct WaveList {
 // in `error` when the file is missing, too long or not text.
 std::optional<std::vector<std::string>> ReadNameFile(const std::filesystem::path& path, std::size_t maxLength,
                                                      std::string* error = nullptr);
+// The same for the bytes of a file already read.
+std::optional<std::vector<std::string>> ParseNameFile(ByteView bytes, std::string* error = nullptr);
 // Name files hold at most a few hundred short lines.
 inline constexpr std::size_t kMaxNameFileLength = 65536;
 

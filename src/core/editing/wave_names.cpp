@@ -82,8 +82,9 @@ std::string IntWaveNames::LoadFile(const std::filesystem::path& path) {
 
 std::string IntWaveNames::LoadFromFolder(const std::filesystem::path& folder) {
   const std::filesystem::path path = folder / kInternalWaveFileName;
+  // Only a file that is simply absent is no problem; one whose status cannot be read is.
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return {};
+  if (!std::filesystem::exists(path, ec) && !ec) return {};
   return LoadFile(path);
 }
 

@@ -122,7 +122,7 @@ LoadResult LoadDataFile(const fs::path& path, MemoryImages& images, const EditCo
   const ReadResult read = ReadWholeFile(path, MaxKindLength());
   if (!read.bytes) {
     LoadResult result;
-    result.error = read.missing ? "file not found" : read.error;
+    result.error = read.error;
     return result;
   }
   return ApplyDataFile(*read.bytes, images, context);
@@ -180,7 +180,7 @@ std::string SaveExitImages(const fs::path& folder, const MemoryImages& images) {
     const Bytes& image = images.Of(kind);
     if (image.empty()) continue;
     const std::string error = WriteFileAtomically(folder / name, image);
-    if (!error.empty()) errors += (errors.empty() ? "" : "\n") + error;
+    if (!error.empty()) errors += (errors.empty() ? "" : "\n") + std::string(name) + ": " + error;
   }
   return errors;
 }

@@ -80,7 +80,8 @@ struct StartupImages {
 // the wrong length or with a byte above 127 gives a zero image too and is kept aside as .bad,
 // so that the exit copy cannot overwrite it.
 StartupImages LoadStartupImages(const std::filesystem::path& folder, MemoryImages& images);
-// Writes userxv5.dat then buffxv5.dat; an empty image writes nothing. Empty on success.
+// Writes userxv5.dat then buffxv5.dat; an empty image writes nothing. Empty on success, else
+// one line for each file not written: "userxv5.dat: reason".
 std::string SaveExitImages(const std::filesystem::path& folder, const MemoryImages& images);
 
 }  // namespace brenmar

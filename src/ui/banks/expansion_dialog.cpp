@@ -12,6 +12,7 @@
 #include "core/banks/bank_names.h"
 #include "core/banks/expansion.h"
 #include "core/session.h"
+#include "ui/files/file_names.h"
 #include "ui/shell/message_box.h"
 
 namespace brenmar {
@@ -93,14 +94,14 @@ void ExpansionBoardsDialog::LoadSampleFile() {
   request.title = "Load XV-5080 Sample Name File";
   request.filter = "Sample Names (*.txt);;All Files (*.*)";
   request.extension = "txt";
-  request.startPath = QString::fromStdString(settings_.sampleNameFile);
+  request.startPath = ShownPath(settings_.sampleNameFile);
   request.save = false;
   // Replies arriving meanwhile wait in the input queue and are handled after the dialog.
   if (pauseInput_) pauseInput_(true);
   const QString chosen = chooser_ ? chooser_(request) : QString();
   if (pauseInput_) pauseInput_(false);
   if (chosen.isEmpty()) return;
-  const std::string problem = ChooseSampleNameFile(settings_, session_.banks, chosen.toStdString());
+  const std::string problem = ChooseSampleNameFile(settings_, session_.banks, PathFromQt(chosen));
   if (!problem.empty()) {
     ShowMessage(QString::fromStdString(problem));
     return;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/files/file_names.h"
 #include "ui/shell/message_box.h"
 
 namespace brenmar {
@@ -76,11 +77,11 @@ QString DataFileService::Choose(FileKindId kind, bool save) {
 void DataFileService::LoadWithDialog(FileKindId kind) {
   const QString path = Choose(kind, false);
   if (path.isEmpty()) return;
-  const LoadResult result = LoadDataFile(path.toStdString(), session_.images, session_.edit);
+  const LoadResult result = LoadDataFile(PathFromQt(path), session_.images, session_.edit);
   if (result.loaded) {
     lastPaths_[kind] = path;
   } else {
-    ShowMessage("File not Loaded");
+    ShowMessage("File not Loaded\r\n" + QString::fromStdString(result.error));
   }
 }
 
@@ -88,7 +89,7 @@ void DataFileService::SaveWithDialog(FileKindId kind) {
   const QString path = Choose(kind, true);
   if (path.isEmpty()) return;
   const auto slice = SliceFor(kind, session_.edit);
-  const std::string error = SaveDataFile(path.toStdString(), kind, session_.images, session_.edit);
+  const std::string error = SaveDataFile(PathFromQt(path), kind, session_.images, session_.edit);
   if (error.empty()) {
     lastPaths_[kind] = path;
     return;

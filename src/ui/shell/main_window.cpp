@@ -23,6 +23,7 @@
 #include "core/files/port_names.h"
 #include "core/memory/images.h"
 #include "ui/files/data_file_dialogs.h"
+#include "ui/files/file_names.h"
 #include "ui/link/log_windows.h"
 #include "ui/link/midi_setup_window.h"
 #include "ui/memory/write_dialog.h"
@@ -438,9 +439,10 @@ void MainWindow::FitViewWindows(int which) {
   }
 }
 
-bool MainWindow::LoadDroppedFile(const QString& path) {
-  const LoadResult result = LoadDataFile(path.toStdString(), session_.images, session_.edit);
-  status_->Set(4, path + (result.loaded ? " Loaded." : " Not Loaded."));
+bool MainWindow::LoadDroppedFile(const std::filesystem::path& path) {
+  const LoadResult result = LoadDataFile(path, session_.images, session_.edit);
+  const QString shown = ShownPath(path);
+  status_->Set(4, result.loaded ? shown + " Loaded." : shown + " Not Loaded: " + QString::fromStdString(result.error));
   return result.loaded;
 }
 
@@ -452,7 +454,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   // Only the first of several files is loaded; anything that is not a local file is ignored.
   if (urls.isEmpty() || !urls.front().isLocalFile()) return;
-  LoadDroppedFile(urls.front().toLocalFile());
+  LoadDroppedFile(PathFromUrl(urls.front()));
   event->acceptProposedAction();
 }
 
@@ -547,14 +549,20 @@ void MainWindow::RunClosingSequence() {
   if (closed_) return;
   closed_ = true;
   if (midiSetup_) midiSetup_->StoreIntoSettings();
-  const std::string settingsError = WriteSettings(dataFolder_, settings_);
-  if (!settingsError.empty()) qWarning("brenmar: settings not written: %s", settingsError.c_str());
-  if (midiSetup_) {
-    const std::string namesError = WritePortNames(dataFolder_, midiSetup_->CurrentPortNames());
-    if (!namesError.empty()) qWarning("brenmar: port names not written: %s", namesError.c_str());
+  // One line per file that could not be written, all told at once: a full disk fails them all.
+  std::string lost;
+  const auto keep = [&lost](std::string_view file, const std::string& error) {
+    if (!error.empty()) lost += std::string(file) + ": " + error + "\n";
+  };
+  keep(kSettingsFileName, WriteSettings(dataFolder_, settings_));
+  if (midiSetup_) keep(kPortNamesFileName, WritePortNames(dataFolder_, midiSetup_->CurrentPortNames()));
+  if (const std::string images = SaveExitImages(dataFolder_, session_.images); !images.empty()) lost += images + "\n";
+  if (!lost.empty()) {
+    qWarning("brenmar: not saved in %s:\n%s", dataFolder_.string().c_str(), lost.c_str());
+    ShowMessage("These files could not be saved in the data folder " + ShownPath(dataFolder_) + ":\n" +
+                QString::fromStdString(lost) +
+                "What this session changed in them is lost; the files there are as they were before.");
   }
-  const std::string imagesError = SaveExitImages(dataFolder_, session_.images);
-  if (!imagesError.empty()) qWarning("brenmar: images not written: %s", imagesError.c_str());
 
   windows_->UnloadAll();
   for (QWidget* window : {static_cast<QWidget*>(commandLog_), static_cast<QWidget*>(lastCommand_),

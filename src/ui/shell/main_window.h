@@ -59,8 +59,9 @@ class MainWindow : public QMainWindow {
   void ShowMixer();
   int WindowState(const QString& name) const;
 
-  // Loads a data file dropped or named on the command line; panel 4 tells how it went.
-  bool LoadDroppedFile(const QString& path);
+  // Loads a data file dropped or named on the command line; panel 4 tells how it went and,
+  // for a refused file, why.
+  bool LoadDroppedFile(const std::filesystem::path& path);
 
   // The closing sequence; runs once, from closeEvent or from the program.
   void RunClosingSequence();

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLockFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -12,10 +11,12 @@
 
 #include <functional>
 
+#include "core/files/atomic_file.h"
 #include "core/files/command_line.h"
 #include "core/files/data_files.h"
 #include "core/files/data_folder.h"
 #include "ui/editors/system/system_registration.h"
+#include "ui/files/file_names.h"
 #include "ui/shell/child_windows.h"
 #include "ui/link/midi_setup_window.h"
 #include "ui/memory/transfer_dialog.h"
@@ -27,12 +28,12 @@
 
 namespace brenmar {
 
-std::optional<StartupOptions> ParseStartupOptions(const QStringList& args, QString* error) {
+std::optional<StartupOptions> ParseStartupOptions(const std::vector<std::string>& args, QString* error) {
   StartupOptions options;
-  QStringList rest;
-  for (int i = 0; i < args.size(); ++i) {
-    const QString& arg = args[i];
-    auto value = [&](const char* option) -> std::optional<QString> {
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](const char* option) -> std::optional<std::string> {
       if (i + 1 >= args.size()) {
         if (error) *error = QString("%1 needs a value").arg(option);
         return std::nullopt;
@@ -42,21 +43,21 @@ std::optional<StartupOptions> ParseStartupOptions(const QStringList& args, QStri
     if (arg == "--home") {
       const auto dir = value("--home");
       if (!dir) return std::nullopt;
-      options.home = dir->toStdString();
+      options.home = *dir;
     } else if (arg == "--no-splash") {
       options.splash = false;
     } else if (arg == "--screenshot") {
       const auto dir = value("--screenshot");
       if (!dir) return std::nullopt;
-      options.screenshotDir = *dir;
-    } else if (arg.startsWith("--") && rest.isEmpty()) {
-      if (error) *error = QString("unknown option %1").arg(arg);
+      options.screenshotDir = ShownPath(*dir);
+    } else if (arg.starts_with("--") && rest.empty()) {
+      if (error) *error = QString("unknown option %1").arg(ShownPath(arg));
       return std::nullopt;
     } else {
-      rest << arg;
+      rest.push_back(arg);
     }
   }
-  options.commandLine = rest.join(' ');
+  for (const std::string& part : rest) options.commandLine += (options.commandLine.empty() ? "" : " ") + part;
   return options;
 }
 
@@ -76,19 +77,20 @@ bool Program::Start() {
 
   dataFolder_ = ResolveDataFolder(options_.home);
   const std::string folderError = EnsureFolder(dataFolder_);
-  if (!folderError.empty()) {
-    ShowMessage(QString::fromStdString(folderError));
-    return false;
-  }
+  if (!folderError.empty()) return Refuse(QString::fromStdString(folderError));
 
-  lock_ = std::make_unique<QLockFile>(QString::fromStdString((dataFolder_ / kLockFileName).string()));
-  // A lock left by a copy that crashed is taken over (QLockFile checks the owner's process).
-  if (!lock_->tryLock(0)) {
-    if (splash_) splash_->hide();
-    ShowMessage(kAlreadyRunning);
-    splash_.reset();
-    return false;
+  InstanceLock::Attempt lock = InstanceLock::Acquire(dataFolder_);
+  if (lock.heldByAnother) return Refuse(kAlreadyRunning);
+  // Everything the program keeps goes into this folder; better to say so now than to lose the
+  // session's work at the end.
+  if (const std::string problem = CheckFolderWritable(dataFolder_); !problem.empty() || !lock.lock) {
+    const QString reason = QString::fromStdString(
+        problem.empty() ? "the lock file in " + dataFolder_.string() + " cannot be made: " + lock.error : problem);
+    return Refuse("Brenmar cannot write in its data folder:\n" + reason +
+                  "\nIt keeps its settings and the copies of the instrument's memory there. Make the folder "
+                  "writable, or start Brenmar with --home DIR to use another one.");
   }
+  lock_ = std::move(lock.lock);
 
   SettingsLoad settings = ReadSettings(dataFolder_);
   settings_ = std::move(settings.settings);
@@ -105,6 +107,13 @@ bool Program::Start() {
   return true;
 }
 
+bool Program::Refuse(const QString& text) {
+  if (splash_) splash_->hide();
+  ShowMessage(text);
+  splash_.reset();
+  return false;
+}
+
 void Program::ContinueAfterSplash() {
   session_.link.SetDeviceId(kDefaultDeviceId);
 
@@ -117,9 +126,7 @@ void Program::ContinueAfterSplash() {
   RegisterSystemWindows(*main_, session_, &engine_.chain);
   RegisterExpansionBoardDialog(*main_, session_, settings_, dataFolder_);
 
-  if (const auto file = CommandLineDataFile(options_.commandLine.toStdString())) {
-    main_->LoadDroppedFile(QString::fromStdString(*file));
-  }
+  if (const auto file = CommandLineDataFile(options_.commandLine)) main_->LoadDroppedFile(*file);
 
   if (splash_) {
     splash_->close();

@@ -4,19 +4,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include "core/common/scheduler.h"
+#include "core/files/instance_lock.h"
 #include "core/files/settings.h"
 #include "core/engine/link_observer.h"
 #include "core/link/midi_port.h"
 #include "core/engine/link_engine.h"
 #include "core/session.h"
 
-class QLockFile;
 
 namespace brenmar {
 
@@ -24,16 +25,18 @@ class MainWindow;
 class SplashWindow;
 class TransferDialog;
 
+// Folder and file names are kept as the bytes the system gave: a name that is not UTF-8 would
+// not survive a trip through QString.
 struct StartupOptions {
   std::optional<std::string> home;  // --home DIR
   bool splash = true;               // --no-splash turns it off
   QString screenshotDir;            // --screenshot DIR: grab the windows there, then close
-  QString commandLine;              // everything else, joined by blanks: the data file to load
+  std::string commandLine;          // everything else, joined by blanks: the data file to load
 };
 
-// Reads the program's arguments (without the program name). Empty with *error set when an
-// option lacks its value or is unknown.
-std::optional<StartupOptions> ParseStartupOptions(const QStringList& args, QString* error);
+// Reads the program's arguments as argv holds them (without the program name). Empty with
+// *error set when an option lacks its value or is unknown.
+std::optional<StartupOptions> ParseStartupOptions(const std::vector<std::string>& args, QString* error);
 
 // The running program: start-up in order, from the single-instance check to the main window,
 // and the state that lives for the whole run.
@@ -41,14 +44,13 @@ class Program : public QObject {
   Q_OBJECT
  public:
   static constexpr const char* kAlreadyRunning = "BRENMAR IS ALREADY RUNNING!";
-  static constexpr const char* kLockFileName = "brenmar.lock";
 
   // The scheduler runs the link's timers; it must outlive the program.
   Program(StartupOptions options, MidiPortProvider& provider, Scheduler& scheduler);
   ~Program() override;
 
   // Runs the start-up. false: the program must end now (another copy is running or the data
-  // folder cannot be used; the user has been told). true: the main window is shown once the
+  // folder cannot be created or written; the user has been told). true: the main window is shown once the
   // splash time is over (at once without a splash).
   bool Start();
 
@@ -66,13 +68,14 @@ class Program : public QObject {
   void Started();
 
  private:
+  bool Refuse(const QString& text);
   void ContinueAfterSplash();
   void TakeScreenshots();
 
   StartupOptions options_;
   MidiPortProvider& provider_;
   std::filesystem::path dataFolder_;
-  std::unique_ptr<QLockFile> lock_;
+  std::unique_ptr<InstanceLock> lock_;
   Session session_;
   LinkHub hub_;
   LinkEngine engine_;

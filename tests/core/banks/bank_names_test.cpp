@@ -120,6 +120,23 @@ TEST_F(BankNamesTest, ExpansionBoardNamesFromTheirFiles) {
   EXPECT_EQ(tables->SrjvWaves().count, 127);
 }
 
+TEST_F(BankNamesTest, NameFilesThatCannotBeReadAreNamedAndNothingThrows) {
+  // Each board's patch file is a link that leads nowhere useful.
+  fs::create_symlink("SRX-1p.txt", folder_ / "ExtCards" / "SRX-1p.txt");
+  fs::create_symlink("SRJV-2w.txt", folder_ / "ExtCards" / "SRJV-2w.txt");
+  fs::create_symlink("absent.txt", folder_ / "ExtCards" / "SRX-3p.txt");
+  Settings settings;
+  settings.slots[0] = *ChooseBoard(0, 1);
+  settings.slots[4] = *ChooseBoard(4, 2);
+  settings.slots[1] = *ChooseBoard(1, 3);
+  std::string problems;
+  ASSERT_NO_THROW(problems = tables->RebuildExpansion(folder_, settings));
+  EXPECT_NE(problems.find("SRX-1p.txt: Too many levels of symbolic links"), std::string::npos) << problems;
+  EXPECT_NE(problems.find("SRJV-2w.txt: Too many levels of symbolic links"), std::string::npos) << problems;
+  EXPECT_EQ(problems.find("SRX-3p.txt"), std::string::npos) << "a link to nothing is a missing file";
+  EXPECT_EQ(tables->PatchName(18, 0), "sr 0 0");
+}
+
 TEST_F(BankNamesTest, SampleNamesAndTheirList) {
   const fs::path file = folder_ / "samples.txt";
   std::ofstream(file, std::ios::binary) << "Kick\r\nSnare\r\nHat\r\n";

@@ -57,6 +57,12 @@ TEST(IntWaveNames, FileInTheDataFolder) {
   const std::string error = names.LoadFromFolder(folder);
   EXPECT_NE(error.find("int_waves.txt"), std::string::npos) << error;
   EXPECT_EQ(names.NameOf(2), "0002 Beta");
+  // A file whose status cannot even be read is no missing file.
+  std::filesystem::remove(folder / "int_waves.txt");
+  std::filesystem::create_symlink("int_waves.txt", folder / "int_waves.txt");
+  const std::string loop = names.LoadFromFolder(folder);
+  EXPECT_NE(loop.find("Too many levels of symbolic links"), std::string::npos) << loop;
+  EXPECT_EQ(names.NameOf(2), "0002 Beta");
   std::filesystem::remove_all(folder);
 }
 

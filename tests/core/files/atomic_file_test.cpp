@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "support/restricted_folder.h"
 #include "support/temp_dir.h"
 
 namespace brenmar {
 namespace {
 
+namespace fs = std::filesystem;
+
 using testing::ReadBytes;
+using testing::RestrictedFolder;
 using testing::TempDir;
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(WriteFileAtomically, ReplacesTheFileAndLeavesNoTemporaryBehind) {
   TempDir dir;
@@ -35,6 +41,150 @@ TEST(WriteFileAtomically, AFailedWriteLeavesTheOldFileIntact) {
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) files += entry.is_regular_file();
   EXPECT_EQ(files, 1);
+}
+
+TEST(WriteFileAtomically, WritesThroughLinksAndKeepsThem) {
+  struct LinkCase {
+    const char* what;
+    // Makes the link (dir / "userxv5.dat") and returns the file it must end at.
+    fs::path (*make)(const fs::path& dir);
+  };
+  const LinkCase cases[] = {
+      {"relative link", [](const fs::path& dir) {
+         fs::create_directory(dir / "real");
+         testing::WriteBytes(dir / "real" / "image.dat", Bytes{9});
+         fs::create_symlink(fs::path("real") / "image.dat", dir / "userxv5.dat");
+         return dir / "real" / "image.dat";
+       }},
+      {"absolute link", [](const fs::path& dir) {
+         testing::WriteBytes(dir / "elsewhere.dat", Bytes{9});
+         fs::create_symlink(dir / "elsewhere.dat", dir / "userxv5.dat");
+         return dir / "elsewhere.dat";
+       }},
+      {"link to a link", [](const fs::path& dir) {
+         testing::WriteBytes(dir / "final.dat", Bytes{9});
+         fs::create_symlink("final.dat", dir / "middle.dat");
+         fs::create_symlink("middle.dat", dir / "userxv5.dat");
+         return dir / "final.dat";
+       }},
+      {"link to a file not yet there", [](const fs::path& dir) {
+         fs::create_symlink("later.dat", dir / "userxv5.dat");
+         return dir / "later.dat";
+       }},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path target = c.make(dir.Path());
+    ASSERT_EQ(WriteFileAtomically(dir / "userxv5.dat", Bytes{1, 2, 3}), "");
+    EXPECT_TRUE(fs::is_symlink(dir / "userxv5.dat"));
+    EXPECT_EQ(ReadBytes(target), (Bytes{1, 2, 3}));
+    EXPECT_EQ(ReadBytes(dir / "userxv5.dat"), (Bytes{1, 2, 3}));
+    // No temporary file is left beside the link or the target.
+    for (const auto& entry : fs::recursive_directory_iterator(dir.Path())) {
+      EXPECT_FALSE(Contains(entry.path().filename().string(), ".tmp")) << entry.path();
+    }
+  }
+}
+
+TEST(WriteFileAtomically, ALoopOfLinksIsRefusedAndLeftAsItWas) {
+  TempDir dir;
+  fs::create_symlink("b.dat", dir / "a.dat");
+  fs::create_symlink("a.dat", dir / "b.dat");
+  const std::string error = WriteFileAtomically(dir / "a.dat", Bytes{1});
+  EXPECT_TRUE(Contains(error, "circle")) << error;
+  EXPECT_TRUE(fs::is_symlink(dir / "a.dat"));
+  EXPECT_EQ(fs::read_symlink(dir / "a.dat"), "b.dat");
+}
+
+TEST(WriteFileAtomically, TheNewFileKeepsTheOldOnesPermissions) {
+  TempDir dir;
+  const auto path = dir / "brenmar.ini";
+  ASSERT_EQ(WriteFileAtomically(path, std::string("a")), "");
+  const fs::perms chosen = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(path, chosen, fs::perm_options::replace);
+  ASSERT_EQ(WriteFileAtomically(path, std::string("b")), "");
+  EXPECT_EQ(fs::status(path).permissions(), chosen);
+  EXPECT_EQ(testing::ReadText(path), "b");
+}
+
+TEST(WriteFileAtomically, AReadOnlyFolderNamesTheFolderAndNoTemporaryFile) {
+  TempDir dir;
+  testing::WriteBytes(dir / "userxv5.dat", Bytes{7});
+  RestrictedFolder readOnly(dir.Path());
+  if (!readOnly.Problem().empty()) GTEST_SKIP() << readOnly.Problem();
+  const std::string error = WriteFileAtomically(dir / "userxv5.dat", Bytes{1});
+  EXPECT_TRUE(Contains(error, "cannot create a file in " + dir.Path().string())) << error;
+  EXPECT_FALSE(Contains(error, ".tmp")) << error;
+  EXPECT_EQ(ReadBytes(dir / "userxv5.dat"), Bytes{7});
+}
+
+TEST(CheckFileWritable, TellsWhyBeforeAnythingIsWritten) {
+  TempDir dir;
+  fs::create_directory(dir / "folder");
+  fs::create_directory(dir / "locked");
+  testing::WriteBytes(dir / "plain", Bytes{1});
+  fs::create_symlink("plain", dir / "link");
+  fs::create_symlink("loop", dir / "loop");
+  struct Case {
+    fs::path path;
+    std::string reason;  // empty: writable
+  };
+  const Case cases[] = {
+      {dir / "new.xv5", ""},
+      {dir / "plain", ""},
+      {dir / "link", ""},
+      {dir / "missing" / "new.xv5", "the folder " + (dir / "missing").string() + " does not exist"},
+      {dir / "folder", "it is a folder"},
+      {dir / "plain" / "new.xv5", (dir / "plain").string() + " is not a folder"},
+      {dir / "loop", "circle"},
+      {"/dev/null", "it is not a regular file"},
+      {dir / "locked" / "new.xv5", "the folder " + (dir / "locked").string() + " cannot be written: "},
+  };
+  RestrictedFolder readOnly(dir / "locked");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    if (c.path.parent_path() == dir / "locked" && !readOnly.Problem().empty()) continue;
+    const std::string problem = CheckFileWritable(c.path);
+    if (c.reason.empty()) {
+      EXPECT_EQ(problem, "");
+    } else {
+      EXPECT_TRUE(Contains(problem, c.reason)) << problem;
+    }
+  }
+  // Asking leaves nothing behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), 5);
+  EXPECT_FALSE(fs::exists(dir / "new.xv5"));
+}
+
+TEST(ReadWholeFile, TellsAMissingFileFromOneThatCannotBeRead) {
+  TempDir dir;
+  fs::create_symlink("self", dir / "self");
+  fs::create_symlink("nowhere.dat", dir / "dangling");
+  fs::create_directory(dir / "closed");
+  testing::WriteBytes(dir / "closed" / "inside.dat", Bytes{1});
+  struct Case {
+    const char* what;
+    fs::path path;
+    bool missing;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"missing", dir / "none", true, "file not found"},
+      {"link to nothing", dir / "dangling", true, "it is a link to nowhere.dat, which does not exist"},
+      {"loop of links", dir / "self", false, "Too many levels of symbolic links"},
+      {"folder", dir.Path(), false, "it is a folder"},
+      {"in a folder that may not be entered", dir / "closed" / "inside.dat", false, "Permission denied"},
+  };
+  RestrictedFolder closed(dir / "closed", fs::perms::none);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.path.parent_path() == dir / "closed" && !closed.Problem().empty()) continue;
+    const ReadResult read = ReadWholeFile(c.path, 100);
+    EXPECT_FALSE(read.bytes);
+    EXPECT_EQ(read.missing, c.missing);
+    EXPECT_TRUE(Contains(read.error, c.reason)) << read.error;
+  }
 }
 
 TEST(ReadWholeFile, RefusesMissingOversizedAndFolders) {

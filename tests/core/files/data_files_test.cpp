@@ -5,6 +5,7 @@
 #include <numeric>
 #include <set>
 
+#include "support/restricted_folder.h"
 #include "support/temp_dir.h"
 
 namespace brenmar {
@@ -201,6 +202,57 @@ TEST(SaveExitImages, AnEmptyImageWritesNothingAndKeepsTheOldCopy) {
   ASSERT_EQ(SaveExitImages(dir.Path(), images), "");
   EXPECT_EQ(ReadBytes(dir / "buffxv5.dat"), (Bytes{1, 2, 3}));
   EXPECT_EQ(ReadBytes(dir / "userxv5.dat").size(), kUserImageSize);
+}
+
+TEST(StartupImages, ACopyKeptElsewhereThroughALinkIsReadAndWrittenThere) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "disk");
+  const Bytes user = Pattern(kUserImageSize, 6);
+  WriteBytes(dir / "disk" / "user.dat", user);
+  std::filesystem::create_symlink(dir / "disk" / "user.dat", dir / "userxv5.dat");
+  MemoryImages images;
+  ASSERT_EQ(LoadStartupImages(dir.Path(), images).warning, "");
+  EXPECT_EQ(images.UserImage, user);
+  images.UserImage[10] = 0x11;
+  ASSERT_EQ(SaveExitImages(dir.Path(), images), "");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "userxv5.dat"));
+  EXPECT_EQ(ReadBytes(dir / "disk" / "user.dat"), images.UserImage);
+}
+
+TEST(StartupImages, ACopyThatCannotBeReadSaysWhyAndIsNoMissingFile) {
+  TempDir dir;
+  std::filesystem::create_symlink("userxv5.dat", dir / "userxv5.dat");
+  MemoryImages images;
+  const StartupImages result = LoadStartupImages(dir.Path(), images);
+  EXPECT_NE(result.warning.find("userxv5.dat could not be used (Too many levels of symbolic links)"), std::string::npos)
+      << result.warning;
+  // The link is kept aside, never written over.
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "userxv5.dat.bad"));
+}
+
+TEST(SaveExitImages, AFailedWriteNamesEachFileAndKeepsTheOldCopies) {
+  TempDir dir;
+  WriteBytes(dir / "userxv5.dat", Bytes{1});
+  WriteBytes(dir / "buffxv5.dat", Bytes{2});
+  MemoryImages images;
+  testing::RestrictedFolder readOnly(dir.Path());
+  if (!readOnly.Problem().empty()) GTEST_SKIP() << readOnly.Problem();
+  const std::string error = SaveExitImages(dir.Path(), images);
+  const std::string because = ": cannot create a file in " + dir.Path().string() + ": Permission denied";
+  EXPECT_EQ(error, "userxv5.dat" + because + "\nbuffxv5.dat" + because);
+  EXPECT_EQ(ReadBytes(dir / "userxv5.dat"), Bytes{1});
+  EXPECT_EQ(ReadBytes(dir / "buffxv5.dat"), Bytes{2});
+}
+
+TEST(LoadDataFile, TellsWhyAFileCannotBeRead) {
+  TempDir dir;
+  std::filesystem::create_symlink("loop.xvt", dir / "loop.xvt");
+  MemoryImages images;
+  const LoadResult loop = LoadDataFile(dir / "loop.xvt", images, {});
+  EXPECT_FALSE(loop.loaded);
+  EXPECT_EQ(loop.error, "Too many levels of symbolic links");
+  EXPECT_EQ(LoadDataFile(dir / "none.xvt", images, {}).error, "file not found");
+  EXPECT_EQ(LoadDataFile(dir.Path(), images, {}).error, "it is a folder");
 }
 
 TEST(DataFileProgramNames, ReadsTheNamesOfEveryProgram) {
