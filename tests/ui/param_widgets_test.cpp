@@ -1,6 +1,8 @@
 // The generic parameter controls outside any window: which change operation a control calls
 // (the address its data set goes to), and the menu and switch of any catalogue entry.
+#include <QApplication>
 #include <QMenu>
+#include <QWheelEvent>
 #include <QTest>
 
 #include "core/editing/change_ops.h"
@@ -125,11 +127,52 @@ class ParamWidgetsTest : public QObject {
     QCOMPARE(row.slider->value(), 52);
     QCOMPARE(row.value->text(), QString("-12"));
     QVERIFY(b.output.sysEx.empty());
-    // An edit from elsewhere while nobody fills: the text follows, the slider stays where the
-    // user's hand is.
+    // A change from elsewhere moves it too, and the move sends nothing of its own.
     ChangeParam(b.session, ParamTarget{ParamGroup::SystemCommon, 0, 0, true}, 5, 60);
     QCOMPARE(row.value->text(), QString("-4"));
-    QCOMPARE(row.slider->value(), 52);
+    QCOMPARE(row.slider->value(), 60);
+    QCOMPARE(b.output.sysEx.size(), std::size_t{1});
+    // While the user holds the slider, nothing pulls it out of the hand.
+    row.slider->setSliderDown(true);
+    SetParam(b.session, {ParamGroup::SystemCommon, 0, 5}, 70, ChangeOrigin::Received);
+    QCOMPARE(row.slider->value(), 60);
+    QCOMPARE(row.value->text(), QString("6"));
+    row.slider->setSliderDown(false);
+  }
+
+  // The mixer beside an editor: two controls on one parameter. Moving one moves the other, and
+  // the instrument gets exactly one data set.
+  void twoControlsOnOneParameterFollowEachOther() {
+    Bench b;
+    b.session.edit.EditMode = Mode::Patch;
+    const ParamKey level{ParamGroup::PatchCommon, 0, 14};
+    const ParamRow editor = BuildParamRow(&b.parent, b.session, level, "PC_Cm");
+    const ParamRow mixer = BuildParamRow(&b.parent, b.session, level, "Mix");
+    editor.slider->setFocus();
+    editor.slider->setValue(90);
+    QCOMPARE(mixer.slider->value(), 90);
+    QCOMPARE(mixer.value->text(), QString("90"));
+    QCOMPARE(b.output.sysEx.size(), std::size_t{1});
+    QCOMPARE(b.output.sysEx.back(), *BuildDT1(kDefaultDeviceId, {0x1F, 0, 0, 14}, Bytes{90}));
+    mixer.slider->setValue(20);
+    QCOMPARE(editor.slider->value(), 20);
+    QCOMPARE(b.output.sysEx.size(), std::size_t{2});
+    QCOMPARE(b.output.sysEx.back(), *BuildDT1(kDefaultDeviceId, {0x1F, 0, 0, 14}, Bytes{20}));
+  }
+
+  void controlsDescribeThemselvesFromTheCatalogue() {
+    Bench b;
+    const ParamRow pan = BuildParamRow(&b.parent, b.session, {ParamGroup::PatchCommon, 0, 15}, "PC_Cm");
+    QCOMPARE(pan.slider->toolTip(), QString::fromUtf8("Pan: L64 \u2026 R63"));
+    QCOMPARE(pan.slider->accessibleName(), QString("Pan"));
+    QCOMPARE(pan.value->accessibleName(), QString("Pan"));
+    // The wheel turns a slider only once it has the focus.
+    const int before = pan.slider->value();
+    QWheelEvent wheel(QPointF(5, 5), pan.slider->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pan.slider, &wheel);
+    QCOMPARE(pan.slider->value(), before);
+    QVERIFY(b.output.sysEx.empty());
   }
 
   void aCatalogueIndexWithoutAnEntryIsRefused() {

@@ -1,6 +1,9 @@
 #include "core/editing/apply_received.h"
 
+#include <algorithm>
+
 #include "core/editing/change_ops.h"
+#include "core/editing/performance_ops.h"
 #include "core/editing/refresh.h"
 #include "core/memory/images.h"
 #include "core/memory/value_codec.h"
@@ -13,7 +16,9 @@ namespace {
 // Applies the bytes one parameter at a time. Bytes that start no parameter of their own (part
 // of a name, one nibble of a wide value, a byte without meaning) are written as they are; a
 // window showing the parameter they belong to is told its new value.
-void Walk(Session& session, const ParamTarget& target, int offset, ByteView data) {
+void Walk(Session& session, const ParamTarget& given, int offset, ByteView data) {
+  ParamTarget target = given;
+  target.origin = ChangeOrigin::Received;
   const int size = GroupOf(target.group).size;
   const BlockRef ref = BlockOfTarget(target);
   bool nameTouched = false;
@@ -62,7 +67,9 @@ ApplyOutcome ApplyPatch(Session& session, const ParamLocation& loc, ByteView dat
       const bool views = edited && ref.index == session.edit.CurrentTone;
       const ParamTarget target{ParamGroup::Tone, ref.slot, ref.index, views};
       if (loc.offset == kToneWaveIndex && IsWaveSelection(data)) {
-        ChangeWaveBlock(session, target, kToneWaveIndex, data);
+        ParamTarget received = target;
+        received.origin = ChangeOrigin::Received;
+        ChangeWaveBlock(session, received, kToneWaveIndex, data);
       } else {
         Walk(session, target, loc.offset, data);
       }
@@ -89,7 +96,9 @@ ApplyOutcome ApplyRhythm(Session& session, const ParamLocation& loc, ByteView da
       bool whole = false;
       for (int w = 0; w < kRhythmWaveCount && !whole; ++w) {
         if (loc.offset == RhythmWaveSelectIndex(w) && IsWaveSelection(data)) {
-          ChangeWaveBlock(session, target, loc.offset, data);
+          ParamTarget received = target;
+          received.origin = ChangeOrigin::Received;
+          ChangeWaveBlock(session, received, loc.offset, data);
           whole = true;
         }
       }
@@ -100,6 +109,24 @@ ApplyOutcome ApplyRhythm(Session& session, const ParamLocation& loc, ByteView da
   }
 }
 
+ApplyOutcome ApplyPerformance(Session& session, const ParamLocation& loc, ByteView data) {
+  const BlockRef& ref = loc.ref;
+  switch (ref.block) {
+    case kBlockCommon: Walk(session, {ParamGroup::PerformanceCommon, 0, 0, true}, loc.offset, data); break;
+    case kBlockRepeat16: Walk(session, {ParamGroup::PerformanceMidi, 0, ref.index, true}, loc.offset, data); break;
+    case kBlockRepeat32: Walk(session, {ParamGroup::PerformancePart, 0, ref.index, true}, loc.offset, data); break;
+    default: {
+      // The effect blocks have no parameter group yet: stored as they came, and the windows
+      // that summarise them are told.
+      const std::size_t room = static_cast<std::size_t>(BlockOf(ref).size - loc.offset);
+      PutBlockBytes(session.images, ref, loc.offset, data.first(std::min(room, data.size())));
+      session.hub.NotifyBlock({ParamGroup::PerformanceCommon, 0, 0, ref.block});
+      break;
+    }
+  }
+  return ApplyOutcome::Views;
+}
+
 ApplyOutcome ApplySystem(Session& session, const ParamLocation& loc, ByteView data) {
   const BlockRef& ref = loc.ref;
   switch (ref.block) {
@@ -108,8 +135,15 @@ ApplyOutcome ApplySystem(Session& session, const ParamLocation& loc, ByteView da
         ShowSelectedProgram(session, data[0], data[1], data[2]);
         return ApplyOutcome::Views;
       }
-      // Selecting a performance belongs to the performance editor.
-      if (loc.offset == 14) return ApplyOutcome::NotHandled;
+      if (loc.offset == 14 && data.size() >= 3) {
+        // The instrument selected a performance: show the Performance view with it.
+        if (session.edit.EditMode != Mode::Performance) {
+          if (session.hub.selectView) session.hub.selectView(Mode::Performance);
+          else session.edit.EditMode = Mode::Performance;
+        }
+        ShowPerformanceSelection(session, data[0], data[1], data[2]);
+        return ApplyOutcome::Views;
+      }
       Walk(session, {ParamGroup::SystemCommon, 0, 0, true}, loc.offset, data);
       return ApplyOutcome::Views;
     case kBlockMfx:
@@ -133,6 +167,7 @@ ApplyOutcome ApplyReceivedParam(Session& session, const ParamLocation& location,
     case Area::System: return ApplySystem(session, location, data);
     case Area::Patch: return ApplyPatch(session, location, data);
     case Area::Rhythm: return ApplyRhythm(session, location, data);
+    case Area::Performance: return ApplyPerformance(session, location, data);
     default: return ApplyOutcome::NotHandled;
   }
 }

@@ -11,7 +11,7 @@ enum class ApplyOutcome {
   Views,       // applied through the change operations: image and the windows showing it
   ImageOnly,   // another slot, tone or key than the windows show: only the image was written
   Ignored,     // nothing done (empty data, a byte above 127)
-  NotHandled,  // not a patch, rhythm or system parameter (effects, performance): route elsewhere
+  NotHandled,  // not a parameter of the temporary areas or System (user memory): route elsewhere
 };
 
 // Applies one received single change (a short DT1 from the instrument's panel, a partial

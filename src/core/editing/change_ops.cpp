@@ -50,8 +50,13 @@ std::string TextFor(const Session& session, const ParamTarget& target, const Par
   return WaveNameOf(session, groupType, value);
 }
 
-bool SendAllowed(const Session& session, ParamGroup group) {
-  return !session.edit.SuppressSend && SendsInMode(group, session.edit.EditMode);
+ChangeOrigin OriginOf(const Session& session, const ParamTarget& target) {
+  if (session.edit.SuppressSend && OriginSends(target.origin)) return ChangeOrigin::Fill;
+  return target.origin;
+}
+
+bool SendAllowed(const Session& session, const ParamTarget& target) {
+  return OriginSends(OriginOf(session, target)) && SendsInMode(target.group, session.edit.EditMode);
 }
 
 void Send(Session& session, const BlockRef& ref, int index, ByteView bytes) {
@@ -94,8 +99,50 @@ BlockRef BlockOfTarget(const ParamTarget& target) {
 }
 
 ParamTarget EditedTarget(const Session& session, ParamGroup group, int instance) {
-  const bool system = AreaOfGroup(group) == Area::System;
-  return ParamTarget{group, system ? 0 : session.edit.EditSlot(), instance, true};
+  const bool single = AreaInfo(AreaOfGroup(group)).slotCount == 1;
+  return ParamTarget{group, single ? 0 : session.edit.EditSlot(), instance, true};
+}
+
+int InstanceOf(const Session& session, const ParamKey& key) {
+  if (key.instance != kCurrentInstance) return key.instance;
+  switch (key.group) {
+    case ParamGroup::Tone: return session.edit.CurrentTone;
+    case ParamGroup::RhythmTone: return session.edit.CurrentKey;
+    case ParamGroup::SKey: return session.edit.CurrentSKey;
+    case ParamGroup::PerformancePart: return session.edit.CurrentPart;
+    default: return 0;
+  }
+}
+
+namespace {
+
+// A part's keyboard range never turns inside out: a lower key above the upper one (or the
+// other way round) asked for by the user is refused. What the instrument reports is taken as
+// it is, so the image always matches it.
+bool RefusedByRule(const Session& session, const ParamTarget& target, int index, int value) {
+  if (target.group != ParamGroup::PerformancePart || !OriginSends(target.origin)) return false;
+  if (index != kPartKeyLowerIndex && index != kPartKeyUpperIndex) return false;
+  const Bytes range = GetBlockBytes(session.images, BlockOfTarget(target), kPartKeyLowerIndex, 2);
+  if (range.size() < 2) return false;
+  return index == kPartKeyLowerIndex ? value > range[1] : value < range[0];
+}
+
+}  // namespace
+
+bool SetParam(Session& session, const ParamKey& key, int value, ChangeOrigin origin, const void* source) {
+  ParamTarget target = EditedTarget(session, key.group, InstanceOf(session, key));
+  target.origin = origin;
+  target.source = source;
+  if (RefusedByRule(session, target, key.index, value)) return false;
+  return ChangeParam(session, target, key.index, value);
+}
+
+bool SetParamName(Session& session, const ParamKey& key, std::string_view name, ChangeOrigin origin,
+                  const void* source) {
+  ParamTarget target = EditedTarget(session, key.group, InstanceOf(session, key));
+  target.origin = origin;
+  target.source = source;
+  return ChangeName(session, target, name);
 }
 
 bool ChangeParam(Session& session, const ParamTarget& target, int index, int value) {
@@ -105,19 +152,20 @@ bool ChangeParam(Session& session, const ParamTarget& target, int index, int val
   }
   const BlockRef ref = BlockOfTarget(target);
   if (target.views) {
-    ParamUpdate update{target.group, target.instance, index, value, TextFor(session, target, *def, value),
-                       session.edit.SuppressSend};
+    const ParamUpdate update{target.group, target.instance, index, value, TextFor(session, target, *def, value),
+                             OriginOf(session, target), target.source};
     session.hub.Notify(session.edit, update);
     CoupleMixer(session, target, update);
     if (target.group == ParamGroup::PatchCommon && index == 13 && session.hub.onStructure) {
-      session.hub.onStructure(StructureChange{value, session.edit.EditMode, !session.edit.SuppressSend});
+      session.hub.onStructure(
+          StructureChange{value, session.edit.EditMode, OriginSends(OriginOf(session, target))});
     }
   }
   if (!target.store) return true;
   if (value < 0 || value > MaxOf(def->encoding)) return false;
   const Bytes bytes = EncodeValue(def->encoding, value);
   PutBlockBytes(session.images, ref, index, bytes);
-  if (SendAllowed(session, target.group)) Send(session, ref, index, bytes);
+  if (SendAllowed(session, target)) Send(session, ref, index, bytes);
   return true;
 }
 
@@ -128,12 +176,12 @@ bool ChangeName(Session& session, const ParamTarget& target, std::string_view na
   const auto bytes = EncodeName(name);
   if (target.views) {
     session.hub.Notify(session.edit, ParamUpdate{target.group, target.instance, 0, 0, DecodeName(bytes),
-                                                 session.edit.SuppressSend});
+                                                 OriginOf(session, target), target.source});
   }
   if (!target.store) return true;
   const BlockRef ref = BlockOfTarget(target);
   PutBlockBytes(session.images, ref, 0, bytes);
-  if (SendAllowed(session, target.group)) Send(session, ref, 0, bytes);
+  if (SendAllowed(session, target)) Send(session, ref, 0, bytes);
   return true;
 }
 
@@ -145,9 +193,10 @@ bool ChangeWaveBlock(Session& session, const ParamTarget& target, int index, Byt
     const int groupType = bytes[0];
     const int id = DecodeValue(ValueEncoding::FourDigit, bytes.subspan(1, 4));
     const int left = DecodeValue(ValueEncoding::FourDigit, bytes.subspan(5, 4));
-    const bool moveSlider = session.edit.SuppressSend;
+    const ChangeOrigin origin = OriginOf(session, target);
     auto notify = [&](int at, int value, std::string text) {
-      session.hub.Notify(session.edit, ParamUpdate{target.group, target.instance, at, value, std::move(text), moveSlider});
+      session.hub.Notify(session.edit,
+                         ParamUpdate{target.group, target.instance, at, value, std::move(text), origin, target.source});
     };
     notify(index, groupType, TableText(ValueTable::WaveGroupTexts, groupType));
     notify(index + 1, id, RuleText(DisplayRule::OffOr, ValueTable::None, id));
@@ -160,24 +209,22 @@ bool ChangeWaveBlock(Session& session, const ParamTarget& target, int index, Byt
   if (!target.store) return true;
   const BlockRef ref = BlockOfTarget(target);
   PutBlockBytes(session.images, ref, index, bytes);
-  if (SendAllowed(session, target.group)) Send(session, ref, index, bytes);
+  if (SendAllowed(session, target)) Send(session, ref, index, bytes);
   return true;
 }
 
 bool SetPatchCommonParam(Session& session, int index, int value) {
-  return ChangeParam(session, EditedTarget(session, ParamGroup::PatchCommon, 0), index, value);
+  return SetParam(session, {ParamGroup::PatchCommon, 0, index}, value);
 }
 
-bool SetTmtParam(Session& session, int index, int value) {
-  return ChangeParam(session, EditedTarget(session, ParamGroup::Tmt, 0), index, value);
-}
+bool SetTmtParam(Session& session, int index, int value) { return SetParam(session, {ParamGroup::Tmt, 0, index}, value); }
 
 bool SetToneParam(Session& session, int tone, int index, int value) {
-  return ChangeParam(session, EditedTarget(session, ParamGroup::Tone, tone), index, value);
+  return SetParam(session, {ParamGroup::Tone, tone, index}, value);
 }
 
 bool SetSKeyParam(Session& session, int sKey, int index, int value) {
-  return ChangeParam(session, EditedTarget(session, ParamGroup::SKey, sKey), index, value);
+  return SetParam(session, {ParamGroup::SKey, sKey, index}, value);
 }
 
 bool SendSKeyParam(Session& session, int sKey, int index, ByteView data) {
@@ -195,29 +242,29 @@ bool SendSKeyParam(Session& session, int sKey, int index, ByteView data) {
 }
 
 bool SetRhythmCommonParam(Session& session, int index, int value) {
-  return ChangeParam(session, EditedTarget(session, ParamGroup::RhythmCommon, 0), index, value);
+  return SetParam(session, {ParamGroup::RhythmCommon, 0, index}, value);
 }
 
 bool SetRhythmToneParam(Session& session, int key, int index, int value) {
   if (index >= kRhythmWaveBase && index < kRhythmWaveBase + kRhythmWaveCount * kRhythmWaveStride) return false;
-  return ChangeParam(session, EditedTarget(session, ParamGroup::RhythmTone, key), index, value);
+  return SetParam(session, {ParamGroup::RhythmTone, key, index}, value);
 }
 
 bool SetRhythmWaveParam(Session& session, int key, int index, int value) {
   if (index < kRhythmWaveBase || index >= kRhythmWaveBase + kRhythmWaveCount * kRhythmWaveStride) return false;
-  return ChangeParam(session, EditedTarget(session, ParamGroup::RhythmTone, key), index, value);
+  return SetParam(session, {ParamGroup::RhythmTone, key, index}, value);
 }
 
 bool SetPatchName(Session& session, std::string_view name) {
-  return ChangeName(session, EditedTarget(session, ParamGroup::PatchCommon, 0), name);
+  return SetParamName(session, {ParamGroup::PatchCommon, 0, 0}, name);
 }
 
 bool SetRhythmName(Session& session, std::string_view name) {
-  return ChangeName(session, EditedTarget(session, ParamGroup::RhythmCommon, 0), name);
+  return SetParamName(session, {ParamGroup::RhythmCommon, 0, 0}, name);
 }
 
 bool SetRhythmToneName(Session& session, int key, std::string_view name) {
-  return ChangeName(session, EditedTarget(session, ParamGroup::RhythmTone, key), name);
+  return SetParamName(session, {ParamGroup::RhythmTone, key, 0}, name);
 }
 
 bool SetToneWave(Session& session, int slot, int tone, ByteView bytes) {

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "core/common/bytes.h"
+#include "core/editing/change_origin.h"
+#include "core/editing/observer_hub.h"
 #include "core/editing/param_catalogue.h"
 
 namespace brenmar {
@@ -64,6 +66,21 @@ struct AuditionSettings {
 // nothing is sent.
 bool AuditionKey(Session& session, int status, const AuditionSettings& settings = {});
 
+// The one way into the change path: a parameter of the edited area by its key, from anywhere
+// (a control, a grid, the mixer, a drag, later undo and scripts). A key with the current
+// instance follows CurrentTone, CurrentKey, CurrentSKey or CurrentPart at the time of the
+// change. Shows the value in every view (each follows except `source`, the control that made
+// it), stores it and, for an origin that sends and unless views are being filled, sends it as
+// one DT1. Returns false when nothing was stored (no such parameter, a value that does not fit,
+// or a rule of the parameter refused it).
+bool SetParam(Session& session, const ParamKey& key, int value, ChangeOrigin origin = ChangeOrigin::User,
+              const void* source = nullptr);
+// The same for a name parameter (index 0 of a group that has one).
+bool SetParamName(Session& session, const ParamKey& key, std::string_view name,
+                  ChangeOrigin origin = ChangeOrigin::User, const void* source = nullptr);
+// The instance a key stands for now.
+int InstanceOf(const Session& session, const ParamKey& key);
+
 // The change at an explicit place: used by the operations above, by view fills and by
 // received changes. `views` false writes the image (and sends) without touching windows;
 // `store` false shows the value without writing or sending it.
@@ -73,6 +90,9 @@ struct ParamTarget {
   int instance = 0;
   bool views = true;
   bool store = true;  // false: show only (fills from the image itself)
+  // A user change made while views are being filled (`SuppressSend`) counts as a fill.
+  ChangeOrigin origin = ChangeOrigin::User;
+  const void* source = nullptr;  // the control that made the change
 };
 bool ChangeParam(Session& session, const ParamTarget& target, int index, int value);
 bool ChangeName(Session& session, const ParamTarget& target, std::string_view name);

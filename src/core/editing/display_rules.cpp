@@ -92,6 +92,11 @@ std::string RuleText(DisplayRule rule, ValueTable table, int v) {
       return Number(10 * freqs[static_cast<std::size_t>(v)]) + " Hz";
     }
     case DisplayRule::EqGain: return Number(v - 15) + " dB";
+    case DisplayRule::VoiceReserve: return v == 64 ? "FULL" : Number(v);
+    case DisplayRule::EffectSource: return v == 0 ? " PERFORM" : " PART " + Number(v);
+    case DisplayRule::VelocityCurve: return v == 0 ? "_" : Number(v);
+    case DisplayRule::BendRange: return v == 25 ? "PTCH" : Number(v);
+    case DisplayRule::PortaTime: return v == 128 ? "PTCH" : Number(v);
   }
   return {};
 }

@@ -39,6 +39,11 @@ enum class DisplayRule {
   EqLowFreq,      // FreqTable3 entry v, " Hz"
   EqHighFreq,     // ten times FreqTable3 entry v, " Hz"
   EqGain,         // v - 15, " dB"
+  VoiceReserve,   // 64 shows "FULL", else v
+  EffectSource,   // 0 shows " PERFORM", else " PART " + v
+  VelocityCurve,  // 0 shows "_", else v
+  BendRange,      // 25 shows "PTCH", else v
+  PortaTime,      // 128 shows "PTCH", else v
 };
 
 // The text of `value` by `rule`; `table` serves the Table rule. Values a rule has no text for

@@ -13,7 +13,9 @@ int CurrentInstanceOf(const EditContext& context, ParamGroup group) {
     case ParamGroup::Tone: return context.CurrentTone;
     case ParamGroup::SKey: return context.CurrentSKey;
     case ParamGroup::RhythmTone: return context.CurrentKey;
-    case ParamGroup::ScaleTune: return -100;  // no current part of the scale tune grid
+    case ParamGroup::PerformancePart: return context.CurrentPart;
+    case ParamGroup::ScaleTune:
+    case ParamGroup::PerformanceMidi: return -100;  // no current instance
     default: return 0;
   }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/common/bytes.h"
+#include "core/editing/change_origin.h"
 #include "core/editing/param_catalogue.h"
 #include "core/editing/selected_program.h"
 
@@ -35,9 +36,12 @@ struct ParamUpdate {
   int index = 0;
   int value = 0;
   std::string text;
-  // Set while views are being filled: the slider follows the value. While the user drags, it
-  // is clear and the slider is left alone.
-  bool moveSlider = false;
+  ChangeOrigin origin = ChangeOrigin::User;
+  // The control that made the change, if one did. Every control showing the parameter follows
+  // the change except that one, so a slider never fights the hand that moves it.
+  const void* source = nullptr;
+
+  bool Moves(const void* control) const { return source == nullptr || source != control; }
 };
 
 // A whole block was stored into the image (received, loaded or pasted).
@@ -45,6 +49,9 @@ struct BlockRefresh {
   ParamGroup group = ParamGroup::PatchCommon;
   int slot = 0;
   int instance = 0;
+  // -1: the group's own block. Otherwise another block of the same area that has no parameter
+  // group of its own yet (the performance's MFX, chorus and reverb blocks, by block code).
+  int block = -1;
 };
 
 // The patch structure changed between "4-TONES" (0) and "MULTI-PARTIAL" (1).
@@ -100,6 +107,8 @@ class ObserverHub {
   std::function<void(Mode)> selectView;
   // The patch or rhythm window's number, name and category labels of a selected program.
   std::function<void(const SelectedProgram&)> onProgramSelected;
+  // The performance window's number and name labels of a selected performance.
+  std::function<void(const SelectedPerformance&)> onPerformanceSelected;
   // The keyboard-thru sender for auditions. Unset, the short message goes to the link's output.
   std::function<void(Byte status, Byte data1, Byte data2)> sendShort;
 

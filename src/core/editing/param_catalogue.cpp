@@ -22,6 +22,9 @@ constexpr GroupInfo kGroups[] = {
     {ParamGroup::SystemCommon, "system common", Layout::System, kBlockCommon, 1, 30},
     {ParamGroup::SystemEq, "system EQ", Layout::System, kBlockMfx, 1, 33},
     {ParamGroup::ScaleTune, "part scale tune", Layout::System, kBlockRepeat16, 32, 12},
+    {ParamGroup::PerformanceCommon, "performance common", Layout::Performance, kBlockCommon, 1, 53},
+    {ParamGroup::PerformanceMidi, "performance MIDI", Layout::Performance, kBlockRepeat16, 16, 12},
+    {ParamGroup::PerformancePart, "performance part", Layout::Performance, kBlockRepeat32, 32, 33},
 };
 
 // One row as the tables are written; the width follows from the encoding (names: 12 bytes).
@@ -35,6 +38,7 @@ struct Row {
   T table = T::None;
   T menu = T::None;
   E encoding = E::Plain;
+  std::string heading = {};
 };
 
 class Builder {
@@ -43,7 +47,7 @@ class Builder {
   void Add(const Row& row) {
     const int width = row.rule == R::Name ? static_cast<int>(kNameLength) : static_cast<int>(EncodedWidth(row.encoding));
     defs_.push_back(ParamDef{group_, row.index, row.label, row.control, row.min, row.max, row.rule, row.table,
-                             row.menu, row.encoding, width});
+                             row.menu, row.encoding, width, row.heading});
   }
   void AddAll(std::initializer_list<Row> rows) {
     for (const Row& row : rows) Add(row);
@@ -407,6 +411,75 @@ std::vector<ParamDef> BuildScaleTune() {
   return b.Take();
 }
 
+std::vector<ParamDef> BuildPerformanceCommon() {
+  Builder b(ParamGroup::PerformanceCommon);
+  b.AddAll({
+      Name(),
+      {12, "Solo Part", C::Menu, 0, 32, R::OffOr, T::None, T::SoloPartMenu},
+      {13, "MFX Control Channel", C::Menu, 0, 16, R::ChannelOrOff, T::None, T::MfxChannelMenu},
+      {14, "MFX Control MIDI 1", C::Switch, 0, 1, R::Switch},
+      {15, "MFX Control MIDI 2", C::Switch, 0, 1, R::Switch},
+  });
+  for (int p = 0; p < kPartCount; ++p) {
+    b.Add({kVoiceReserveIndex + p, "Voice Reserve " + std::to_string(p + 1), C::HSlider, 0, 64, R::VoiceReserve});
+  }
+  const char* const sources[] = {"MFX 1 Source", "MFX 2 Source", "MFX 3 Source", "Chorus Source", "Reverb Source"};
+  for (int i = 0; i < 5; ++i) {
+    b.Add({kEffectSourceIndex + i, sources[i], C::Menu, 0, 32, R::EffectSource, T::None, T::EffectSourceMenu});
+  }
+  return b.Take();
+}
+
+std::vector<ParamDef> BuildPerformanceMidi() {
+  // The labels are the rows of the MIDI filter table, written as the instrument's list has them.
+  Builder b(ParamGroup::PerformanceMidi);
+  const char* const switches[] = {" Program Change", " Bank Select", " Bender",     " Poly Key Pressure",
+                                  " Channel Pressure", " Modulation", " Volume",     " Pan",
+                                  " Expression",      " Hold-1",      " Phase Lock"};
+  for (int k = 0; k < 11; ++k) b.Add({k, switches[k], C::Switch, 0, 1, R::Switch});
+  b.Add({11, " Velocity Curve Type", C::Stepper, 0, 4, R::VelocityCurve});
+  return b.Take();
+}
+
+std::vector<ParamDef> BuildPerformancePart() {
+  Builder b(ParamGroup::PerformancePart);
+  b.AddAll({
+      {0, "Receive Channel", C::HSlider, 0, 15, R::PlusOne, T::None, T::None, E::Plain, "Chn"},
+      {1, "Receive Switch", C::HSlider, 0, 1, R::OnOff, T::None, T::None, E::Plain, "R-Sw"},
+      {2, "Receive Midi1", C::HSlider, 0, 1, R::OnOff, T::None, T::None, E::Plain, "R-M1"},
+      {3, "Receive Midi2", C::HSlider, 0, 1, R::OnOff, T::None, T::None, E::Plain, "R-M2"},
+      // Bank select MSB, LSB and program number travel together.
+      {kPartProgramIndex, "Program", C::Hidden, 0, 128 * 128 * 128 - 1, R::None, T::None, T::None, E::ProgramSelect,
+       "Bank"},
+      {7, "Level", C::HSlider, 0, 127, R::Plain, T::None, T::None, E::Plain, "Lev"},
+      {8, "Pan", C::HSlider, 0, 127, R::Table, T::PanTexts, T::None, E::Plain, "Pan"},
+      {9, "Coarse Tune", C::HSlider, 16, 112, R::Minus64, T::None, T::None, E::Plain, "C-Tn"},
+      {10, "Fine Tune", C::HSlider, 14, 114, R::Minus64, T::None, T::None, E::Plain, "F-Tn"},
+      {11, "Mono / Poly", C::HSlider, 0, 2, R::Table, T::PartModeTexts, T::None, E::Plain, "Mode"},
+      {12, "Legato Switch", C::HSlider, 0, 2, R::Table, T::OffOnPatchTexts, T::None, E::Plain, "LgSw"},
+      {13, "Pitch Bend Range", C::HSlider, 0, 25, R::BendRange, T::None, T::None, E::Plain, "PitB"},
+      {14, "Portamento Switch", C::HSlider, 0, 2, R::Table, T::OffOnPatchTexts, T::None, E::Plain, "PoSw"},
+      {15, "Portamento Time", C::HSlider, 0, 128, R::PortaTime, T::None, T::None, E::TwoDigit, "PoTm"},
+      {17, "Cutoff Offset", C::HSlider, 0, 127, R::Minus64, T::None, T::None, E::Plain, "CutO"},
+      {18, "Resonance Offset", C::HSlider, 0, 127, R::Minus64, T::None, T::None, E::Plain, "ResO"},
+      {19, "Attack Time Offset", C::HSlider, 0, 127, R::Minus64, T::None, T::None, E::Plain, "Attk"},
+      {20, "Release Time Offset", C::HSlider, 0, 127, R::Minus64, T::None, T::None, E::Plain, "Rel"},
+      {21, "Octave Shift", C::HSlider, 61, 67, R::Minus64, T::None, T::None, E::Plain, "OctS"},
+      {22, "Velocity Sens Offset", C::HSlider, 1, 127, R::Minus64, T::None, T::None, E::Plain, "VSen"},
+      {kPartKeyLowerIndex, "Keyboard Range Lower", C::ZoneDrag, 0, 127, R::NoteName, T::None, T::None, E::Plain, "KbdL"},
+      {kPartKeyUpperIndex, "Keyboard Range Upper", C::ZoneDrag, 0, 127, R::NoteName, T::None, T::None, E::Plain, "KbdU"},
+      {25, "Keybrd Fade Width LO", C::HSlider, 0, 127, R::Plain, T::None, T::None, E::Plain, "KFdL"},
+      {26, "Keybrd Fade Width UP", C::HSlider, 0, 127, R::Plain, T::None, T::None, E::Plain, "KFdU"},
+      {27, "Mute Switch", C::HSlider, 0, 1, R::Table, T::MuteTexts, T::None, E::Plain, "MutS"},
+      {28, "Dry Send Level", C::HSlider, 0, 127, R::Plain, T::None, T::None, E::Plain, "Dry"},
+      {29, "Chorus Send Level", C::HSlider, 0, 127, R::Plain, T::None, T::None, E::Plain, "Chor"},
+      {30, "Reverb Send Level", C::HSlider, 0, 127, R::Plain, T::None, T::None, E::Plain, "Revb"},
+      {31, "Output Assign", C::HSlider, 0, 13, R::Table, T::PartOutputTexts, T::None, E::Plain, "OutA"},
+      {32, "MFX Select", C::HSlider, 0, 2, R::Table, T::PartMfxTexts, T::None, E::Plain, "OMFX"},
+  });
+  return b.Take();
+}
+
 struct GroupTable {
   std::vector<ParamDef> defs;
   std::vector<int> byIndex;     // entry starting at each byte, -1 for none
@@ -440,6 +513,9 @@ const std::array<GroupTable, std::size(kAllParamGroups)>& Tables() {
       MakeTable(ParamGroup::SystemCommon, BuildSystemCommon()),
       MakeTable(ParamGroup::SystemEq, BuildSystemEq()),
       MakeTable(ParamGroup::ScaleTune, BuildScaleTune()),
+      MakeTable(ParamGroup::PerformanceCommon, BuildPerformanceCommon()),
+      MakeTable(ParamGroup::PerformanceMidi, BuildPerformanceMidi()),
+      MakeTable(ParamGroup::PerformancePart, BuildPerformancePart()),
   };
   return tables;
 }
@@ -468,10 +544,26 @@ const ParamDef* ParamCovering(ParamGroup group, int index) {
 
 std::string DisplayText(const ParamDef& def, int value) { return RuleText(def.rule, def.table, value); }
 
+std::string RangeText(const ParamDef& def) {
+  std::string label = def.label;
+  while (!label.empty() && label.front() == ' ') label.erase(label.begin());
+  if (def.IsName()) return label;
+  std::string low = DisplayText(def, def.min);
+  std::string high = DisplayText(def, def.max);
+  if (low.empty() || high.empty()) return label;
+  auto trim = [](std::string& t) {
+    while (!t.empty() && t.front() == ' ') t.erase(t.begin());
+  };
+  trim(low);
+  trim(high);
+  return label + ": " + low + " \u2026 " + high;
+}
+
 Area AreaOfGroup(ParamGroup group) {
   switch (GroupOf(group).layout) {
     case Layout::Patch: return Area::Patch;
     case Layout::Rhythm: return Area::Rhythm;
+    case Layout::Performance: return Area::Performance;
     default: return Area::System;
   }
 }

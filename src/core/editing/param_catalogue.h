@@ -23,12 +23,16 @@ enum class ParamGroup {
   SystemCommon,
   SystemEq,
   ScaleTune,
+  PerformanceCommon,
+  PerformanceMidi,  // the MIDI filters of channel n
+  PerformancePart,
 };
 
 inline constexpr ParamGroup kAllParamGroups[] = {
-    ParamGroup::PatchCommon,  ParamGroup::Tmt,        ParamGroup::Tone,
-    ParamGroup::SKey,         ParamGroup::RhythmCommon, ParamGroup::RhythmTone,
-    ParamGroup::SystemCommon, ParamGroup::SystemEq,   ParamGroup::ScaleTune,
+    ParamGroup::PatchCommon,       ParamGroup::Tmt,             ParamGroup::Tone,
+    ParamGroup::SKey,              ParamGroup::RhythmCommon,    ParamGroup::RhythmTone,
+    ParamGroup::SystemCommon,      ParamGroup::SystemEq,        ParamGroup::ScaleTune,
+    ParamGroup::PerformanceCommon, ParamGroup::PerformanceMidi, ParamGroup::PerformancePart,
 };
 
 // Which control a window builds for a parameter.
@@ -42,6 +46,7 @@ enum class ControlKind {
   Name,        // a rename box over the name label
   ZoneDrag,    // dragged on a keyboard or velocity row, shown by a label
   WaveSelect,  // chosen in the wave selector
+  Stepper,     // a value label; a click steps to the next value, after the last back to the first
   Hidden,      // no control of its own
 };
 
@@ -59,6 +64,7 @@ struct ParamDef {
   ValueTable menu = ValueTable::None;   // pop-up menu or list items, value = item index
   ValueEncoding encoding = ValueEncoding::Plain;
   int width = 1;  // bytes in the block
+  std::string heading;  // short column heading where a grid shows the parameter ("Lev")
 
   bool IsName() const { return rule == DisplayRule::Name; }
 };
@@ -85,8 +91,11 @@ const ParamDef* ParamCovering(ParamGroup group, int index);
 // names; the change operations look them up by the block's group instead).
 std::string DisplayText(const ParamDef& def, int value);
 
-// The area of a group for a slot: temporary Patch or Rhythm for the patch and rhythm groups,
-// System for the others.
+// "Level: 0 … 127": the label and the range as shown, for tooltips.
+std::string RangeText(const ParamDef& def);
+
+// The area of a group: temporary Patch or Rhythm for the patch and rhythm groups, the temporary
+// performance for the performance groups, System for the others.
 Area AreaOfGroup(ParamGroup group);
 
 // Rhythm wave blocks: four of 29 bytes from tone index 33; the wave selection (group type, id,
@@ -97,5 +106,15 @@ inline constexpr int kRhythmWaveCount = 4;
 inline constexpr int kToneWaveIndex = 39;
 inline constexpr int kWaveBlockLength = 13;
 inline int RhythmWaveSelectIndex(int wave) { return kRhythmWaveBase + 1 + kRhythmWaveStride * wave; }
+
+// Performance: the voice reserves of the 32 parts in the common block, the program select of a
+// part (bank select MSB, LSB, program number: one three-byte value) and its keyboard range.
+inline constexpr int kVoiceReserveIndex = 16;
+inline constexpr int kEffectSourceIndex = 48;  // MFX 1..3, chorus, reverb
+inline constexpr int kPartProgramIndex = 4;
+inline constexpr int kPartKeyLowerIndex = 23;
+inline constexpr int kPartKeyUpperIndex = 24;
+inline constexpr int kPartReceiveSwitchIndex = 1;
+inline constexpr int kMidiFilterCount = 12;
 
 }  // namespace brenmar

@@ -74,6 +74,22 @@ void RefreshStoredBlock(Session& session, const BlockRef& ref) {
       if (ref.block == kBlockCommon) RefreshRhythmCommon(session, ref.slot);
       if (ref.block == kBlockRepeat16) RefreshRhythmTone(session, ref.slot, ref.index);
       return;
+    case Area::Performance: {
+      SuppressSendScope fill(session.edit);
+      if (ref.block == kBlockCommon) {
+        FillViews(session, ParamTarget{ParamGroup::PerformanceCommon, 0, 0, true});
+        session.hub.NotifyBlock({ParamGroup::PerformanceCommon, 0, 0});
+      } else if (ref.block == kBlockRepeat16) {
+        FillViews(session, ParamTarget{ParamGroup::PerformanceMidi, 0, ref.index, true});
+        session.hub.NotifyBlock({ParamGroup::PerformanceMidi, 0, ref.index});
+      } else if (ref.block == kBlockRepeat32) {
+        FillViews(session, ParamTarget{ParamGroup::PerformancePart, 0, ref.index, true});
+        session.hub.NotifyBlock({ParamGroup::PerformancePart, 0, ref.index});
+      } else {
+        session.hub.NotifyBlock({ParamGroup::PerformanceCommon, 0, 0, ref.block});
+      }
+      return;
+    }
     case Area::System:
       if (ref.block == kBlockCommon) session.hub.NotifyBlock({ParamGroup::SystemCommon, 0, 0});
       if (ref.block == kBlockMfx) session.hub.NotifyBlock({ParamGroup::SystemEq, 0, 0});

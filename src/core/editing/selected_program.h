@@ -20,4 +20,15 @@ struct SelectedProgram {
   int category = 0;        // patches only
 };
 
+// A performance chosen by bank select (MSB 85), LSB and program number, for the performance
+// window's number and name labels.
+struct SelectedPerformance {
+  int msb = 0;
+  int lsb = 0;
+  int program = 0;
+  bool known = false;      // a bank the name tables cover
+  std::string numberText;  // "PR-B: 001"
+  std::string name;
+};
+
 }  // namespace brenmar

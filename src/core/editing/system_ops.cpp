@@ -6,17 +6,17 @@
 namespace brenmar {
 
 bool SetSystemCommon(Session& session, int offset, int value) {
-  return ChangeParam(session, ParamTarget{ParamGroup::SystemCommon, 0, 0, true}, offset, value);
+  return SetParam(session, {ParamGroup::SystemCommon, 0, offset}, value);
 }
 
 bool SetSystemEq(Session& session, int offset, int value) {
-  return ChangeParam(session, ParamTarget{ParamGroup::SystemEq, 0, 0, true}, offset, value);
+  return SetParam(session, {ParamGroup::SystemEq, 0, offset}, value);
 }
 
 bool SetSystemSwitch(Session& session, int offset, int value) { return SetSystemCommon(session, offset, value); }
 
 bool SetScaleTune(Session& session, int part, int key, int value) {
-  return ChangeParam(session, ParamTarget{ParamGroup::ScaleTune, 0, part, true}, key, value);
+  return SetParam(session, {ParamGroup::ScaleTune, part, key}, value);
 }
 
 void ShowSystemCommon(Session& session) { FillViews(session, ParamTarget{ParamGroup::SystemCommon, 0, 0, true}); }

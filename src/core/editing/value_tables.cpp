@@ -55,6 +55,14 @@ constexpr ValueTableInfo kTables[] = {
     {ValueTable::SystemMixMenu, "Mix", 0, 1},
     {ValueTable::SystemClockMenu, "Clk", 0, 1},
     {ValueTable::SoundModeButtons, "sound mode", 0, 4},
+    {ValueTable::PartModeTexts, "part mono/poly", 0, 2},
+    {ValueTable::OffOnPatchTexts, "part switch", 0, 2},
+    {ValueTable::MuteTexts, "part mute", 0, 1},
+    {ValueTable::PartOutputTexts, "part output", 0, 13},
+    {ValueTable::PartMfxTexts, "part MFX", 0, 2},
+    {ValueTable::SoloPartMenu, "solo part", 0, 32},
+    {ValueTable::MfxChannelMenu, "MFX control channel", 0, 16},
+    {ValueTable::EffectSourceMenu, "effect source", 0, 32},
 };
 
 using Entries = std::vector<std::string>;
@@ -179,6 +187,32 @@ Entries Build(ValueTable table) {
     case ValueTable::SystemMixMenu: return {"MIX", "PARALLEL"};
     case ValueTable::SystemClockMenu: return {"INTERNAL", "MIDI"};
     case ValueTable::SoundModeButtons: return {"", "", "GM 1", "GM 2", "GS"};
+    case ValueTable::PartModeTexts: return {"POLY", "MON", "PTCH"};
+    case ValueTable::OffOnPatchTexts: return {"OFF", "ON", "PTCH"};
+    case ValueTable::MuteTexts: return {"OFF", "MUTE"};
+    case ValueTable::PartOutputTexts: {
+      Entries e = {"MFX", "A", "B", "C", "D"};
+      for (int i = 1; i <= 8; ++i) e.push_back("OUT " + std::to_string(i));
+      e.push_back("PTCH");
+      return e;
+    }
+    case ValueTable::PartMfxTexts: return {"MFX1", "MFX2", "MFX3"};
+    case ValueTable::SoloPartMenu: {
+      Entries e = {"OFF"};
+      for (int i = 1; i <= 32; ++i) e.push_back("PART " + std::to_string(i));
+      return e;
+    }
+    case ValueTable::MfxChannelMenu: {
+      Entries e;
+      for (int i = 1; i <= 16; ++i) e.push_back("CHN. " + std::to_string(i));
+      e.push_back("OFF");
+      return e;
+    }
+    case ValueTable::EffectSourceMenu: {
+      Entries e = {"PERFORM"};
+      for (int i = 1; i <= 32; ++i) e.push_back("PART " + std::to_string(i));
+      return e;
+    }
   }
   return {};
 }

@@ -60,6 +60,15 @@ enum class ValueTable {
   SystemMixMenu,
   SystemClockMenu,
   SoundModeButtons,
+  // The performance and its parts.
+  PartModeTexts,
+  OffOnPatchTexts,
+  MuteTexts,
+  PartOutputTexts,
+  PartMfxTexts,
+  SoloPartMenu,
+  MfxChannelMenu,
+  EffectSourceMenu,
 };
 
 struct ValueTableInfo {

@@ -50,6 +50,7 @@ void FillViews(Session& session, const ParamTarget& target) {
   ParamTarget views = target;
   views.views = true;
   views.store = false;
+  views.origin = ChangeOrigin::Fill;
   for (const ParamDef& def : Catalogue(target.group)) {
     const auto at = ByteView(block).subspan(static_cast<std::size_t>(def.index));
     if (def.IsName()) {

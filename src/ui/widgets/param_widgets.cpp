@@ -3,13 +3,14 @@
 #include <stdexcept>
 
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QHBoxLayout>
 
 #include "core/editing/change_ops.h"
-#include "core/editing/system_ops.h"
 #include "core/session.h"
 #include "ui/shell/entry_helpers.h"
 
@@ -17,51 +18,19 @@ namespace brenmar {
 
 namespace {
 
-int InstanceNow(const Session& session, const ParamKey& key) {
-  if (key.instance != kCurrentInstance) return key.instance;
-  switch (key.group) {
-    case ParamGroup::Tone: return session.edit.CurrentTone;
-    case ParamGroup::RhythmTone: return session.edit.CurrentKey;
-    case ParamGroup::SKey: return session.edit.CurrentSKey;
-    default: return 0;
-  }
-}
-
-bool IsRhythmWaveIndex(int index) {
-  return index >= kRhythmWaveBase && index < kRhythmWaveBase + kRhythmWaveStride * kRhythmWaveCount;
-}
-
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
 ChangeFn ChangeOperation(Session& session, const ParamKey& key) {
-  return [&session, key](int value) {
-    const int instance = InstanceNow(session, key);
-    switch (key.group) {
-      case ParamGroup::PatchCommon: SetPatchCommonParam(session, key.index, value); return;
-      case ParamGroup::Tmt: SetTmtParam(session, key.index, value); return;
-      case ParamGroup::Tone: SetToneParam(session, instance, key.index, value); return;
-      case ParamGroup::SKey: SetSKeyParam(session, instance, key.index, value); return;
-      case ParamGroup::RhythmCommon: SetRhythmCommonParam(session, key.index, value); return;
-      case ParamGroup::RhythmTone:
-        if (IsRhythmWaveIndex(key.index)) {
-          SetRhythmWaveParam(session, instance, key.index, value);
-        } else {
-          SetRhythmToneParam(session, instance, key.index, value);
-        }
-        return;
-      case ParamGroup::SystemCommon:
-        if (key.index >= 10 && key.index <= 12) {
-          SetSystemSwitch(session, key.index, value);
-        } else {
-          SetSystemCommon(session, key.index, value);
-        }
-        return;
-      case ParamGroup::SystemEq: SetSystemEq(session, key.index, value); return;
-      case ParamGroup::ScaleTune: SetScaleTune(session, instance, key.index, value); return;
-    }
+  return [&session, key](int value, const void* source) {
+    SetParam(session, key, value, ChangeOrigin::User, source);
   };
+}
+
+void DescribeControl(QWidget* widget, const ParamDef& def) {
+  widget->setToolTip(Text(RangeText(def)));
+  widget->setAccessibleName(Text(def.label).trimmed());
 }
 
 const ParamDef& DefOf(const ParamKey& key) {
@@ -83,20 +52,29 @@ ParamSlider::ParamSlider(Session& session, const ParamKey& key, ChangeFn change,
       change_(std::move(change)) {
   setRange(def_.min, def_.max);
   setFocusPolicy(Qt::StrongFocus);
+  DescribeControl(this, def_);
   last_ = value();
   connect(this, &QSlider::valueChanged, this, &ParamSlider::OnValueChanged);
   watch_ = WatchHandle(session.hub, session.hub.Watch(key, [this](const ParamUpdate& update) {
-    if (!update.moveSlider) return;
-    // Whoever fills the views has SuppressSend set already; the scope only makes sure.
-    SuppressSendScope fill(session_.edit);
+    if (!update.Moves(this) || isSliderDown()) return;
+    following_ = true;
     setValue(update.value);
+    following_ = false;
   }));
+}
+
+void ParamSlider::wheelEvent(QWheelEvent* event) {
+  if (!hasFocus()) {
+    event->ignore();  // the scroll area behind it scrolls instead
+    return;
+  }
+  QSlider::wheelEvent(event);
 }
 
 void ParamSlider::OnValueChanged(int value) {
   const int previous = last_;
   last_ = value;
-  if (session_.edit.SuppressSend) return;
+  if (following_ || session_.edit.SuppressSend) return;
   if (adjust_) {
     const int taken = adjust_(value, previous);
     if (taken != value) {
@@ -104,11 +82,27 @@ void ParamSlider::OnValueChanged(int value) {
       return;
     }
   }
-  if (change_) change_(value);
+  if (change_) change_(value, this);
   Q_EMIT UserMoved(value);
 }
 
 // ---------------------------------------------------------------------------------------------
+
+ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+ClickLabel::ClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void ClickLabel::keyPressEvent(QKeyEvent* event) {
+  if (!event->isAutoRepeat() &&
+      (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    Q_EMIT Clicked();
+    event->accept();
+    return;
+  }
+  QLabel::keyPressEvent(event);
+}
 
 void ClickLabel::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
@@ -126,6 +120,7 @@ ParamValueLabel::ParamValueLabel(Session& session, const ParamKey& key, ChangeFn
   setAlignment(Qt::AlignCenter);
   setMinimumWidth(48);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  DescribeControl(this, def_);
   if (def_.control == ControlKind::Menu && def_.menu != ValueTable::None) {
     menu_ = new QMenu(this);
     if (const ValueTableInfo* info = FindValueTable(def_.menu)) {
@@ -137,12 +132,14 @@ ParamValueLabel::ParamValueLabel(Session& session, const ParamKey& key, ChangeFn
       }
     }
     connect(menu_, &QMenu::triggered, this, [this](QAction* action) {
-      if (change_) change_(action->data().toInt());
+      if (change_) change_(action->data().toInt(), this);
     });
   }
   connect(this, &ClickLabel::Clicked, this, &ParamValueLabel::OnClicked);
-  watch_ = WatchHandle(session.hub,
-                       session.hub.Watch(key, [this](const ParamUpdate& update) { setText(Text(update.text)); }));
+  watch_ = WatchHandle(session.hub, session.hub.Watch(key, [this](const ParamUpdate& update) {
+    value_ = update.value;
+    setText(Text(update.text));
+  }));
 }
 
 void ParamValueLabel::OnClicked() {
@@ -150,6 +147,8 @@ void ParamValueLabel::OnClicked() {
     menu_->popup(mapToGlobal(rect().bottomLeft()));
   } else if (slider_) {
     CycleSliderValue(slider_);
+  } else if (def_.control == ControlKind::Stepper && change_) {
+    change_(value_ >= def_.max || value_ < def_.min ? def_.min : value_ + 1, this);
   }
 }
 
@@ -158,6 +157,17 @@ void ParamValueLabel::OnClicked() {
 SwitchPicture::SwitchPicture(Style style, QWidget* parent) : QWidget(parent), style_(style) {
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void SwitchPicture::keyPressEvent(QKeyEvent* event) {
+  if (!event->isAutoRepeat() &&
+      (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    Q_EMIT Clicked(value_ == 0 ? 1 : 0);
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 QSize SwitchPicture::sizeHint() const { return style_ == Style::Lamp ? QSize(34, 18) : QSize(40, 18); }
@@ -209,9 +219,9 @@ void SwitchPicture::mouseReleaseEvent(QMouseEvent* event) {
 
 ParamSwitch::ParamSwitch(Session& session, const ParamKey& key, ChangeFn change, Style style, QWidget* parent)
     : SwitchPicture(style, parent) {
-  DefOf(key);  // a switch for a parameter the catalogue lacks is a programming error
-  connect(this, &SwitchPicture::Clicked, this, [change = std::move(change)](int flipped) {
-    if (change) change(flipped);
+  DescribeControl(this, DefOf(key));
+  connect(this, &SwitchPicture::Clicked, this, [this, change = std::move(change)](int flipped) {
+    if (change) change(flipped, this);
   });
   watch_ = WatchHandle(session.hub,
                        session.hub.Watch(key, [this](const ParamUpdate& update) { SetValue(update.value); }));
@@ -222,6 +232,7 @@ ParamSwitch::ParamSwitch(Session& session, const ParamKey& key, ChangeFn change,
 ParamButtons::ParamButtons(Session& session, const ParamKey& key, ChangeFn change, QWidget* parent)
     : QWidget(parent) {
   const ParamDef& def = DefOf(key);
+  DescribeControl(this, def);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   for (int v = def.min; v <= def.max; ++v) {
@@ -236,7 +247,7 @@ ParamButtons::ParamButtons(Session& session, const ParamKey& key, ChangeFn chang
     connect(button, &QPushButton::clicked, this, [this, v, change] {
       // The picture follows the hub, not the click.
       Show(pressed_);
-      if (change) change(v);
+      if (change) change(v, this);
     });
   }
   Show(-1);
@@ -264,7 +275,9 @@ void ParamButtons::Show(int value) {
 
 // ---------------------------------------------------------------------------------------------
 
-ParamCaption::ParamCaption(const ParamKey& key, QWidget* parent) : QLabel(Text(DefOf(key).label), parent) {}
+ParamCaption::ParamCaption(const ParamKey& key, QWidget* parent) : QLabel(Text(DefOf(key).label), parent) {
+  setToolTip(Text(RangeText(DefOf(key))));
+}
 
 ParamCaption::ParamCaption(const QString& text, QWidget* parent) : QLabel(text, parent) {}
 

@@ -18,21 +18,25 @@ namespace brenmar {
 struct Session;
 
 // What a control does when the user changes it: the parameter's change operation, which shows,
-// stores and sends the value as one data set.
-using ChangeFn = std::function<void(int value)>;
+// stores and sends the value as one data set. `source` is the control, so that every other view
+// of the parameter follows and this one is left where the hand put it.
+using ChangeFn = std::function<void(int value, const void* source)>;
 
-// The change operation of a parameter by its group (a current-instance key follows
-// CurrentTone, CurrentKey or CurrentSKey at the time of the change). The effect master
-// switches of System common go through SetSystemSwitch.
+// The change path of a parameter (SetParam with the user as origin; a current-instance key
+// follows CurrentTone, CurrentKey, CurrentSKey or CurrentPart at the time of the change).
 ChangeFn ChangeOperation(Session& session, const ParamKey& key);
+
+// Tooltip and accessible name of a control from its catalogue entry.
+void DescribeControl(QWidget* widget, const ParamDef& def);
 
 // The catalogue entry of a key; never null for a key the catalogue has (throws otherwise, so a
 // window built from a wrong index fails at once rather than showing a dead control).
 const ParamDef& DefOf(const ParamKey& key);
 
-// A slider over the entry's range. The user's moves call the change operation; updates from
-// the hub move it only while views are being filled (moveSlider), and a move made then sends
-// nothing because the handler returns while SuppressSend is set.
+// A slider over the entry's range. The user's moves call the change operation; every change
+// the hub reports moves it, except its own and any while the user holds it, and a move made by
+// the hub sends nothing. The wheel only turns it once it has the focus, so scrolling a window
+// never edits a sound.
 class ParamSlider : public QSlider {
   Q_OBJECT
  public:
@@ -50,6 +54,9 @@ class ParamSlider : public QSlider {
   // After the change operation of a user move has run.
   void UserMoved(int value);
 
+ protected:
+  void wheelEvent(QWheelEvent* event) override;
+
  private:
   void OnValueChanged(int value);
 
@@ -59,24 +66,28 @@ class ParamSlider : public QSlider {
   ChangeFn change_;
   std::function<int(int, int)> adjust_;
   int last_ = 0;
+  bool following_ = false;  // the hub is moving it
   WatchHandle watch_;
 };
 
-// A label that reports clicks.
+// A label that reports clicks; with the focus, Space and Enter act as a click.
 class ClickLabel : public QLabel {
   Q_OBJECT
  public:
-  using QLabel::QLabel;
+  explicit ClickLabel(QWidget* parent = nullptr);
+  explicit ClickLabel(const QString& text, QWidget* parent = nullptr);
 
  Q_SIGNALS:
   void Clicked();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
-// The value text of a parameter. A click steps its slider (CycleSliderValue) or, for a menu
-// parameter, opens the pop-up menu of the entry's menu table; the chosen item is the value.
+// The value text of a parameter. A click steps its slider (CycleSliderValue), for a menu
+// parameter opens the pop-up menu of the entry's menu table (the chosen item is the value), and
+// for a stepper sets the next value of its range.
 class ParamValueLabel : public ClickLabel {
   Q_OBJECT
  public:
@@ -93,6 +104,7 @@ class ParamValueLabel : public ClickLabel {
   ChangeFn change_;
   QSlider* slider_ = nullptr;
   QMenu* menu_ = nullptr;
+  int value_ = 0;
   WatchHandle watch_;
 };
 
@@ -119,6 +131,7 @@ class SwitchPicture : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   Style style_;

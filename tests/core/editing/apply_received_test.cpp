@@ -29,7 +29,7 @@ TEST_F(ApplyReceivedTest, PanelEditOfTheShownToneFollowsWithoutEcho) {
   EXPECT_EQ(Apply({0x1F, 0x00, 0x22, 0x49}, {90}), ApplyOutcome::Views);
   ASSERT_EQ(updates.size(), 1u);
   EXPECT_EQ(updates[0].value, 90);
-  EXPECT_TRUE(updates[0].moveSlider);
+  EXPECT_EQ(updates[0].origin, ChangeOrigin::Received);
   EXPECT_EQ(At(2028 + 2004 * 32 + 400 + 137 + 73), 90);
   EXPECT_TRUE(wire.sysEx.empty());
   EXPECT_FALSE(s().edit.SuppressSend);
@@ -132,8 +132,7 @@ TEST_F(ApplyReceivedTest, SystemEqScaleTuneAndProgramSelection) {
 
 TEST_F(ApplyReceivedTest, OthersAreLeftToTheirOwners) {
   EXPECT_EQ(Apply({0x1F, 0x00, 0x02, 0x00}, {1}), ApplyOutcome::NotHandled);  // patch MFX
-  EXPECT_EQ(Apply({0x10, 0x00, 0x00, 0x00}, {1}), ApplyOutcome::NotHandled);  // performance
-  EXPECT_EQ(Apply({0x00, 0x00, 0x00, 0x0E}, {87, 64, 1}), ApplyOutcome::NotHandled);
+  EXPECT_EQ(Apply({0x20, 0x00, 0x00, 0x0C}, {1}), ApplyOutcome::NotHandled);  // user performance
   EXPECT_EQ(Apply({0x1F, 0x00, 0x00, 0x0E}, {}), ApplyOutcome::Ignored);
   EXPECT_EQ(Apply({0x1F, 0x00, 0x00, 0x0E}, {0x80}), ApplyOutcome::Ignored);
   EXPECT_EQ(At(2028 + 2004 * 32 + 14), 0);

@@ -32,15 +32,24 @@ TEST_F(ObserverHubTest, ToneWindowsFollowOnlyTheCurrentTone) {
   EXPECT_EQ(any.size(), 2u);
 }
 
-TEST_F(ObserverHubTest, SlidersMoveOnlyWhileFilling) {
-  std::vector<bool> moves;
-  s().hub.Watch({ParamGroup::PatchCommon, 0, 14}, [&](const ParamUpdate& u) { moves.push_back(u.moveSlider); });
-  SetPatchCommonParam(s(), 14, 100);
+TEST_F(ObserverHubTest, EveryChangeCarriesItsOriginAndTheControlThatMadeIt) {
+  std::vector<std::pair<ChangeOrigin, const void*>> seen;
+  s().hub.Watch({ParamGroup::PatchCommon, 0, 14},
+                [&](const ParamUpdate& u) { seen.emplace_back(u.origin, u.source); });
+  const int control = 0;
+  SetParam(s(), {ParamGroup::PatchCommon, 0, 14}, 100, ChangeOrigin::User, &control);
   {
     SuppressSendScope filling(s().edit);
-    SetPatchCommonParam(s(), 14, 101);
+    SetPatchCommonParam(s(), 14, 101);  // a user change while views are filled counts as a fill
   }
-  EXPECT_EQ(moves, (std::vector<bool>{false, true}));
+  SetParam(s(), {ParamGroup::PatchCommon, 0, 14}, 102, ChangeOrigin::Received);
+  using P = std::pair<ChangeOrigin, const void*>;
+  EXPECT_EQ(seen, (std::vector<P>{{ChangeOrigin::User, &control}, {ChangeOrigin::Fill, nullptr},
+                                  {ChangeOrigin::Received, nullptr}}));
+  ParamUpdate update;
+  update.source = &control;
+  EXPECT_FALSE(update.Moves(&control));
+  EXPECT_TRUE(update.Moves(&seen));
 }
 
 TEST_F(ObserverHubTest, UnwatchingStopsUpdatesAlsoFromInsideAnObserver) {

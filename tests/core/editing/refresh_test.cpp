@@ -48,7 +48,7 @@ TEST_F(RefreshTest, ToneBlockRefillsTheCurrentToneAndSendsNothing) {
   EXPECT_EQ(s().edit.CurrentTone, 1);
   EXPECT_EQ(cutoff.calls, 1);
   EXPECT_EQ(cutoff.last.value, 99);
-  EXPECT_TRUE(cutoff.last.moveSlider);
+  EXPECT_EQ(cutoff.last.origin, ChangeOrigin::Fill);
   EXPECT_TRUE(wire.sysEx.empty());
   EXPECT_EQ(s().images.BuffImage, before);
   EXPECT_FALSE(s().edit.SuppressSend);

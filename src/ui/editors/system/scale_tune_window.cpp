@@ -70,9 +70,7 @@ ScaleTuneWindow::ScaleTuneWindow(Session& session, RequestChain* chain, QWidget*
   bar->addStretch(0);
   const ParamKey switchKey{ParamGroup::SystemCommon, 0, kSwitchOffset};
   bar->addWidget(new QLabel(QString::fromStdString(DefOf(switchKey).label), this));
-  auto* sw = new ParamSwitch(
-      session_, switchKey, [this](int value) { SetSystemCommon(session_, kSwitchOffset, value); },
-      SwitchPicture::Style::Lever, this);
+  auto* sw = new ParamSwitch(session_, switchKey, ChangeOperation(session_, switchKey), SwitchPicture::Style::Lever, this);
   sw->setObjectName("ScaleTuneSw");
   switch_ = sw;
   bar->addWidget(switch_);
@@ -139,7 +137,8 @@ void ScaleTuneWindow::ShowCell(int part, int note, const ParamUpdate& update) {
   // The value label and slider belong to the selected cell; other cells only change their text.
   if (part != SelectedPart() || note != SelectedNote()) return;
   valueLabel_->setText(text);
-  if (update.moveSlider) {
+  // Every change moves the slider except while the user holds it.
+  if (!slider_->isSliderDown()) {
     SuppressSendScope fill(session_.edit);
     slider_->setValue(update.value);
   }
