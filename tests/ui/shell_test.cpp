@@ -83,7 +83,9 @@ class ShellTest : public QObject {
     QTest::mouseClick(f.Button("ViewPerformance"), Qt::LeftButton);
     QTest::mouseClick(f.Button("ViewPerformance"), Qt::LeftButton);
     QCOMPARE(CountOf(f.provider.wire.sysEx, SoundModeFrame(0)), 2);
-    for (const char* name : {"D_Perform", "D_PartList", "Bn_PERF"}) QCOMPARE(f.VisibleCount(name), 1);
+    for (const char* name : {"D_Perform", "D_PartList"}) QCOMPARE(f.VisibleCount(name), 1);
+    // The part list or the performance bank list beside the performance window, never both.
+    QCOMPARE(f.VisibleCount("Bn_PERF"), 0);
     QCOMPARE(f.session.edit.EditMode, Mode::Performance);
     QVERIFY(f.main->SpyLab()->text().startsWith(" Syx: F0,41,10,0,10,12,0,0,0,0,0,"));
   }
@@ -174,10 +176,10 @@ class ShellTest : public QObject {
     f.main->SelectView(1);
     f.main->Area()->setActiveSubWindow(f.Window("D_Perform"));
     QCOMPARE(f.main->WindowState("D_Perform"), 2);
-    QCOMPARE(f.main->WindowState("Bn_PERF"), 1);
-    f.main->Area()->setActiveSubWindow(f.Window("Bn_PERF"));
+    QCOMPARE(f.main->WindowState("D_PartList"), 1);
+    f.main->Area()->setActiveSubWindow(f.Window("D_PartList"));
     QCOMPARE(f.main->WindowState("D_Perform"), 1);
-    QCOMPARE(f.main->WindowState("Bn_PERF"), 2);
+    QCOMPARE(f.main->WindowState("D_PartList"), 2);
   }
 
   void resizingFitsThePartListAndBanks33PixelsShort() {
@@ -189,7 +191,7 @@ class ShellTest : public QObject {
       f.main->resize(size);
       QApplication::processEvents();
       const int right = f.main->Area()->viewport()->width() - 33;
-      for (const char* name : {"D_PartList", "Bn_PERF", "Bn_PATCH"}) {
+      for (const char* name : {"D_PartList", "Bn_PATCH"}) {
         QMdiSubWindow* w = f.Window(name);
         QCOMPARE(w->x() + w->width(), right);
       }

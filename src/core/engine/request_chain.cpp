@@ -27,6 +27,9 @@ RequestChain::~RequestChain() = default;
 
 void RequestChain::Start(ChainMode chainMode, const BlockRef& first) {
   mode() = chainMode;
+  // One performance asked for from its common block is the whole of it, parts included; asked
+  // for from its MIDI blocks (the MIDI filter window) it ends after them.
+  wholePerformance_ = chainMode == ChainMode::OneUnit && first.area == Area::Performance && first.block == kBlockCommon;
   Request(first);
 }
 
@@ -253,11 +256,11 @@ void RequestChain::ContinuePerformance(const BlockRef& ref) {
     case kBlockRepeat16:
       if (current == ChainMode::WriteUser) observer_.OnSendQueueProgress(ref.index, 50);
       if (ref.index < kLastMidi) return Request(Ref(Area::Performance, 0, kBlockRepeat16, ref.index + 1));
-      if (m == 1) {
+      if (m == 1 && !wholePerformance_) {
         Hide();
         return;
       }
-      if (m >= 2) Request(Ref(Area::Performance, 0, kBlockRepeat32, 0));
+      if (m >= 2 || wholePerformance_) Request(Ref(Area::Performance, 0, kBlockRepeat32, 0));
       return;
     case kBlockRepeat32: break;
     default: return;

@@ -162,6 +162,7 @@ class RequestChain {
   Micros timeout_ = kDefaultReplyTimeout;
   std::size_t requestsSent_ = 0;
   std::size_t duplicates_ = 0;
+  bool wholePerformance_ = false;
 };
 
 }  // namespace brenmar

@@ -342,13 +342,11 @@ void MainWindow::SelectView(int view) {
       windows_->Place("D_Perform", 0, 0);
       windows_->Show("D_Perform");
       const int perfWidth = WidthOf("D_Perform");
+      // Beside it the part list; the performance bank list takes its place only when chosen,
+      // never both.
+      windows_->HideIfLoaded("Bn_PERF");
       windows_->Place("D_PartList", perfWidth, 0)->show();
       FitViewWindows(0);
-      QMdiSubWindow* bank = windows_->Load("Bn_PERF");
-      bank->showNormal();
-      bank->move(perfWidth, windows_->Find("D_Perform")->y());
-      windows_->Show("Bn_PERF");
-      FitViewWindows(1);
       break;
     }
     case 2: {

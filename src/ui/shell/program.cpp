@@ -15,6 +15,7 @@
 #include "core/files/command_line.h"
 #include "core/files/data_files.h"
 #include "core/files/data_folder.h"
+#include "ui/editors/performance/performance_registration.h"
 #include "ui/editors/system/system_registration.h"
 #include "ui/files/file_names.h"
 #include "ui/shell/child_windows.h"
@@ -124,6 +125,7 @@ void Program::ContinueAfterSplash() {
   main_->SetReceiveDialog([this] { receiveDialog_->Open(); });
   main_->SetTransmitDialog([this] { transmitDialog_->Open(); });
   RegisterSystemWindows(*main_, session_, &engine_.chain);
+  RegisterPerformanceWindows(*main_, session_, &engine_.chain);
   RegisterExpansionBoardDialog(*main_, session_, settings_, dataFolder_);
 
   if (const auto file = CommandLineDataFile(options_.commandLine)) main_->LoadDroppedFile(*file);

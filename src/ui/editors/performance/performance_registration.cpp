@@ -1,0 +1,40 @@
+#include "ui/editors/performance/performance_registration.h"
+
+#include <QMdiSubWindow>
+
+#include "ui/editors/performance/part_list_window.h"
+#include "ui/editors/performance/performance_window.h"
+#include "ui/shell/child_windows.h"
+#include "ui/shell/main_window.h"
+
+namespace brenmar {
+
+namespace {
+
+constexpr std::size_t kPerformanceLength = 1581;
+
+}  // namespace
+
+void RegisterPerformanceWindows(MainWindow& main, Session& session, RequestChain* chain) {
+  MainWindow* owner = &main;
+  main.Windows().Define({PerformanceWindow::kName, PerformanceWindow::kCaption, QSize(470, 600), QPoint(0, 0),
+                         [owner, &session, chain] {
+                           auto* window = new PerformanceWindow(session, chain);
+                           QObject::connect(window, &PerformanceWindow::OpenWindow, owner,
+                                            [owner](const QString& name) { owner->Windows().Show(name); });
+                           QObject::connect(window, &PerformanceWindow::WriteRequested, owner,
+                                            [owner] { owner->WriteXV(kPerformanceLength); });
+                           return window;
+                         }});
+  main.Windows().Define({PartListWindow::kName, PartListWindow::kCaption, QSize(700, 600), QPoint(470, 0),
+                         [owner, &session, chain] {
+                           auto* window = new PartListWindow(session, chain);
+                           QObject::connect(window, &PartListWindow::OpenNavigator, owner,
+                                            [owner](int kind) { owner->ShowNavigator(kind); });
+                           QObject::connect(window, &PartListWindow::OpenProgramSelector, owner,
+                                            [owner](int) { owner->Windows().Show("B_PatchSel"); });
+                           return window;
+                         }});
+}
+
+}  // namespace brenmar

@@ -1,0 +1,341 @@
+#include "ui/editors/performance/performance_window.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/editing/performance_ops.h"
+#include "core/editing/system_ops.h"
+#include "core/engine/request_chain.h"
+#include "core/memory/block_decoder.h"
+#include "core/memory/images.h"
+#include "core/memory/value_codec.h"
+#include "core/session.h"
+#include "ui/shell/entry_helpers.h"
+#include "ui/widgets/param_widgets.h"
+
+namespace brenmar {
+
+namespace {
+
+ParamKey CommonKey(int offset) { return {ParamGroup::PerformanceCommon, 0, offset}; }
+
+constexpr int kChorusSource = kEffectSourceIndex + 3;
+constexpr int kReverbSource = kEffectSourceIndex + 4;
+constexpr int kMfxMaster = 10;  // System common: MFX, chorus and reverb master switches at 10..12
+
+QLabel* SunkenLabel(QWidget* parent, const QString& objectName) {
+  auto* label = new ClickLabel(parent);
+  label->setObjectName(objectName);
+  label->setFrameShape(QFrame::Panel);
+  label->setFrameShadow(QFrame::Sunken);
+  label->setAlignment(Qt::AlignCenter);
+  label->setMinimumWidth(72);
+  return label;
+}
+
+// The effect block a source byte points at: the performance's own, or that of a part's patch
+// or rhythm set.
+BlockRef EffectBlockOf(const Session& session, int source, int blockCode) {
+  if (source <= 0 || source > kPartCount) return BlockRef{Area::Performance, 0, blockCode, 0};
+  const int part = source - 1;
+  const bool rhythm = PartIsRhythm(session.images, Area::Performance, 0, part);
+  return BlockRef{rhythm ? Area::Rhythm : Area::Patch, part, blockCode, 0};
+}
+
+// A heading that asks for its block on a double click and lights up while the button is down.
+class BlockHeading : public QLabel {
+ public:
+  BlockHeading(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+    setAutoFillBackground(true);
+  }
+  std::function<void()> onDoubleClick;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    SetLit(true);
+    QLabel::mousePressEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    SetLit(false);
+    QLabel::mouseReleaseEvent(event);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    SetLit(true);
+    if (onDoubleClick) onDoubleClick();
+    event->accept();
+  }
+
+ private:
+  void SetLit(bool lit) {
+    setBackgroundRole(lit ? QPalette::Highlight : QPalette::Window);
+    setForegroundRole(lit ? QPalette::HighlightedText : QPalette::WindowText);
+  }
+};
+
+}  // namespace
+
+PerformanceWindow::PerformanceWindow(Session& session, RequestChain* chain, QWidget* parent)
+    : QWidget(parent), session_(session), chain_(chain) {
+  setObjectName("PerformanceBody");
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* body = new QWidget(scroll);
+  auto* layout = new QVBoxLayout(body);
+  layout->setContentsMargins(6, 4, 6, 6);
+  layout->setSpacing(6);
+  layout->addWidget(BuildCommon());
+  layout->addWidget(BuildEffects());
+  layout->addStretch(1);
+  scroll->setWidget(body);
+  outer->addWidget(scroll);
+
+  auto& hub = session_.hub;
+  watches_.emplace_back(hub, hub.Watch(CommonKey(kChorusSource), [this](const ParamUpdate&) { ShowEffectSummary(); }));
+  watches_.emplace_back(hub, hub.Watch(CommonKey(kReverbSource), [this](const ParamUpdate&) { ShowEffectSummary(); }));
+  watches_.emplace_back(hub, hub.WatchBlocks(ParamGroup::PerformanceCommon, [this](const BlockRefresh& refresh) {
+    if (refresh.block == kBlockChorus || refresh.block == kBlockReverb) ShowEffectSummary();
+  }));
+  // A part's program decides whose effect blocks a part source shows.
+  watches_.emplace_back(hub, hub.Watch({ParamGroup::PerformancePart, kAnyInstance, kPartProgramIndex},
+                                       [this](const ParamUpdate&) { ShowEffectSummary(); }));
+  hub.onPerformanceSelected = [this](const SelectedPerformance& selected) {
+    number_->setText(QString::fromStdString(selected.numberText));
+    if (selected.known) name_->setText(QString::fromStdString(selected.name));
+  };
+  ShowEffectSummary();
+  ShowSelectionFromImage();
+}
+
+PerformanceWindow::~PerformanceWindow() { session_.hub.onPerformanceSelected = nullptr; }
+
+QLabel* PerformanceWindow::NameLabel() const { return name_; }
+
+QPushButton* PerformanceWindow::Button(const QString& objectName) const {
+  return findChild<QPushButton*>(objectName);
+}
+
+QWidget* PerformanceWindow::BuildCommon() {
+  auto* group = new QGroupBox("Common", this);
+  group->setObjectName("PerfCommon");
+  auto* grid = new QGridLayout(group);
+  grid->setVerticalSpacing(3);
+
+  grid->addWidget(new QLabel("Name", group), 0, 0);
+  name_ = static_cast<ClickLabel*>(SunkenLabel(group, "PerfName"));
+  name_->setMinimumWidth(140);
+  name_->setToolTip("Performance name: click to rename");
+  name_->setAccessibleName("Performance Name");
+  grid->addWidget(name_, 0, 1, 1, 2);
+  rename_ = new QLineEdit(group);
+  rename_->setObjectName("PerfRename");
+  rename_->setMaxLength(static_cast<int>(kNameLength));
+  rename_->hide();
+  EndRenameOnEnterOrFocusLoss(this, rename_);
+  connect(rename_, &QLineEdit::textEdited, this,
+          [this](const QString& text) { SetPerformanceName(session_, FitNameField(text)); });
+  connect(name_, &ClickLabel::Clicked, this, [this] { BeginRename(); });
+  watches_.emplace_back(session_.hub, session_.hub.Watch(CommonKey(0), [this](const ParamUpdate& update) {
+    name_->setText(QString::fromStdString(update.text));
+  }));
+
+  grid->addWidget(new QLabel("Number", group), 0, 3);
+  number_ = SunkenLabel(group, "PerfNumber");
+  number_->setAccessibleName("Selected Performance");
+  number_->setToolTip("The performance last selected");
+  grid->addWidget(number_, 0, 4);
+
+  int row = 1;
+  for (const int offset : {12, 13}) {
+    const ParamRow r = BuildParamRow(group, session_, CommonKey(offset), "PfCm");
+    grid->addWidget(r.caption, row, 0);
+    grid->addWidget(r.value, row, 1);
+    ++row;
+  }
+  for (const int offset : {14, 15}) {
+    const ParamRow r = BuildParamRow(group, session_, CommonKey(offset), "PfCm");
+    grid->addWidget(r.caption, offset - 13, 3);
+    grid->addWidget(r.picture, offset - 13, 4, Qt::AlignLeft);
+  }
+
+  auto* buttons = new QGridLayout;
+  buttons->setHorizontalSpacing(4);
+  auto addButton = [&](const QString& text, const QString& objectName, const QString& tip, int r, int c) {
+    auto* button = new QPushButton(text, group);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    if (!tip.isEmpty()) button->setToolTip(tip);
+    buttons->addWidget(button, r, c);
+    return button;
+  };
+  connect(addButton("RECEIVE", "PerfReceive", "Receive Performance from XV", 0, 0), &QPushButton::clicked, this,
+          [this] { ReceivePerformance(); });
+  connect(addButton("WRITE", "PerfWrite", "Write the performance to a user memory of the XV", 0, 1),
+          &QPushButton::clicked, this, [this] { Q_EMIT WriteRequested(); });
+  // The performance bank list takes the part list's place once the bank views exist.
+  QPushButton* select = addButton("SELECT", "PerfSelect", "Performance bank list", 0, 2);
+  select->setEnabled(false);
+  QPushButton* routing = addButton("MFX Routing", "PerfRouting", "", 0, 3);
+  routing->setEnabled(false);
+  const std::pair<const char*, const char*> tools[] = {
+      {"Reserve Voices", "D_Voices"}, {"Perform MIDI", "D_MidiFilter"}, {"Key Zones", "D_KeyZone"}};
+  int c = 0;
+  for (const auto& [text, window] : tools) {
+    QPushButton* button = addButton(text, QString("Perf") + QString(text).remove(' '), "", 1, c++);
+    connect(button, &QPushButton::clicked, this, [this, window = QString(window)] { Q_EMIT OpenWindow(window); });
+  }
+  grid->addLayout(buttons, row, 0, 1, 5);
+  grid->setColumnStretch(2, 1);
+  return group;
+}
+
+QWidget* PerformanceWindow::Heading(const QString& text, int blockCode, int masterSwitch, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* line = new QHBoxLayout(box);
+  line->setContentsMargins(0, 0, 0, 0);
+  auto* heading = new BlockHeading(text, box);
+  heading->setObjectName("PerfHeading" + QString(text).remove(' '));
+  heading->setToolTip("Double click: receive the " + text + " settings from the XV");
+  heading->onDoubleClick = [this, blockCode] { RequestEffectBlock(blockCode); };
+  line->addWidget(heading);
+  const ParamRow master = BuildParamRow(box, session_, {ParamGroup::SystemCommon, 0, masterSwitch}, "PfSw");
+  delete master.caption;
+  line->addWidget(master.picture);
+  line->addStretch(1);
+  return box;
+}
+
+QWidget* PerformanceWindow::BuildEffects() {
+  auto* frame = new QFrame(this);
+  frame->setObjectName("PerfEffects");
+  frame->setFrameShape(QFrame::StyledPanel);
+  auto* grid = new QGridLayout(frame);
+  grid->setVerticalSpacing(3);
+  int row = 0;
+
+  auto addSource = [&](int which, const QString& button) {
+    const ParamRow r = BuildParamRow(frame, session_, CommonKey(kEffectSourceIndex + which), "PfSrc");
+    grid->addWidget(r.caption, row, 0);
+    grid->addWidget(r.value, row, 1);
+    auto* select = new QPushButton(button, frame);
+    select->setObjectName(QString("PerfSelectSource%1").arg(which));
+    select->setAutoDefault(false);
+    connect(select, &QPushButton::clicked, this, [this] { Q_EMIT OpenWindow("X_MFX_Setup"); });
+    grid->addWidget(select, row, 2, 1, 2);
+    ++row;
+  };
+
+  grid->addWidget(Heading("MultiFX", kBlockMfx, kMfxMaster, frame), row++, 0, 1, 4);
+  for (int i = 0; i < 3; ++i) addSource(i, QString("Select MFX %1 Source").arg(i + 1));
+
+  auto addSummary = [&](QLabel** labels, std::size_t count, const char* const* captions, const QString& prefix,
+                        const QString& window) {
+    for (std::size_t i = 0; i < count; ++i) {
+      grid->addWidget(new QLabel(captions[i], frame), row, (i % 2) * 2);
+      QLabel* label = SunkenLabel(frame, prefix + QString::number(i));
+      label->setAccessibleName(QString(captions[i]));
+      // The level is shown only; the other values open the effect's window.
+      if (i != 1) {
+        label->setToolTip("Click: open the " + window.mid(2) + " window");
+        connect(static_cast<ClickLabel*>(label), &ClickLabel::Clicked, this,
+                [this, window] { Q_EMIT OpenWindow(window); });
+      }
+      grid->addWidget(label, row, (i % 2) * 2 + 1);
+      labels[i] = label;
+      if (i % 2 == 1 || i + 1 == count) ++row;
+    }
+  };
+
+  grid->addWidget(Heading("Chorus", kBlockChorus, kMfxMaster + 1, frame), row++, 0, 1, 4);
+  addSource(3, "Select Chorus Source");
+  static const char* const kChorusCaptions[] = {"Type", "Level", "Output Assign", "Output Select"};
+  addSummary(chorus_.data(), chorus_.size(), kChorusCaptions, "PerfChorus", "H_Chorus");
+
+  grid->addWidget(Heading("Reverb", kBlockReverb, kMfxMaster + 2, frame), row++, 0, 1, 4);
+  addSource(4, "Select Reverb Source");
+  static const char* const kReverbCaptions[] = {"Type", "Level", "Output Assign"};
+  addSummary(reverb_.data(), reverb_.size(), kReverbCaptions, "PerfReverb", "H_Revb");
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(3, 1);
+  return frame;
+}
+
+void PerformanceWindow::ShowEffectSummary() {
+  const Bytes common = GetBlockBytes(session_.images, BlockRef{Area::Performance, 0, kBlockCommon, 0},
+                                     kChorusSource, 2);
+  if (common.size() < 2) return;
+  const Bytes chorus = GetBlockBytes(session_.images, EffectBlockOf(session_, common[0], kBlockChorus), 0, 4);
+  if (chorus.size() == 4) {
+    chorus_[0]->setText(QString::fromStdString(TableText(ValueTable::ChorusTypeTexts, chorus[0])));
+    chorus_[1]->setText(QString::number(chorus[1]));
+    chorus_[2]->setText(QString::fromStdString(TableText(ValueTable::EffectOutputTexts, chorus[2])));
+    chorus_[3]->setText(QString::fromStdString(TableText(ValueTable::PerfChorusOutputTexts, chorus[3])));
+  }
+  const Bytes reverb = GetBlockBytes(session_.images, EffectBlockOf(session_, common[1], kBlockReverb), 0, 3);
+  if (reverb.size() == 3) {
+    reverb_[0]->setText(QString::fromStdString(TableText(ValueTable::ReverbTypeTexts, reverb[0])));
+    reverb_[1]->setText(QString::number(reverb[1]));
+    reverb_[2]->setText(QString::fromStdString(TableText(ValueTable::EffectOutputTexts, reverb[2])));
+  }
+}
+
+void PerformanceWindow::ShowSelectionFromImage() {
+  const Bytes select = GetBlockBytes(session_.images, BlockRef{Area::System, 0, kBlockCommon, 0}, 14, 3);
+  if (select.size() < 3) return;
+  const SelectedPerformance sel = ClassifyPerformance(session_, select[0], select[1], select[2]);
+  number_->setText(QString::fromStdString(sel.numberText));
+}
+
+void PerformanceWindow::BeginRename() { BeginLabelRename(this, name_, rename_); }
+
+void PerformanceWindow::Activate() {
+  {
+    SuppressSendScope fill(session_.edit);
+    ShowPerformanceCommon(session_);
+    ShowSystemCommon(session_);
+  }
+  ShowEffectSummary();
+  ShowSelectionFromImage();
+  if (chain_) chain_->Start(ChainMode::Idle, BlockRef{Area::Performance, 0, kBlockCommon, 0});
+}
+
+void PerformanceWindow::ReceivePerformance() {
+  if (chain_) chain_->Start(ChainMode::OneUnit, BlockRef{Area::Performance, 0, kBlockCommon, 0});
+}
+
+void PerformanceWindow::RequestEffectBlock(int blockCode) {
+  if (chain_) chain_->Start(ChainMode::Idle, BlockRef{Area::Performance, 0, blockCode, 0});
+}
+
+bool PerformanceWindow::event(QEvent* event) {
+  if (event->type() == QEvent::ParentChange) {
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (frame != frame_) {
+      if (frame_) disconnect(frame_, nullptr, this, nullptr);
+      frame_ = frame;
+      if (frame_) connect(frame_, &QMdiSubWindow::aboutToActivate, this, &PerformanceWindow::Activate);
+    }
+  }
+  return QWidget::event(event);
+}
+
+// Typed characters are discarded; notes are played through the main window's key preview.
+void PerformanceWindow::keyPressEvent(QKeyEvent* event) { event->accept(); }
+void PerformanceWindow::keyReleaseEvent(QKeyEvent* event) { event->accept(); }
+
+}  // namespace brenmar

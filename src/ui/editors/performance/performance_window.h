@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "core/editing/observer_hub.h"
+
+class QLabel;
+class QLineEdit;
+class QMdiSubWindow;
+class QPushButton;
+
+namespace brenmar {
+
+class ClickLabel;
+class RequestChain;
+struct Session;
+
+// The body of the performance window `D_Perform`: the temporary performance's name, number and
+// common settings, where its three multi-effects, chorus and reverb take their settings from
+// and where they go, and the buttons to the part tools. Every value is a catalogue entry on the
+// change path, so it follows edits made anywhere, on the instrument's panel included.
+class PerformanceWindow : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr const char* kName = "D_Perform";
+  static constexpr const char* kCaption = "Performance";
+
+  // `chain` may be null (no link): the window then shows and edits the image only.
+  PerformanceWindow(Session& session, RequestChain* chain, QWidget* parent = nullptr);
+  ~PerformanceWindow() override;
+
+  // Giving the window the focus: show the image, then ask the instrument for the common block.
+  void Activate();
+  // "RECEIVE": the whole temporary performance, parts included.
+  void ReceivePerformance();
+  // Double click on a heading: one effect block (MFX, chorus or reverb) of the performance.
+  void RequestEffectBlock(int blockCode);
+
+  QLabel* NameLabel() const;
+  QLabel* NumberLabel() const { return number_; }
+  QLineEdit* RenameBox() const { return rename_; }
+  QLabel* ChorusText(int field) const { return chorus_[static_cast<std::size_t>(field)]; }
+  QLabel* ReverbText(int field) const { return reverb_[static_cast<std::size_t>(field)]; }
+  QPushButton* Button(const QString& objectName) const;
+
+ Q_SIGNALS:
+  // A button or value asks for another child window by its name ("D_Voices", "H_Chorus", ...).
+  void OpenWindow(const QString& name);
+  // "WRITE": the Write dialog for one performance.
+  void WriteRequested();
+
+ protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+
+ private:
+  QWidget* BuildCommon();
+  QWidget* BuildEffects();
+  QWidget* Heading(const QString& text, int blockCode, int masterSwitch, QWidget* parent);
+  void ShowEffectSummary();
+  void ShowSelectionFromImage();
+  void BeginRename();
+
+  Session& session_;
+  RequestChain* chain_;
+  ClickLabel* name_ = nullptr;
+  QLabel* number_ = nullptr;
+  QLineEdit* rename_ = nullptr;
+  std::array<QLabel*, 4> chorus_{};  // type, level, output assign, output select
+  std::array<QLabel*, 3> reverb_{};  // type, level, output assign
+  std::vector<WatchHandle> watches_;
+  QPointer<QMdiSubWindow> frame_;
+};
+
+}  // namespace brenmar
