@@ -8,6 +8,7 @@
 #include "midi/combined_provider.h"
 #include "midi/qt_scheduler.h"
 #include "midi/virtual_port.h"
+#include "ui/shell/palette.h"
 #include "ui/shell/program.h"
 
 int main(int argc, char** argv) {
@@ -20,10 +21,11 @@ int main(int argc, char** argv) {
   QString error;
   const auto options = brenmar::ParseStartupOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
   if (!options) {
-    std::fprintf(stderr, "brenmar: %s\nusage: brenmar [--home DIR] [--no-splash] [--screenshot DIR] [FILE]\n",
+    std::fprintf(stderr, "brenmar: %s\nusage: brenmar [--home DIR] [--no-splash] [--palette dark|light] [--screenshot DIR] [FILE]\n",
                  qPrintable(error));
     return 2;
   }
+  if (!options->palette.isEmpty()) brenmar::ApplyNamedPalette(options->palette);
 
   // ---- MIDI port provider -------------------------------------------------------------------
   // The one place where the program chooses its MIDI backends: the built-in "Virtual XV-5080"

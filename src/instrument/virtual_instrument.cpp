@@ -168,6 +168,26 @@ void VirtualInstrument::FillFactory() {
   for (Byte band = 0; band < 8; ++band) set({0x00, 0x00, 0x02, static_cast<Byte>(4 * band + 1)}, {0, 15, 0, 15});
   // Scale tunes, centred
   for (Byte part = 0; part < 32; ++part) Write({0x00, 0x00, static_cast<Byte>(0x10 + part), 0x00}, Bytes(12, 64));
+  // Performances: 16 parts playing on channels 1..16 (a drum kit on 10), 16 more waiting on the
+  // same channels with their receive switch off; every MIDI message kind received.
+  static constexpr Byte kPrograms[16][3] = {
+      {87, 64, 0},  {87, 64, 17}, {87, 65, 4},  {87, 64, 40}, {87, 66, 9},  {87, 65, 60}, {87, 67, 2},  {87, 64, 90},
+      {87, 68, 12}, {86, 64, 0},  {87, 66, 33}, {87, 69, 5},  {87, 67, 70}, {87, 70, 1},  {87, 68, 100}, {87, 65, 20}};
+  const auto fillPerformance = [&](Byte a1, Byte a2) {
+    set({a1, a2, 0x00, 0x0D}, {16});  // MFX control channel off
+    for (Byte channel = 0; channel < 16; ++channel) {
+      Write({a1, a2, static_cast<Byte>(0x10 + channel), 0}, Bytes{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1});
+    }
+    for (int part = 0; part < 32; ++part) {
+      const Byte* program = kPrograms[part % 16];
+      const Bytes block = {static_cast<Byte>(part % 16), static_cast<Byte>(part < 16 ? 1 : 0), 1, 1,
+                           program[0], program[1], program[2], 100, 64, 64, 64, 2, 2, 25, 2, 8, 0,
+                           64, 64, 64, 64, 64, 64, 0, 127, 0, 0, 0, 127, 0, 40, 13, 0};
+      Write({a1, a2, static_cast<Byte>(0x20 + part), 0}, block);
+    }
+  };
+  fillPerformance(0x10, 0x00);
+  for (Byte u = 0; u < 64; ++u) fillPerformance(0x20, u);
   for (const MemoryArea& area : MemoryAreas()) {
     const char* name = nullptr;
     switch (area.kind) {

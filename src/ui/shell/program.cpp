@@ -15,6 +15,8 @@
 #include "core/files/command_line.h"
 #include "core/files/data_files.h"
 #include "core/files/data_folder.h"
+#include "ui/editors/performance/part_list_model.h"
+#include "ui/editors/performance/part_list_window.h"
 #include "ui/editors/performance/performance_registration.h"
 #include "ui/editors/system/system_registration.h"
 #include "ui/files/file_names.h"
@@ -51,6 +53,14 @@ std::optional<StartupOptions> ParseStartupOptions(const std::vector<std::string>
       const auto dir = value("--screenshot");
       if (!dir) return std::nullopt;
       options.screenshotDir = ShownPath(*dir);
+    } else if (arg == "--palette") {
+      const auto name = value("--palette");
+      if (!name) return std::nullopt;
+      if (*name != "dark" && *name != "light") {
+        if (error) *error = "--palette takes dark or light";
+        return std::nullopt;
+      }
+      options.palette = QString::fromStdString(*name);
     } else if (arg.starts_with("--") && rest.empty()) {
       if (error) *error = QString("unknown option %1").arg(ShownPath(arg));
       return std::nullopt;
@@ -157,11 +167,34 @@ void Program::TakeScreenshots() {
     while (!done() && clock.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 20);
   };
   save(main_.get(), "main-window.png");
+  // The instrument's temporary performance first, so the Performance view shows it filled.
+  waitFor([this] { return !engine_.chain.Waiting(); });
+  engine_.chain.Start(ChainMode::OneUnit, BlockRef{Area::Performance, 0, kBlockCommon, 0});
+  waitFor([this] { return !engine_.chain.Waiting(); });
   const std::pair<int, const char*> views[] = {
       {1, "view-performance.png"}, {2, "view-patch.png"}, {3, "view-rhythm.png"}, {0, "view-system.png"}};
   for (const auto& [view, name] : views) {
     main_->SelectView(view);
+    waitFor([this] { return !engine_.chain.Waiting(); });
     save(main_.get(), name);
+  }
+
+  // The Performance view's windows, a part list cell chosen, and the part tools.
+  main_->SelectView(1);
+  waitFor([this] { return !engine_.chain.Waiting(); });
+  if (QMdiSubWindow* parts = main_->Windows().Find("D_PartList")) {
+    if (auto* list = qobject_cast<PartListWindow*>(parts->widget())) list->SelectCell(2, PartListModel::ColumnOfOffset(7));
+    save(parts, "part-list.png");
+  }
+  if (QMdiSubWindow* perform = main_->Windows().Find("D_Perform")) save(perform, "performance-window.png");
+  const std::pair<const char*, const char*> tools[] = {
+      {"D_KeyZone", "key-zones.png"}, {"D_MidiFilter", "midi-filters.png"}, {"D_Voices", "voice-reserve.png"}};
+  for (const auto& [window, file] : tools) {
+    QMdiSubWindow* frame = main_->Windows().Show(window);
+    if (!frame) continue;
+    waitFor([this] { return !engine_.chain.Waiting(); });
+    save(frame, file);
+    frame->hide();
   }
   // The System window once the instrument has answered its requests.
   waitFor([this] { return !engine_.chain.Waiting(); });

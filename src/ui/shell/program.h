@@ -31,6 +31,7 @@ struct StartupOptions {
   std::optional<std::string> home;  // --home DIR
   bool splash = true;               // --no-splash turns it off
   QString screenshotDir;            // --screenshot DIR: grab the windows there, then close
+  QString palette;                  // --palette dark|light: Fusion with that palette
   std::string commandLine;          // everything else, joined by blanks: the data file to load
 };
 

@@ -17,7 +17,7 @@ constexpr std::size_t kPerformanceLength = 1581;
 
 void RegisterPerformanceWindows(MainWindow& main, Session& session, RequestChain* chain) {
   MainWindow* owner = &main;
-  main.Windows().Define({PerformanceWindow::kName, PerformanceWindow::kCaption, QSize(470, 600), QPoint(0, 0),
+  main.Windows().Define({PerformanceWindow::kName, PerformanceWindow::kCaption, QSize(560, 600), QPoint(0, 0),
                          [owner, &session, chain] {
                            auto* window = new PerformanceWindow(session, chain);
                            QObject::connect(window, &PerformanceWindow::OpenWindow, owner,
@@ -26,7 +26,7 @@ void RegisterPerformanceWindows(MainWindow& main, Session& session, RequestChain
                                             [owner] { owner->WriteXV(kPerformanceLength); });
                            return window;
                          }});
-  main.Windows().Define({PartListWindow::kName, PartListWindow::kCaption, QSize(700, 600), QPoint(470, 0),
+  main.Windows().Define({PartListWindow::kName, PartListWindow::kCaption, QSize(700, 600), QPoint(560, 0),
                          [owner, &session, chain] {
                            auto* window = new PartListWindow(session, chain);
                            QObject::connect(window, &PartListWindow::OpenNavigator, owner,

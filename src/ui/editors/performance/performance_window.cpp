@@ -156,6 +156,7 @@ QWidget* PerformanceWindow::BuildCommon() {
 
   grid->addWidget(new QLabel("Number", group), 0, 3);
   number_ = SunkenLabel(group, "PerfNumber");
+  number_->setMinimumWidth(96);
   number_->setAccessibleName("Selected Performance");
   number_->setToolTip("The performance last selected");
   grid->addWidget(number_, 0, 4);
@@ -190,7 +191,7 @@ QWidget* PerformanceWindow::BuildCommon() {
   // The performance bank list takes the part list's place once the bank views exist.
   QPushButton* select = addButton("SELECT", "PerfSelect", "Performance bank list", 0, 2);
   select->setEnabled(false);
-  QPushButton* routing = addButton("MFX Routing", "PerfRouting", "", 0, 3);
+  QPushButton* routing = addButton("MFX Routing", "PerfRouting", "", 2, 0);
   routing->setEnabled(false);
   const std::pair<const char*, const char*> tools[] = {
       {"Reserve Voices", "D_Voices"}, {"Perform MIDI", "D_MidiFilter"}, {"Key Zones", "D_KeyZone"}};
