@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -197,6 +198,25 @@ class ShellTest : public QObject {
       }
       QCOMPARE(f.Window("D_PartList")->height(), f.Window("D_Perform")->height());
     }
+  }
+
+  void newWindowsOpenCascadedAndTheWindowMenuListsThem() {
+    Fixture f;
+    QMdiSubWindow* chorus = f.main->Windows().Show("H_Chorus");
+    QMdiSubWindow* reverb = f.main->Windows().Show("H_Revb");
+    QVERIFY(chorus && reverb);
+    QVERIFY(chorus->pos() != reverb->pos());
+    QMenu* menu = f.main->findChild<QMenu*>("WindowMenu");
+    QVERIFY(menu);
+    Q_EMIT menu->aboutToShow();
+    QStringList titles;
+    for (QAction* action : menu->actions()) titles << action->text();
+    QVERIFY2(titles.contains("&Tile") && titles.contains("&Cascade"), qPrintable(titles.join(",")));
+    QVERIFY(titles.contains("Chorus") && titles.contains("Reverb"));
+    for (QAction* action : menu->actions()) {
+      if (action->text() == "Chorus") action->trigger();
+    }
+    QCOMPARE(f.main->Area()->activeSubWindow(), chorus);
   }
 
   void navigatorSitsBelowThePerformanceWindow() {

@@ -57,7 +57,17 @@ QMdiSubWindow* ChildWindows::Load(const QString& name) {
   area_->addSubWindow(window);
   window->hide();
   if (def->second.size.isValid()) window->resize(def->second.size);
-  window->move(def->second.position);
+  // A new window never opens exactly on top of another: it steps down and right until its
+  // corner is free.
+  QPoint at = def->second.position;
+  const auto taken = [this, window](const QPoint& corner) {
+    for (QMdiSubWindow* other : area_->subWindowList()) {
+      if (other != window && other->isVisible() && other->pos() == corner) return true;
+    }
+    return false;
+  };
+  for (int step = 0; step < 16 && taken(at); ++step) at += QPoint(24, 24);
+  window->move(at);
   loaded_[name] = window;
   states_[name] = WindowStateValue::Loaded;
   // A window closed with its own close box is hidden, never destroyed.

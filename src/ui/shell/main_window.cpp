@@ -192,6 +192,24 @@ void MainWindow::BuildMenus() {
   });
   expansionAction_->setEnabled(false);
 
+  // Tile, Cascade and every open child window, listed as the menu opens.
+  QMenu* windowMenu = bar->addMenu("&Window");
+  windowMenu->setObjectName("WindowMenu");
+  connect(windowMenu, &QMenu::aboutToShow, this, [this, windowMenu] {
+    windowMenu->clear();
+    windowMenu->addAction("&Tile", area_, &QMdiArea::tileSubWindows);
+    windowMenu->addAction("&Cascade", area_, &QMdiArea::cascadeSubWindows);
+    windowMenu->addSeparator();
+    for (QMdiSubWindow* window : area_->subWindowList()) {
+      if (!window->isVisible()) continue;
+      QAction* action = windowMenu->addAction(window->windowTitle().trimmed(), this, [this, window] {
+        area_->setActiveSubWindow(window);
+      });
+      action->setCheckable(true);
+      action->setChecked(window == area_->activeSubWindow());
+    }
+  });
+
   QMenu* help = bar->addMenu("&Help");
   help->addAction("&Help Contents", QKeySequence(Qt::Key_F1), this, &MainWindow::ShowHelp);
   help->addAction("&About", this, &MainWindow::ShowAbout);
