@@ -3,6 +3,7 @@
 #include <functional>
 #include <set>
 
+#include "core/banks/program_kinds.h"
 #include "core/memory/block_decoder.h"
 #include "tests/e2e/instrument_rig.h"
 
@@ -33,9 +34,9 @@ Byte ReadByte(const VirtualInstrument& instrument, const BlockRef& ref, int offs
   return instrument.Read(ParamAddress(ref, offset), 1).at(0);
 }
 
-// Random memory with every patch structure and both part types present, so that each branch of
-// the chains is walked: structures 0 (tones), 1 (S-Keys) and 5 (nothing more); parts on patch
-// banks (87, 81) and rhythm banks (86, 120).
+// Random memory with every patch structure and every part kind present, so that each branch of
+// the chains is walked: structures 0 (tones), 1 (S-Keys) and 5 (nothing more); parts on a patch
+// bank (87), rhythm banks (86, 120) and a bank that selects nothing (81).
 void ShapeInstrument(VirtualInstrument& instrument, std::uint32_t seed) {
   instrument.FillRandom(seed);
   const Byte structures[] = {0, 1, 5};
@@ -97,13 +98,15 @@ BlockSet ExpectedBlocks(TransferChoice choice, const VirtualInstrument& instrume
       AddUnit(set, Area::Performance, 0, all);
       for (int n = 0; n < kPartCount; ++n) {
         const Byte msb = ReadByte(instrument, BlockRef{Area::Performance, 0, kBlockRepeat32, n}, 4);
-        if (IsRhythmBankMsb(msb)) {
-          // A part's rhythm comes without its effects, except after the last part.
-          AddUnit(set, Area::Rhythm, n, [&](const BlockDef& def) {
-            return def.code == kBlockCommon || def.code == kBlockRepeat16 || n == kPartCount - 1;
-          });
-        } else {
-          AddPatch(set, instrument, Area::Patch, n);
+        switch (KindOfBankSelect(msb)) {
+          case ProgramKind::Rhythm:
+            // A part's rhythm comes without its effects, except after the last part.
+            AddUnit(set, Area::Rhythm, n, [&](const BlockDef& def) {
+              return def.code == kBlockCommon || def.code == kBlockRepeat16 || n == kPartCount - 1;
+            });
+            break;
+          case ProgramKind::Patch: AddPatch(set, instrument, Area::Patch, n); break;
+          case ProgramKind::None: break;  // a bank that selects nothing: the part alone
         }
       }
       break;

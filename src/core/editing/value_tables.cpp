@@ -4,6 +4,9 @@
 #include <map>
 #include <vector>
 
+#include "core/banks/bank_names.h"
+#include "core/banks/program_kinds.h"
+
 namespace brenmar {
 
 namespace {
@@ -87,19 +90,15 @@ Entries Build(ValueTable table) {
   switch (table) {
     case ValueTable::None: return {};
     case ValueTable::CategoryTexts: return Entries(kCategories.begin(), kCategories.end());
+    // The bank lists and the program decoding share these two with the bank name tables.
     case ValueTable::BankGroupTexts: {
-      Entries e = {"USER", "PR-A", "PR-B", "PR-C", "PR-D", "PR-E", "PR-F", "PR-G", "GM-1", "GM-2"};
-      for (const char* prefix : {"CD-", "XP-", "SR-"}) {
-        for (char c = 'A'; c <= 'H'; ++c) e.push_back(std::string(prefix) + c);
-      }
+      Entries e;
+      for (int group = 0; group < kBankGroupCount; ++group) e.push_back(BankGroupText(group));
       return e;
     }
     case ValueTable::ProgramNumberTexts: {
       Entries e;
-      for (int i = 1; i <= 128; ++i) {
-        std::string s = std::to_string(i);
-        e.push_back(std::string(3 - s.size(), '0') + s);
-      }
+      for (int i = 0; i < kBankEntries; ++i) e.push_back(ProgramNumberText(i));
       return e;
     }
     case ValueTable::CcTexts: {
