@@ -18,6 +18,7 @@
 #include <ostream>
 
 #include "app/cli_ports.h"
+#include "core/editing/session_files.h"
 #include "core/files/atomic_file.h"
 #include "core/engine/link_engine.h"
 #include "midi/qt_scheduler.h"
@@ -440,7 +441,7 @@ int CommandTransmit(const TransferOptions& options, std::ostream& err, const Cli
   }
 
   TransferRig rig(context);
-  if (const LoadResult load = ApplyDataFile(*read.bytes, rig.session.images, rig.session.edit); !load.loaded) {
+  if (const LoadResult load = ApplySessionDataFile(rig.session, *read.bytes); !load.loaded) {
     err << "brenmar-cli: " << options.file << ": " << load.error << "\n";
     return 1;
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <set>
 
@@ -109,6 +110,43 @@ TEST(Transmit, PerformanceBufferSendsEachPartWithItsPatchOrRhythm) {
   EXPECT_EQ(rig.instrument.GetCounters().refusedDataSets, 0u);
   // The loop-back's texts reach the dialog's panel.
   EXPECT_EQ(rig.engine.transmitter.View().status.rfind(" Part: 32 ", 0), 0u) << rig.engine.transmitter.View().status;
+}
+
+// Every bank select MSB a part can carry: the part's patch or rhythm set goes with it, from and
+// to that part's own slot, and the other program of the part stays unsent.
+TEST(Transmit, EachPartTakesTheProgramItsBankSelects) {
+  enum class Sent { Patch, Rhythm, Neither };
+  const std::pair<Byte, Sent> parts[] = {
+      {92, Sent::Rhythm}, {93, Sent::Patch}, {88, Sent::Rhythm}, {89, Sent::Patch},   {90, Sent::Rhythm},
+      {91, Sent::Patch},  {86, Sent::Rhythm}, {87, Sent::Patch}, {120, Sent::Rhythm}, {121, Sent::Patch},
+      {0, Sent::Neither}, {85, Sent::Neither},
+  };
+  InstrumentRig rig;
+  rig.instrument.FillZero();
+  FillImageRandom(rig.session.images.BuffImage, 23);
+  for (int n = 0; n < kPartCount; ++n) {
+    const Byte msb[] = {parts[n % std::size(parts)].first};
+    PutBlockBytes(rig.session.images, BlockRef{Area::Performance, 0, kBlockRepeat32, n}, 4, msb);
+  }
+  rig.engine.transmitter.Open(true);
+  rig.engine.transmitter.Start(TransferChoice::AllPerformanceBuffer);
+  rig.Run();
+
+  const Bytes zeroPatchCommon(79, 0);
+  const Bytes zeroRhythmCommon(18, 0);
+  for (int n = 0; n < kPartCount; ++n) {
+    SCOPED_TRACE("part " + std::to_string(n + 1));
+    const Sent sent = parts[n % std::size(parts)].second;
+    if (sent == Sent::Patch) ExpectUnitSent(rig.instrument, Area::Patch, n, rig.session.images, Area::Patch, n);
+    if (sent == Sent::Rhythm) ExpectUnitSent(rig.instrument, Area::Rhythm, n, rig.session.images, Area::Rhythm, n);
+    if (sent != Sent::Patch) {
+      EXPECT_EQ(InstrumentBlock(rig.instrument, BlockRef{Area::Patch, n, kBlockCommon, 0}), zeroPatchCommon);
+    }
+    if (sent != Sent::Rhythm) {
+      EXPECT_EQ(InstrumentBlock(rig.instrument, BlockRef{Area::Rhythm, n, kBlockCommon, 0}), zeroRhythmCommon);
+    }
+  }
+  EXPECT_EQ(rig.instrument.GetCounters().refusedDataSets, 0u);
 }
 
 TEST(Transmit, StopPreventsFurtherUnits) {

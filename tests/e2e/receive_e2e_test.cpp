@@ -3,7 +3,9 @@
 #include <functional>
 #include <set>
 
+#include "core/banks/program_kinds.h"
 #include "core/memory/block_decoder.h"
+#include "core/memory/value_codec.h"
 #include "tests/e2e/instrument_rig.h"
 
 namespace brenmar::testing {
@@ -33,9 +35,9 @@ Byte ReadByte(const VirtualInstrument& instrument, const BlockRef& ref, int offs
   return instrument.Read(ParamAddress(ref, offset), 1).at(0);
 }
 
-// Random memory with every patch structure and both part types present, so that each branch of
-// the chains is walked: structures 0 (tones), 1 (S-Keys) and 5 (nothing more); parts on patch
-// banks (87, 81) and rhythm banks (86, 120).
+// Random memory with every patch structure and every part kind present, so that each branch of
+// the chains is walked: structures 0 (tones), 1 (S-Keys) and 5 (nothing more); parts on a patch
+// bank (87), rhythm banks (86, 120) and a bank that selects nothing (81).
 void ShapeInstrument(VirtualInstrument& instrument, std::uint32_t seed) {
   instrument.FillRandom(seed);
   const Byte structures[] = {0, 1, 5};
@@ -97,13 +99,15 @@ BlockSet ExpectedBlocks(TransferChoice choice, const VirtualInstrument& instrume
       AddUnit(set, Area::Performance, 0, all);
       for (int n = 0; n < kPartCount; ++n) {
         const Byte msb = ReadByte(instrument, BlockRef{Area::Performance, 0, kBlockRepeat32, n}, 4);
-        if (IsRhythmBankMsb(msb)) {
-          // A part's rhythm comes without its effects, except after the last part.
-          AddUnit(set, Area::Rhythm, n, [&](const BlockDef& def) {
-            return def.code == kBlockCommon || def.code == kBlockRepeat16 || n == kPartCount - 1;
-          });
-        } else {
-          AddPatch(set, instrument, Area::Patch, n);
+        switch (KindOfBankSelect(msb)) {
+          case ProgramKind::Rhythm:
+            // A part's rhythm comes without its effects, except after the last part.
+            AddUnit(set, Area::Rhythm, n, [&](const BlockDef& def) {
+              return def.code == kBlockCommon || def.code == kBlockRepeat16 || n == kPartCount - 1;
+            });
+            break;
+          case ProgramKind::Patch: AddPatch(set, instrument, Area::Patch, n); break;
+          case ProgramKind::None: break;  // a bank that selects nothing: the part alone
         }
       }
       break;
@@ -293,6 +297,42 @@ TEST(ReceiveCounts, RhythmPartIsFollowedByItsRhythmThenTheNextPart) {
   EXPECT_EQ(after[89], (BlockRef{Area::Performance, 0, kBlockRepeat32, 1}));
 }
 
+// Part 0 on each bank select MSB, every other part on MSB 0: the chain fetches part 0's patch
+// or rhythm set from that part's own address, or nothing, and still completes although the
+// last part selects nothing.
+TEST(ReceiveCounts, APartBringsTheProgramItsBankSelects) {
+  struct Case {
+    Byte msb;
+    int patchBlocks;   // common, three effects, TMT, four tones
+    int rhythmBlocks;  // common and 88 tones; effects only after the last part
+  };
+  const Case cases[] = {{86, 0, 89}, {88, 0, 89}, {90, 0, 89}, {92, 0, 89}, {120, 0, 89}, {87, 9, 0},
+                        {89, 9, 0},  {91, 9, 0},  {93, 9, 0},  {121, 9, 0}, {0, 0, 0},    {85, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.msb));
+    InstrumentRig rig;
+    rig.instrument.FillZero();  // every patch has structure 0
+    const Byte msb[] = {c.msb};
+    rig.instrument.Write(ParamAddress(BlockRef{Area::Performance, 0, kBlockRepeat32, 0}, 4), msb);
+    rig.engine.receiver.Open(true);
+    rig.engine.receiver.Start(TransferChoice::AllPerformanceBuffer);
+    rig.Run();
+    int patchBlocks = 0;
+    int rhythmBlocks = 0;
+    for (const BlockRef& ref : rig.observer.stored) {
+      if (ref.area != Area::Patch && ref.area != Area::Rhythm) continue;
+      EXPECT_EQ(ref.slot, 0) << DescribeBlock(ref) << " of a part on MSB 0";
+      ++(ref.area == Area::Patch ? patchBlocks : rhythmBlocks);
+    }
+    EXPECT_EQ(patchBlocks, c.patchBlocks);
+    EXPECT_EQ(rhythmBlocks, c.rhythmBlocks);
+    // The head (common, three effects, 16 MIDI blocks), the 32 parts and part 0's program.
+    EXPECT_EQ(rig.instrument.GetCounters().requests, 20u + 32u + static_cast<std::size_t>(c.patchBlocks + c.rhythmBlocks));
+    EXPECT_EQ(rig.engine.receiver.View().status, "Received!");
+    EXPECT_EQ(rig.session.transfer.ReceiveMode, ChainMode::Idle);
+  }
+}
+
 TEST(ReceiveDialog, AllUserDataRunsTheThreeBanksInOrder) {
   InstrumentRig rig;
   rig.instrument.FillRandom(10);
@@ -362,6 +402,103 @@ TEST(BankNames, WalksTheBankAndReportsEveryNameThenEmptiesTheStatus) {
   }
   EXPECT_EQ(rig.instrument.GetCounters().requests, 128u);
   EXPECT_EQ(rig.observer.LastStatus(StatusPanel::Transfer), "");
+}
+
+std::string Padded(std::string name) {
+  name.resize(kNameLength, ' ');
+  return name;
+}
+
+// What the name tables hold for user program u of an area.
+std::string TableName(const Session& session, Area area, int u) {
+  switch (area) {
+    case Area::UserPatch: return session.banks.PatchName(0, u);
+    case Area::UserRhythm: return session.banks.RhythmName(0, u);
+    default: return session.banks.PerformanceName(0, u);
+  }
+}
+
+// "P12 name", "R3 name", "F63 name": a name of its own for every user program.
+std::string UserName(Area area, int u) {
+  const char* letter = area == Area::UserPatch ? "P" : area == Area::UserRhythm ? "R" : "F";
+  return Padded(letter + std::to_string(u) + " name");
+}
+
+// Names every user program of `area` in the instrument, with category u % 40 (39 is none).
+void NameUserPrograms(VirtualInstrument& instrument, Area area) {
+  for (int u = 0; u < AreaInfo(area).slotCount; ++u) {
+    const std::string name = UserName(area, u);
+    Bytes bytes(name.begin(), name.end());
+    bytes.push_back(static_cast<Byte>(u % 40));
+    instrument.Write(ParamAddress(BlockRef{area, u, kBlockCommon, 0}, 0), bytes);
+  }
+}
+
+void ExpectTableNames(const Session& session, Area area) {
+  for (int u = 0; u < AreaInfo(area).slotCount; ++u) {
+    EXPECT_EQ(TableName(session, area, u), UserName(area, u)) << AreaInfo(area).name << " " << u;
+    if (area == Area::UserPatch) {
+      EXPECT_EQ(session.banks.PatchCategory(0, u), u % 40 == 39 ? 0 : u % 40) << u;
+    }
+  }
+}
+
+class NamesReachTheTables : public ::testing::TestWithParam<Area> {};
+
+TEST_P(NamesReachTheTables, FromTheBankNamesRequests) {
+  InstrumentRig rig;
+  rig.instrument.FillZero();
+  NameUserPrograms(rig.instrument, GetParam());
+  // A byte that is no character shows as a blank, as the start-up reading shows it.
+  const Byte bell[] = {0x07};
+  rig.instrument.Write(ParamAddress(BlockRef{GetParam(), 1, kBlockCommon, 0}, 3), bell);
+  rig.engine.chain.StartBankNames(GetParam());
+  rig.Run();
+  std::string second = UserName(GetParam(), 1);
+  second[3] = ' ';
+  EXPECT_EQ(TableName(rig.session, GetParam(), 1), second);
+  // Asked again, the tables follow the instrument's names.
+  const Byte letter[] = {'n'};
+  rig.instrument.Write(ParamAddress(BlockRef{GetParam(), 1, kBlockCommon, 0}, 3), letter);
+  rig.engine.chain.StartBankNames(GetParam());
+  rig.Run();
+  ExpectTableNames(rig.session, GetParam());
+}
+
+TEST_P(NamesReachTheTables, FromAReceivedUserBank) {
+  InstrumentRig rig;
+  rig.instrument.FillZero();
+  NameUserPrograms(rig.instrument, GetParam());
+  const TransferChoice choice = GetParam() == Area::UserPatch    ? TransferChoice::PatchUserBank
+                                : GetParam() == Area::UserRhythm ? TransferChoice::RhythmUserBank
+                                                                 : TransferChoice::PerformanceUserBank;
+  rig.engine.receiver.Open(false);
+  rig.engine.receiver.Start(choice);
+  rig.Run();
+  ASSERT_EQ(rig.engine.receiver.View().status, "Received!");
+  ExpectTableNames(rig.session, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(UserBanks, NamesReachTheTables,
+                         ::testing::Values(Area::UserPatch, Area::UserRhythm, Area::UserPerformance),
+                         [](const auto& info) { return std::string(info.param == Area::UserPatch    ? "Patches"
+                                                                   : info.param == Area::UserRhythm ? "RhythmSets"
+                                                                                                     : "Performances"); });
+
+// A panel edit of two letters arrives as a data set that starts inside the name: the table
+// takes the whole name as the block now holds it.
+TEST(BankNames, AnEditInsideAUserNameRenamesTheWholeEntry) {
+  InstrumentRig rig;
+  rig.instrument.FillZero();
+  NameUserPrograms(rig.instrument, Area::UserPatch);
+  rig.engine.chain.StartBankNames(Area::UserPatch);
+  rig.Run();
+  const Byte letters[] = {'X', 'Y'};
+  rig.instrument.PanelEdit(ParamAddress(BlockRef{Area::UserPatch, 5, kBlockCommon, 0}, 3), letters);
+  rig.Run();
+  EXPECT_EQ(rig.session.banks.PatchName(0, 5), "P5 XYme     ");
+  EXPECT_EQ(rig.session.banks.PatchCategory(0, 5), 5);
+  EXPECT_EQ(rig.session.banks.PatchName(0, 6), "P6 name     ");
 }
 
 TEST(CopyModes, CopyBlockAndWholeUnitReachTheObserver) {

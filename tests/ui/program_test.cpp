@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/banks/expansion.h"
+#include "core/banks/program_kinds.h"
 #include "core/files/data_files.h"
 #include "core/files/settings.h"
 #include "ui/files/data_file_dialogs.h"
@@ -55,6 +57,28 @@ void WriteRaw(const std::filesystem::path& path, std::size_t length, Byte start)
   std::ofstream out(path, std::ios::binary);
   for (std::size_t i = 0; i < length; ++i) out.put(static_cast<char>((start + i) & 0x7F));
 }
+
+// Names user patch 9 (category 21), rhythm set 3 and performance 63 in `images`.
+void NameUserPrograms(MemoryImages& images, const std::string& stem) {
+  const auto put = [&](Area area, int slot, const std::string& name, int category) {
+    Bytes bytes(name.begin(), name.end());
+    bytes.resize(kNameLength, ' ');
+    if (category >= 0) bytes.push_back(static_cast<Byte>(category));
+    PutBlockBytes(images, BlockRef{area, slot, kBlockCommon, 0}, 0, bytes);
+  };
+  put(Area::UserPatch, 9, stem + " Pad", 21);
+  put(Area::UserRhythm, 3, stem + " Kit", -1);
+  put(Area::UserPerformance, 63, stem + " Perf", -1);
+}
+
+void WriteImageSlice(const std::filesystem::path& path, const Bytes& image, std::size_t offset, std::size_t length) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data() + offset), static_cast<std::streamsize>(length));
+}
+
+QString Padded(const std::string& name) { return QString::fromStdString(name).leftJustified(12, ' '); }
+
+QString UserPatchName(Program& program, int u) { return QString::fromStdString(program.GetSession().banks.PatchName(0, u)); }
 
 void Drop(QWidget* target, const QList<QUrl>& urls) {
   QMimeData mime;
@@ -211,6 +235,84 @@ class ProgramTest : public QObject {
     QVERIFY(messages.texts.isEmpty());
     // A new data folder gets its settings file at once.
     QVERIFY(QFile::exists(dir.filePath("brenmar.ini")));
+  }
+
+  // The name tables are there from the start: user names from the saved user image, the
+  // presets, the boards the settings name with their name files, and the internal wave names.
+  void startUpBuildsTheNameTables() {
+    QTemporaryDir dir;
+    const std::filesystem::path home = dir.path().toStdString();
+    auto images = std::make_unique<MemoryImages>();
+    NameUserPrograms(*images, "Saved");
+    WriteImageSlice(home / "userxv5.dat", images->UserImage, 0, images->UserImage.size());
+    std::ofstream(home / "int_waves.txt", std::ios::binary) << "Grand L\r\nGrand R\r\n";
+    std::filesystem::create_directories(home / "ExtCards");
+    std::ofstream(home / "ExtCards" / "SRX-3r.txt", std::ios::binary) << "Studio Kit 1\nStudio Kit 2\n";
+    Settings settings;
+    settings.slots[1] = *ChooseBoard(1, 3);
+    QCOMPARE(WriteSettings(home, settings), std::string());
+
+    FakeProvider provider;
+    MessageCatcher messages;
+    Program program(Options(dir), provider, scheduler_);
+    QVERIFY(program.Start());
+    const Session& session = program.GetSession();
+    QCOMPARE(UserPatchName(program, 9), Padded("Saved Pad"));
+    QCOMPARE(session.banks.PatchCategory(0, 9), 21);
+    QCOMPARE(session.banks.RhythmName(0, 3), Padded("Saved Kit").toStdString());
+    QCOMPARE(session.banks.PerformanceName(0, 63), Padded("Saved Perf").toStdString());
+    QCOMPARE(session.banks.PatchName(1, 0), std::string("128VoicePno"));
+    QCOMPARE(session.intWaves.NameOf(2), std::string("0002 Grand R"));
+    // An SRX rhythm set of the board in slot B, selected as the instrument selects it.
+    const DecodedProgram kit = DecodeProgram(session.banks, 92, 2, 1);
+    QCOMPARE(kit.bankText, std::string("XP-C"));
+    QCOMPARE(kit.name, std::string("Studio Kit 2"));
+    QVERIFY(messages.texts.isEmpty());
+  }
+
+  void aWaveNameFileThatCannotBeUsedIsSaidAtStartUp() {
+    QTemporaryDir dir;
+    const std::filesystem::path home = dir.path().toStdString();
+    std::ofstream(home / "int_waves.txt", std::ios::binary) << "Grand L\n\x07" "Bell\n";
+    FakeProvider provider;
+    MessageCatcher messages;
+    Program program(Options(dir), provider, scheduler_);
+    QVERIFY(program.Start());
+    QTRY_COMPARE(messages.texts.size(), 1);
+    QVERIFY2(messages.texts.front().contains("int_waves.txt"), qPrintable(messages.texts.front()));
+    // The built-in names stand in, and the banks are built all the same.
+    QCOMPARE(program.GetSession().intWaves.NameOf(1), std::string("0001 StGrand pA L"));
+    QCOMPARE(program.GetSession().banks.PatchName(1, 0), std::string("128VoicePno"));
+  }
+
+  // Dropped or chosen in the load dialog, a user bank file renames the user programs.
+  void aLoadedUserBankRenamesTheUserPrograms() {
+    QTemporaryDir dir;
+    const std::filesystem::path home = dir.path().toStdString();
+    auto images = std::make_unique<MemoryImages>();
+    NameUserPrograms(*images, "Dropped");
+    WriteImageSlice(home / "dropped.xbt", images->UserImage, SlotImageOffset(Area::UserPatch, 0), 256512);
+    NameUserPrograms(*images, "Chosen");
+    WriteImageSlice(home / "chosen.xv5", images->UserImage, 0, images->UserImage.size());
+    FakeProvider provider;
+    Program program(Options(dir), provider, scheduler_);
+    QVERIFY(program.Start());
+    MainWindow* main = program.Main();
+    QCOMPARE(UserPatchName(program, 9), Padded(""));
+
+    Drop(main, {QUrl::fromLocalFile(dir.filePath("dropped.xbt"))});
+    QCOMPARE(UserPatchName(program, 9), Padded("Dropped Pad"));
+    QCOMPARE(program.GetSession().banks.PatchCategory(0, 9), 21);
+
+    main->DataFiles().SetChooser([&](const FileDialogRequest&) { return dir.filePath("chosen.xv5"); });
+    OnNextModal([](QWidget* dialog) {
+      QVERIFY(dialog->findChild<QCheckBox*>("Box0")->isChecked());
+      QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+    });
+    main->ShowLoadDialog();
+    QCOMPARE(UserPatchName(program, 9), Padded("Chosen Pad"));
+    QCOMPARE(program.GetSession().banks.RhythmName(0, 3), Padded("Chosen Kit").toStdString());
+    QCOMPARE(program.GetSession().banks.PerformanceName(0, 63), Padded("Chosen Perf").toStdString());
   }
 
   void theSplashComesFirst() {

@@ -14,6 +14,17 @@ std::size_t G(int i) { return static_cast<std::size_t>(i); }
 
 }  // namespace
 
+std::string BankGroupText(int group) {
+  static constexpr const char* kFixed[] = {"USER", "PR-A", "PR-B", "PR-C", "PR-D", "PR-E", "PR-F", "PR-G", "GM-1", "GM-2"};
+  constexpr int kFixedCount = 10;
+  if (group < 0 || group >= kBankGroupCount) return {};
+  if (group < kFixedCount) return kFixed[group];
+  // Three runs of eight: PCM cards, SRX slot groups, SR-JV80 slot groups.
+  static constexpr const char* kPrefixes[] = {"CD-", "XP-", "SR-"};
+  const int run = (group - kFixedCount) / 8;
+  return std::string(kPrefixes[run]) + static_cast<char>('A' + (group - kFixedCount) % 8);
+}
+
 BankNameTables::BankNameTables()
     : patchNames_(kBankGroupCount, std::vector<std::string>(kBankEntries)),
       patchCategories_(kBankGroupCount, std::vector<int>(kBankEntries, 0)),
@@ -34,6 +45,19 @@ std::string BankNameTables::RhythmName(int group, int index) const {
 
 std::string BankNameTables::PerformanceName(int group, int index) const {
   return InPerformances(group, index) ? performanceNames_[G(group)][G(index)] : std::string();
+}
+
+int BankNameTables::SlotBoard(int slot) const {
+  return slot >= 0 && slot < kExpansionSlots ? slotBoards_[G(slot)] : 0;
+}
+
+int BankNameTables::SlotOfBoard(bool srx, int board) const {
+  if (board <= 0) return -1;
+  const int first = srx ? 0 : kSrxSlots;
+  for (int slot = first; slot < first + (srx ? kSrxSlots : kSrjvSlots); ++slot) {
+    if (slotBoards_[G(slot)] == board) return slot;
+  }
+  return -1;
 }
 
 void BankNameTables::SetPatchName(int group, int index, std::string name, int category) {
@@ -70,22 +94,11 @@ bool NotMissing(const std::filesystem::path& path) {
   return std::filesystem::exists(path, ec) || ec;
 }
 
-// SRX slot s owns groups 18 + 2s and 19 + 2s, SR-JV80 slot s groups 26 + 2s and 27 + 2s.
+}  // namespace
+
 int FirstGroupOfSlot(int slot) {
   return IsSrxSlot(slot) ? kFirstSrxGroup + 2 * slot : kFirstSrjvGroup + 2 * (slot - kSrxSlots);
 }
-
-// GM kits by program: Standard 0, Room 8, Power 16, Electric 24, Analog 25, Jazz 32, Brush 40,
-// Orchestra 48, SFX 56.
-int GmKitEntry(int program) {
-  static constexpr int kKits[] = {0, 8, 16, 24, 25, 32, 40, 48, 56};
-  for (int i = 0; i < 9; ++i) {
-    if (kKits[i] == program) return i;
-  }
-  return -1;
-}
-
-}  // namespace
 
 std::optional<std::vector<std::string>> ReadNameFile(const std::filesystem::path& path, std::size_t maxLength,
                                                      std::string* error) {
@@ -123,7 +136,7 @@ std::optional<std::vector<std::string>> ParseNameFile(ByteView bytes, std::strin
 void BankNameTables::ReadUserNames(const MemoryImages& images) {
   for (int u = 0; u < kBankEntries; ++u) {
     const Bytes head = GetBlockBytes(images, BlockRef{Area::UserPatch, u, kBlockCommon, 0}, 0, kNameLength + 1);
-    const int category = head.size() > kNameLength && head[kNameLength] <= 38 ? head[kNameLength] : 0;
+    const int category = head.size() > kNameLength ? ValidPatchCategory(head[kNameLength]) : 0;
     SetPatchName(0, u, DecodeName(head), category);
   }
   for (int u = 0; u < AreaInfo(Area::UserRhythm).slotCount; ++u) {
@@ -243,7 +256,10 @@ bool BankNameTables::LoadSampleNames(const std::filesystem::path& path) {
 
 std::string BankNameTables::RebuildExpansion(const std::filesystem::path& dataFolder, const Settings& settings) {
   std::string problems;
-  for (int slot = 0; slot < kExpansionSlots; ++slot) problems += LoadSlot(dataFolder, slot, settings.slots[U(slot)].board);
+  for (int slot = 0; slot < kExpansionSlots; ++slot) {
+    slotBoards_[U(slot)] = settings.slots[U(slot)].board;
+    problems += LoadSlot(dataFolder, slot, settings.slots[U(slot)].board);
+  }
   for (const bool srx : {true, false}) {
     WaveList list;
     list.count = kEmptyWaveListCount;

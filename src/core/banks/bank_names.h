@@ -30,6 +30,17 @@ inline constexpr int kUnreadSampleCount = 4096;
 // The file dialog refuses larger sample-name files.
 inline constexpr std::size_t kMaxSampleFileLength = 60000;
 
+// A patch's category byte as the tables keep it: 1..38 name a category, anything else is none.
+inline constexpr int kLastPatchCategory = 38;
+constexpr int ValidPatchCategory(int byte) { return byte >= 0 && byte <= kLastPatchCategory ? byte : 0; }
+
+// The bank text of a group: "USER", "PR-A".."PR-G", "GM-1", "GM-2", "CD-A".."CD-H", then the
+// SRX slot groups "XP-A".."XP-H" and the SR-JV80 slot groups "SR-A".."SR-H"; empty outside.
+std::string BankGroupText(int group);
+// The first of the two groups an expansion slot owns: SRX slot s (0..3) groups 18 + 2s and
+// 19 + 2s, SR-JV80 slot 4 + s groups 26 + 2s and 27 + 2s.
+int FirstGroupOfSlot(int slot);
+
 // A board's wave names, concatenated over the slots of its kind.
 struct WaveList {
   std::vector<std::string> names;
@@ -60,6 +71,12 @@ class BankNameTables {
   void SetPatchName(int group, int index, std::string name, int category = 0);
   void SetRhythmName(int group, int index, std::string name);
   void SetPerformanceName(int group, int index, std::string name);
+
+  // The board each expansion slot held when the expansion groups were last built (0: none),
+  // and the slot that holds a board (-1 when no slot of its kind does). Programs on a board
+  // are named through its slot's groups.
+  int SlotBoard(int slot) const;
+  int SlotOfBoard(bool srx, int board) const;
 
   const WaveList& SrjvWaves() const { return srjvWaves_; }
   const WaveList& SrxWaves() const { return srxWaves_; }
@@ -100,6 +117,7 @@ class BankNameTables {
   WaveList srxWaves_;
   std::vector<std::string> sampleNames_;
   int sampleCount_ = kUnreadSampleCount;
+  std::array<int, kExpansionSlots> slotBoards_{};
   bool built_ = false;
 };
 

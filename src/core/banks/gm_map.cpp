@@ -48,4 +48,12 @@ std::optional<GmSelect> GmSelectOf(int index) {
   return std::nullopt;
 }
 
+int GmKitEntry(int program) {
+  static constexpr int kKits[] = {0, 8, 16, 24, 25, 32, 40, 48, 56};
+  for (int i = 0; i < 9; ++i) {
+    if (kKits[i] == program) return i;
+  }
+  return -1;
+}
+
 }  // namespace brenmar

@@ -23,4 +23,9 @@ struct GmSelect {
 // The other direction; empty outside 0..255.
 std::optional<GmSelect> GmSelectOf(int index);
 
+// The GM kits by program: Standard 0, Room 8, Power 16, Electric 24, Analog 25, Jazz 32,
+// Brush 40, Orchestra 48, SFX 56 are entries 0..8 of the GM rhythm set group; -1 for any other
+// program.
+int GmKitEntry(int program);
+
 }  // namespace brenmar

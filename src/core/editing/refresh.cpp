@@ -1,8 +1,6 @@
 #include "core/editing/refresh.h"
 
-#include "core/banks/gm_map.h"
 #include "core/editing/view_fill.h"
-#include "core/editing/value_tables.h"
 #include "core/session.h"
 
 namespace brenmar {
@@ -101,59 +99,18 @@ void RefreshStoredBlock(Session& session, const BlockRef& ref) {
 }
 
 SelectedProgram ClassifyProgram(const Session& session, int msb, int lsb, int program) {
+  const DecodedProgram decoded = DecodeProgram(session.banks, msb, lsb, program);
   SelectedProgram sel;
+  sel.kind = decoded.kind;
   sel.msb = msb;
   sel.lsb = lsb;
   sel.program = program;
-  sel.index = program;
-  using Kind = SelectedProgram::Kind;
-  switch (msb) {
-    case 86:
-    case 87:
-      sel.kind = msb == 87 ? Kind::Patch : Kind::Rhythm;
-      if (lsb == 0) {
-        sel.group = 0;
-      } else if (lsb >= 64 && lsb <= 70) {
-        sel.group = lsb - 63;
-      } else if (lsb >= 32 && lsb <= 39) {
-        sel.group = lsb - 22;
-      }
-      if (lsb == 0 || sel.group > 0) sel.bankLabel = TableText(ValueTable::BankGroupTexts, sel.group);
-      break;
-    case 88:
-    case 90: sel.kind = Kind::Rhythm; break;
-    case 89:
-    case 91: sel.kind = Kind::Patch; break;
-    case 120: {
-      sel.kind = Kind::Rhythm;
-      sel.bankLabel = "GM-R";
-      sel.group = 8;
-      static constexpr int kKits[] = {8, 16, 24, 25, 32, 40, 48, 56};
-      sel.index = 0;
-      for (int i = 0; i < 8; ++i) {
-        if (program == kKits[i]) sel.index = i + 1;
-      }
-      break;
-    }
-    case 121:
-      sel.kind = Kind::Patch;
-      sel.index = GmPatchIndex(lsb, program);
-      sel.group = sel.index < 128 ? 8 : 9;
-      sel.bankLabel = sel.index < 128 ? "GM-1" : "GM-2";
-      break;
-    default: return sel;
-  }
-  if (sel.index >= 0) {
-    sel.numberText = sel.bankLabel + ":" +
-                     (sel.index < 128 ? TableText(ValueTable::ProgramNumberTexts, sel.index) : std::to_string(sel.index + 1));
-  }
-  const int entry = sel.index >= 128 ? sel.index - 128 : sel.index;
-  if (sel.kind == Kind::Patch) {
-    sel.name = session.banks.PatchName(sel.group, entry);
-    sel.category = session.banks.PatchCategory(sel.group, entry);
-  } else {
-    sel.name = session.banks.RhythmName(sel.group, entry);
-  }
+  sel.bankLabel = decoded.bankText;
+  sel.group = decoded.group;
+  sel.index = decoded.index;
+  if (!decoded.programText.empty()) sel.numberText = decoded.bankText + ":" + decoded.programText;
+  sel.name = decoded.name;
+  sel.category = decoded.category;
   return sel;
 }
 

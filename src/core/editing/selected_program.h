@@ -2,17 +2,19 @@
 
 #include <string>
 
+#include "core/banks/program_kinds.h"
+
 namespace brenmar {
 
 // A patch or rhythm set chosen by bank select MSB, LSB and program number, classified for the
 // patch and rhythm windows' number and name labels.
 struct SelectedProgram {
-  enum class Kind { None, Patch, Rhythm };
+  using Kind = ProgramKind;
   Kind kind = Kind::None;
   int msb = 0;
   int lsb = 0;
   int program = 0;
-  std::string bankLabel;  // "PR-A", "GM-2", "CD-C", or empty
+  std::string bankLabel;  // "PR-A", "GM-2", "CD-C", "XP-B", or empty
   int group = 0;          // the name tables' group
   int index = 0;          // the entry in that group (GM: 0..255 over groups 8 and 9)
   std::string numberText;  // "PR-A:001", "GM-2:129"

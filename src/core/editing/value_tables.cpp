@@ -4,6 +4,9 @@
 #include <map>
 #include <vector>
 
+#include "core/banks/bank_names.h"
+#include "core/banks/program_kinds.h"
+
 namespace brenmar {
 
 namespace {
@@ -43,6 +46,7 @@ constexpr ValueTableInfo kTables[] = {
     {ValueTable::PerfChorusOutputTexts, "PerfChorusOutputTexts", 0, 2},
     {ValueTable::EffectOutputTexts, "EffectOutputTexts", 0, 3},
     {ValueTable::NoteSyncTexts, "NoteSyncTexts", 0, 22},
+    {ValueTable::MfxTypeTexts, "MfxTypeTexts", 0, 90},
     {ValueTable::StructureMenu, "Type", 0, 1},
     {ValueTable::MonoPolyMenu, "MonP", 0, 1},
     {ValueTable::RhythmClockMenu, "RPCKS", 0, 1},
@@ -86,19 +90,15 @@ Entries Build(ValueTable table) {
   switch (table) {
     case ValueTable::None: return {};
     case ValueTable::CategoryTexts: return Entries(kCategories.begin(), kCategories.end());
+    // The bank lists and the program decoding share these two with the bank name tables.
     case ValueTable::BankGroupTexts: {
-      Entries e = {"USER", "PR-A", "PR-B", "PR-C", "PR-D", "PR-E", "PR-F", "PR-G", "GM-1", "GM-2"};
-      for (const char* prefix : {"CD-", "XP-", "SR-"}) {
-        for (char c = 'A'; c <= 'H'; ++c) e.push_back(std::string(prefix) + c);
-      }
+      Entries e;
+      for (int group = 0; group < kBankGroupCount; ++group) e.push_back(BankGroupText(group));
       return e;
     }
     case ValueTable::ProgramNumberTexts: {
       Entries e;
-      for (int i = 1; i <= 128; ++i) {
-        std::string s = std::to_string(i);
-        e.push_back(std::string(3 - s.size(), '0') + s);
-      }
+      for (int i = 0; i < kBankEntries; ++i) e.push_back(ProgramNumberText(i));
       return e;
     }
     case ValueTable::CcTexts: {
@@ -157,6 +157,28 @@ Entries Build(ValueTable table) {
       for (int i = 1; i <= 23; ++i) e.push_back("n" + std::to_string(i));
       return e;
     }
+    case ValueTable::MfxTypeTexts:
+      // Indexed by the type byte of an MFX block; 0 is the through setting, shown indented.
+      return {
+          "   THROUGH", "01 STEREO-EQ", "02 OVERDRIVE", "03 DISTORTION", "04 PHASER", "05 SPECTRUM", "06 ENHANCER",
+          "07 AUTO WAH", "08 ROTARY", "09 COMPRESSOR", "10 LIMITER", "11 HEXA-CHORUS", "12 TREMOLO CHORUS",
+          "13 SPACE-D", "14 STEREO CHORUS", "15 STEREO FLANGER", "16 STEP FLANGER", "17 STEREO DELAY",
+          "18 MODULATION DELAY", "19 TRIPLE TAP DELAY", "20 QUADRUPLE TAP DELAY", "21 TIME CONTROL DELAY",
+          "22 2VOICE PITCH SHIFTER", "23 FBK PITCH SHIFTER", "24 REVERB", "25 GATED REVERB", "26 OVERDRIVE->CHORUS",
+          "27 OVERDRIVE->FLANGER", "28 OVERDRIVE->DELAY", "29 DISTORTION->CHORUS", "30 DISTORTION->FLANGER",
+          "31 DISTORTION->DELAY", "32 ENHANCER->CHORUS", "33 ENHANCER->FLANGER", "34 ENHANCER->DELAY",
+          "35 CHORUS->DELAY", "36 FLANGER->DELAY", "37 CHORUS->FLANGER", "38 CHORUS/DELAY", "39 FLANGER/DELAY",
+          "40 CHORUS/FLANGER", "41 STEREO PHASER", "42 KEYSYNC FLANGER", "43 FORMANT FILTER", "44 RING MODULATOR",
+          "45 MULTI TAP DELAY", "46 REVERSE DELAY", "47 SHUFFLE DELAY", "48 3D DELAY", "49 3VOICE PITCH SHIFTER",
+          "50 LOFI COMPRESS", "51 LOFI NOISE", "52 SPEAKER SIMULATOR", "53 OVERDRIVE", "54 DISTORTION",
+          "55 STEREO COMPRESSOR", "56 STEREO LIMITER", "57 GATE", "58 SLICER", "59 ISOLATOR", "60 3D CHORUS",
+          "61 3D FLANGER", "62 TREMOLO", "63 AUTO PAN", "64 STEREO PHASER", "65 STEREO AUTO WAH",
+          "66 ST FORMANT FILTER", "67 MULTI TAP DELAY 2", "68 REVERSE DELAY 2", "69 SHUFFLE DELAY 2", "70 3D DELAY 2",
+          "71 ROTARY 2", "72 ROTARY MULTI", "73 KEYBOARD MULTI", "74 RHODES MULTI", "75 JD MULTI",
+          "76 STEREO LOFI COMPRESS", "77 STEREO LOFI NOISE", "78 GUITAR AMP SIMULATOR", "79 STEREO OVERDRIVE",
+          "80 STEREO DISTORTION", "81 GUITAR MULTI A", "82 GUITAR MULTI B", "83 GUITAR MULTI C",
+          "84 CLEAN GUITAR MULTI A", "85 CLEAN GUITAR MULTI B", "86 BASS MULTI", "87 ISOLATOR 2", "88 STEREO SPECTRUM",
+          "89 3D AUTO SPIN", "90 3D MANUAL"};
     case ValueTable::StructureMenu: return {"4-TONES", "MULTI-PARTIAL"};
     case ValueTable::MonoPolyMenu: return {"MONO", "POLY"};
     case ValueTable::RhythmClockMenu: return {"RYTHM", "SYSTEM"};

@@ -47,6 +47,7 @@ enum class ValueTable {
   PerfChorusOutputTexts,
   EffectOutputTexts,
   NoteSyncTexts,
+  MfxTypeTexts,
   // Pop-up menus and lists whose items are worded differently from the value texts.
   StructureMenu,
   MonoPolyMenu,

@@ -1,6 +1,6 @@
 #include "core/engine/block_sender.h"
 
-#include "core/memory/block_decoder.h"
+#include "core/banks/program_kinds.h"
 
 namespace brenmar {
 
@@ -114,13 +114,18 @@ void BlockSender::SendTempPerformancePart(int n, const AfterBlock& after) {
   const Bytes bytes = GetBlock(session_.images, part);
   SendBlock(part, 0, bytes, true);
   if (after) after();
-  const Byte msb = bytes.size() > 4 ? bytes[4] : 0;
-  if (msb == 87 || msb == 89 || msb == 91 || msb == 121) {
-    SendPartPatch(n, GetImageBytes(session_.images.BuffImage, SlotImageOffset(Area::Patch, n), LayoutSize(Layout::Patch)),
-                  after);
-  } else if (IsRhythmBankMsb(msb)) {
-    SendPartRhythm(n, GetImageBytes(session_.images.BuffImage, SlotImageOffset(Area::Rhythm, n), LayoutSize(Layout::Rhythm)),
-                   after);
+  // A part on a bank that selects nothing goes alone: neither of its programs is in use.
+  switch (PartProgramKind(session_.images, Area::Performance, 0, n)) {
+    case ProgramKind::Patch:
+      SendPartPatch(n, GetImageBytes(session_.images.BuffImage, SlotImageOffset(Area::Patch, n), LayoutSize(Layout::Patch)),
+                    after);
+      break;
+    case ProgramKind::Rhythm:
+      SendPartRhythm(n,
+                     GetImageBytes(session_.images.BuffImage, SlotImageOffset(Area::Rhythm, n), LayoutSize(Layout::Rhythm)),
+                     after);
+      break;
+    case ProgramKind::None: break;
   }
 }
 

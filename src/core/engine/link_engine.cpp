@@ -2,6 +2,7 @@
 
 #include "core/editing/apply_received.h"
 #include "core/editing/refresh.h"
+#include "core/memory/value_codec.h"
 
 namespace brenmar {
 
@@ -18,6 +19,19 @@ LinkHub MakeHub(LinkObserver& first, LinkObserver& second) {
 
 void LinkEngine::EditingBridge::OnBlockStored(const BlockRef& ref, ByteView /*data*/) {
   RefreshStoredBlock(session_, ref);
+}
+
+void LinkEngine::EditingBridge::OnBankName(Area area, int slot, const std::string& name, int category) {
+  // The same reading as a start-up from the user image: unprintable bytes show as blanks and a
+  // category the instrument does not have as none.
+  const std::string shown = DecodeName(ByteView(reinterpret_cast<const Byte*>(name.data()), name.size()));
+  BankNameTables& banks = session_.banks;
+  switch (area) {
+    case Area::UserPatch: banks.SetPatchName(0, slot, shown, ValidPatchCategory(category)); break;
+    case Area::UserRhythm: banks.SetRhythmName(0, slot, shown); break;
+    case Area::UserPerformance: banks.SetPerformanceName(0, slot, shown); break;
+    default: break;
+  }
 }
 
 LinkEngine::LinkEngine(Session& session, Scheduler& scheduler, LinkObserver& observer)

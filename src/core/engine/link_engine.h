@@ -19,12 +19,13 @@ namespace brenmar {
 //   input.SetMessageHandler([&] { engine.dispatcher.OnInputReady(input); });
 // and everything else runs from message arrival and scheduler callbacks.
 class LinkEngine {
-  // Received data reaches the editing layer first (windows refill from stored blocks), then
-  // the owner's observer.
+  // Received data reaches the editing layer first (windows refill from stored blocks, user
+  // names reach the bank name tables), then the owner's observer, which may read both.
   class EditingBridge : public LinkObserver {
    public:
     explicit EditingBridge(Session& session) : session_(session) {}
     void OnBlockStored(const BlockRef& ref, ByteView data) override;
+    void OnBankName(Area area, int slot, const std::string& name, int category) override;
 
    private:
     Session& session_;

@@ -1,6 +1,8 @@
 #include "core/engine/request_chain.h"
 
+#include "core/banks/program_kinds.h"
 #include "core/memory/block_decoder.h"
+#include "core/memory/value_codec.h"
 
 namespace brenmar {
 
@@ -205,9 +207,12 @@ void RequestChain::Refresh(const BlockRef& ref, ByteView data) {
   if (ref.area == Area::Performance && ref.block == kBlockRepeat32 && counting) dialog_->SetCounter(ref.index);
   const bool userArea = ref.area == Area::UserPerformance || ref.area == Area::UserPatch || ref.area == Area::UserRhythm;
   if (userArea && ref.block == kBlockCommon) {
-    const std::size_t nameLength = std::min<std::size_t>(12, data.size());
-    const std::string name(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(nameLength));
-    const int category = ref.area == Area::UserPatch && data.size() > 12 ? data[12] : -1;
+    // Read back from the image: a data set that began inside the block carries no name at its
+    // start, but the block still has one.
+    const Bytes head = GetBlockBytes(session_.images, ref, 0, kNameLength + 1);
+    const std::size_t nameLength = std::min(kNameLength, head.size());
+    const std::string name(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(nameLength));
+    const int category = ref.area == Area::UserPatch && head.size() > kNameLength ? head[kNameLength] : -1;
     observer_.OnBankName(ref.area, ref.slot, name, category);
     if (counting) dialog_->SetCounter(ref.slot);
   }
@@ -281,9 +286,18 @@ void RequestChain::ContinuePerformance(const BlockRef& ref) {
     }
     return;
   }
-  if (current == ChainMode::Full) {
-    const bool rhythm = PartIsRhythm(session_.images, Area::Performance, 0, n);
-    Request(Ref(rhythm ? Area::Rhythm : Area::Patch, n, kBlockCommon));
+  if (current != ChainMode::Full) return;
+  switch (PartProgramKind(session_.images, Area::Performance, 0, n)) {
+    case ProgramKind::Patch: return Request(Ref(Area::Patch, n, kBlockCommon));
+    case ProgramKind::Rhythm: return Request(Ref(Area::Rhythm, n, kBlockCommon));
+    case ProgramKind::None:
+      // The part plays nothing the instrument could send: on to the next part.
+      if (n < kLastPart) return Request(Ref(Area::Performance, 0, kBlockRepeat32, n + 1));
+      if (DialogOpen()) {
+        Idle();
+        dialog_->CompleteCounter();
+      }
+      return;
   }
 }
 

@@ -119,12 +119,4 @@ std::string DescribeBlock(const BlockRef& ref) {
   return text;
 }
 
-bool IsRhythmBankMsb(Byte msb) { return msb == 86 || msb == 88 || msb == 90 || msb == 120; }
-
-bool PartIsRhythm(const MemoryImages& images, Area performanceArea, int slot, int part) {
-  // Byte 4 of a performance part block is the bank select MSB of its program.
-  const Bytes msb = GetBlockBytes(images, BlockRef{performanceArea, slot, kBlockRepeat32, part}, 4, 1);
-  return !msb.empty() && IsRhythmBankMsb(msb[0]);
-}
-
 }  // namespace brenmar

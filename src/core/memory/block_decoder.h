@@ -21,9 +21,4 @@ std::string BlockStatusText(const BlockRef& ref, ByteView data);
 // A short description of a block for messages: "user patch 5 tone 2", "patch of part 3 common".
 std::string DescribeBlock(const BlockRef& ref);
 
-// The bank select MSBs that make a performance part a rhythm part ("RM" in the part list).
-bool IsRhythmBankMsb(Byte msb);
-// The same test for part n of the temporary Performance, read from the image.
-bool PartIsRhythm(const MemoryImages& images, Area performanceArea, int slot, int part);
-
 }  // namespace brenmar

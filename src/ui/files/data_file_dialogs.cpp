@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/editing/session_files.h"
 #include "ui/files/file_names.h"
 #include "ui/shell/message_box.h"
 
@@ -77,7 +78,7 @@ QString DataFileService::Choose(FileKindId kind, bool save) {
 void DataFileService::LoadWithDialog(FileKindId kind) {
   const QString path = Choose(kind, false);
   if (path.isEmpty()) return;
-  const LoadResult result = LoadDataFile(PathFromQt(path), session_.images, session_.edit);
+  const LoadResult result = LoadSessionDataFile(session_, PathFromQt(path));
   if (result.loaded) {
     lastPaths_[kind] = path;
   } else {

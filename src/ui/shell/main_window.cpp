@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/editing/session_files.h"
 #include "core/editing/system_ops.h"
 #include "core/files/data_files.h"
 #include "core/files/port_names.h"
@@ -456,7 +457,7 @@ void MainWindow::FitViewWindows(int which) {
 }
 
 bool MainWindow::LoadDroppedFile(const std::filesystem::path& path) {
-  const LoadResult result = LoadDataFile(path, session_.images, session_.edit);
+  const LoadResult result = LoadSessionDataFile(session_, path);
   const QString shown = ShownPath(path);
   status_->Set(4, result.loaded ? shown + " Loaded." : shown + " Not Loaded: " + QString::fromStdString(result.error));
   return result.loaded;

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "core/editing/name_tables_load.h"
 #include "core/files/atomic_file.h"
 #include "core/files/command_line.h"
 #include "core/files/data_files.h"
@@ -109,6 +110,10 @@ bool Program::Start() {
 
   const StartupImages images = LoadStartupImages(dataFolder_, session_.images);
   if (!images.warning.empty()) ShowMessage(QString::fromStdString(images.warning));
+
+  // The user names come from the images just read, so the tables are built after them.
+  const std::string names = LoadNameTables(session_, dataFolder_, settings_);
+  if (!names.empty()) ShowMessage(QString::fromStdString(names));
 
   if (splash_) {
     splash_->Start([this] { ContinueAfterSplash(); });

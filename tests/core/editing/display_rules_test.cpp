@@ -90,6 +90,24 @@ TEST(ValueTables, QuotedEntries) {
   EXPECT_FALSE(HasTableIndex(T::CategoryTexts, 0));
 }
 
+// The type list is read by type byte, so a lost or doubled name shifts every later type.
+TEST(ValueTables, MfxTypeTextsFollowTheTypeNumbers) {
+  const TableCase cases[] = {
+      {T::MfxTypeTexts, 0, "   THROUGH"},        {T::MfxTypeTexts, 1, "01 STEREO-EQ"},
+      {T::MfxTypeTexts, 26, "26 OVERDRIVE->CHORUS"}, {T::MfxTypeTexts, 53, "53 OVERDRIVE"},
+      {T::MfxTypeTexts, 66, "66 ST FORMANT FILTER"}, {T::MfxTypeTexts, 90, "90 3D MANUAL"},
+      {T::MfxTypeTexts, 91, ""},
+  };
+  for (const TableCase& c : cases) EXPECT_EQ(TableText(c.table, c.index), c.text) << c.index;
+  int count = 0;
+  for (int type = 0; HasTableIndex(T::MfxTypeTexts, type); ++type) ++count;
+  EXPECT_EQ(count, 91);
+  for (int type = 1; type <= 90; ++type) {
+    const std::string number = (type < 10 ? "0" : "") + std::to_string(type) + " ";
+    EXPECT_EQ(TableText(T::MfxTypeTexts, type).substr(0, 3), number) << type;
+  }
+}
+
 TEST(ValueTables, EveryTableHasItsDeclaredRange) {
   for (const ValueTableInfo& info : AllValueTables()) {
     EXPECT_TRUE(HasTableIndex(info.table, info.first)) << info.name;

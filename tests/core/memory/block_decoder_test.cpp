@@ -64,12 +64,5 @@ TEST(StoreBlock, LandsAtTheAddressedPlaceAndKeepsToItsBlock) {
   EXPECT_FALSE(StoreBlock(images, {0x50, 0x00, 0x00, 0x00}, Bytes(10, 1)));
 }
 
-TEST(PartType, RhythmBanks) {
-  for (int msb = 0; msb < 128; ++msb) {
-    const bool rhythm = msb == 86 || msb == 88 || msb == 90 || msb == 120;
-    EXPECT_EQ(IsRhythmBankMsb(static_cast<Byte>(msb)), rhythm) << msb;
-  }
-}
-
 }  // namespace
 }  // namespace brenmar
