@@ -4,7 +4,7 @@
 
 #include "core/editing/change_ops.h"
 #include "core/editing/performance_ops.h"
-#include "core/editing/refresh.h"
+#include "core/banks/program_kinds.h"
 #include "core/memory/images.h"
 #include "core/memory/value_codec.h"
 #include "core/session.h"
@@ -16,10 +16,6 @@ namespace {
 const ParamDef& PartDef(int offset) { return *FindParam(ParamGroup::PerformancePart, offset); }
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-std::string ProgramText(int index) {
-  return index < 128 ? TableText(ValueTable::ProgramNumberTexts, index) : std::to_string(index + 1);
-}
 
 }  // namespace
 
@@ -151,16 +147,16 @@ void PartListModel::ShowProgram(int part, int select) {
   row.values[4] = msb;
   row.values[5] = lsb;
   row.values[6] = program;
-  const SelectedProgram sel = ClassifyProgram(session_, msb, lsb, program);
-  row.rhythm = sel.kind == SelectedProgram::Kind::Rhythm;
-  row.texts[kBank] = Q(sel.bankLabel);
-  row.texts[kProgram] = Q(ProgramText(sel.index));
-  row.texts[kName] = Q(sel.name);
+  const DecodedProgram decoded = DecodeProgram(session_.banks, msb, lsb, program);
+  row.rhythm = decoded.kind == ProgramKind::Rhythm;
+  row.texts[kBank] = Q(decoded.bankText);
+  row.texts[kProgram] = decoded.kind == ProgramKind::None ? QString() : Q(decoded.programText);
+  row.texts[kName] = Q(decoded.name);
   row.texts[kCategory] = row.rhythm ? QString("RHYTHM")
-                         : sel.category > 0 ? Q(TableText(ValueTable::CategoryTexts, sel.category))
-                                            : QString();
-  row.texts[kType] = sel.kind == SelectedProgram::Kind::None ? QString()
-                                                             : Q(TableText(ValueTable::PartTypeTexts, row.rhythm ? 1 : 0));
+                         : decoded.category > 0 ? Q(TableText(ValueTable::CategoryTexts, decoded.category))
+                                                : QString();
+  row.texts[kType] = decoded.kind == ProgramKind::None ? QString()
+                                                       : Q(TableText(ValueTable::PartTypeTexts, row.rhythm ? 1 : 0));
   Q_EMIT dataChanged(index(part, kBank), index(part, kType));
 }
 

@@ -16,7 +16,7 @@
 #include "core/editing/performance_ops.h"
 #include "core/editing/system_ops.h"
 #include "core/engine/request_chain.h"
-#include "core/memory/block_decoder.h"
+#include "core/banks/program_kinds.h"
 #include "core/memory/images.h"
 #include "core/memory/value_codec.h"
 #include "core/session.h"
@@ -48,7 +48,7 @@ QLabel* SunkenLabel(QWidget* parent, const QString& objectName) {
 BlockRef EffectBlockOf(const Session& session, int source, int blockCode) {
   if (source <= 0 || source > kPartCount) return BlockRef{Area::Performance, 0, blockCode, 0};
   const int part = source - 1;
-  const bool rhythm = PartIsRhythm(session.images, Area::Performance, 0, part);
+  const bool rhythm = PartProgramKind(session.images, Area::Performance, 0, part) == ProgramKind::Rhythm;
   return BlockRef{rhythm ? Area::Rhythm : Area::Patch, part, blockCode, 0};
 }
 
