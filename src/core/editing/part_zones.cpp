@@ -124,10 +124,15 @@ bool LimitAllows(const PartZone& zone, ZoneLimit limit, int key) {
   return false;
 }
 
-ZoneDrag::ZoneDrag(int part, ZoneLimit limit, const PartZone& zone) : part_(part), limit_(limit), zone_(zone) {}
+ZoneDrag::ZoneDrag(int part, ZoneLimit limit, const PartZone& zone, const KeyGeometry& geometry, double pressX)
+    : part_(part),
+      limit_(limit),
+      zone_(zone),
+      grab_(pressX - SpanOf(geometry, std::clamp(zone.Of(limit), 0, kLastKey)).Middle()),
+      pointerKey_(std::clamp(zone.Of(limit), 0, kLastKey)) {}
 
 std::optional<ZoneEdit> ZoneDrag::MoveTo(const KeyGeometry& geometry, double x) {
-  pointerKey_ = KeyAt(geometry, x);
+  pointerKey_ = KeyAt(geometry, x - grab_);
   if (limit_ == ZoneLimit::None || pointerKey_ == zone_.Of(limit_)) return std::nullopt;
   if (!LimitAllows(zone_, limit_, pointerKey_)) return std::nullopt;
   (limit_ == ZoneLimit::Lower ? zone_.lower : zone_.upper) = pointerKey_;

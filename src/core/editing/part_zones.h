@@ -79,13 +79,15 @@ struct ZoneEdit {
 // Whether a limit may take `key`: in 0..127 and not past the other limit.
 bool LimitAllows(const PartZone& zone, ZoneLimit limit, int key);
 
-// A drag of one limit marker, from the press that picked it to the release. It offers an edit
-// only when the key under the pointer differs from the limit's key and keeps the lower limit at
-// or below the upper one; everything in between (pixel moves within a key, moves past the other
-// limit) offers nothing, so a drag sends one value per key it actually changes.
+// A drag of one limit marker, from the press that picked it to the release. The marker keeps
+// the distance the press had from the middle of its key, so pressing anywhere on the handle
+// changes nothing and the limit moves a key when the pointer has moved about a key. It offers
+// an edit only when the key pointed at differs from the limit's key and keeps the lower limit
+// at or below the upper one; everything in between (pixel moves within a key, moves past the
+// other limit) offers nothing, so a drag sends one value per key it actually changes.
 class ZoneDrag {
  public:
-  ZoneDrag(int part, ZoneLimit limit, const PartZone& zone);
+  ZoneDrag(int part, ZoneLimit limit, const PartZone& zone, const KeyGeometry& geometry, double pressX);
 
   std::optional<ZoneEdit> MoveTo(const KeyGeometry& geometry, double x);
   // The zone changed by other means (the instrument, or an edit the change path refused).
@@ -94,14 +96,16 @@ class ZoneDrag {
   int Part() const { return part_; }
   ZoneLimit Limit() const { return limit_; }
   const PartZone& Zone() const { return zone_; }
-  // The key under the pointer at the last move, taken or not; -1 before the first move.
+  // The key the pointer stands for at the last move, taken or not; the limit's own key before
+  // the first move.
   int KeyUnderPointer() const { return pointerKey_; }
 
  private:
   int part_;
   ZoneLimit limit_;
   PartZone zone_;
-  int pointerKey_ = -1;
+  double grab_;  // press x less the middle of the limit's key
+  int pointerKey_;
 };
 
 // A limit moved from the keyboard by `delta` keys, held at the other limit and inside 0..127;

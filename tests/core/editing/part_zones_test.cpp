@@ -73,31 +73,38 @@ TEST(PartZonesTest, MarkerHitTest) {
 double MiddleOf(int key) { return SpanOf(kGeometry, key).Middle(); }
 
 TEST(PartZonesTest, DragOffersOneEditPerChangedKeyAndNeverCrossesTheOtherLimit) {
-  // Part 18's upper limit, zone C3..C5.
-  ZoneDrag drag(17, ZoneLimit::Upper, PartZone{48, 72});
+  // Part 18's upper limit, zone C3..C5, grabbed at its marker: the right end of C5, 4 right of
+  // the key's middle. Each position below is where the pointer stands for a key's middle.
+  const double press = MarkerX(kGeometry, PartZone{48, 72}, ZoneLimit::Upper);
+  ASSERT_DOUBLE_EQ(press - MiddleOf(72), 4);
+  auto at = [&](int key) { return MiddleOf(key) + 4; };
+  ZoneDrag drag(17, ZoneLimit::Upper, PartZone{48, 72}, kGeometry, press);
+  EXPECT_EQ(drag.KeyUnderPointer(), 72);
   const struct {
     double x;
     std::optional<ZoneEdit> edit;
     int pointer;
   } steps[] = {
-      {MiddleOf(72), std::nullopt, 72},                // pressed on its own key
-      {SpanOf(kGeometry, 72).from, std::nullopt, 72},  // a pixel move inside the key
-      {MiddleOf(71), ZoneEdit{17, 24, 71}, 71},
-      {MiddleOf(71) + 1, std::nullopt, 71},
-      {MiddleOf(69), ZoneEdit{17, 24, 69}, 69},  // a fast move: one edit, not one per key passed
-      {MiddleOf(47), std::nullopt, 47},          // below the lower limit
-      {MiddleOf(20), std::nullopt, 20},
-      {MiddleOf(48), ZoneEdit{17, 24, 48}, 48},  // onto the lower limit is allowed
+      {press + 0.5, std::nullopt, 72},  // a pixel past the marker is still its own key
+      {press - 3, std::nullopt, 72},
+      {at(71), ZoneEdit{17, 24, 71}, 71},
+      {at(71) + 1, std::nullopt, 71},
+      {at(69), ZoneEdit{17, 24, 69}, 69},  // a fast move: one edit, not one per key passed
+      {at(47), std::nullopt, 47},          // below the lower limit
+      {at(20), std::nullopt, 20},
+      {at(48), ZoneEdit{17, 24, 48}, 48},  // onto the lower limit is allowed
       {-50, std::nullopt, 0},
-      {MiddleOf(60), ZoneEdit{17, 24, 60}, 60},
+      {at(60), ZoneEdit{17, 24, 60}, 60},
+      {5000, ZoneEdit{17, 24, 127}, 127},
   };
   for (const auto& s : steps) {
     EXPECT_EQ(drag.MoveTo(kGeometry, s.x), s.edit) << "x " << s.x;
     EXPECT_EQ(drag.KeyUnderPointer(), s.pointer) << "x " << s.x;
   }
-  EXPECT_EQ(drag.Zone(), (PartZone{48, 60}));
+  EXPECT_EQ(drag.Zone(), (PartZone{48, 127}));
 
-  ZoneDrag lower(3, ZoneLimit::Lower, PartZone{48, 72});
+  // A lower limit grabbed right on its key's middle.
+  ZoneDrag lower(3, ZoneLimit::Lower, PartZone{48, 72}, kGeometry, MiddleOf(48));
   EXPECT_EQ(lower.MoveTo(kGeometry, MiddleOf(73)), std::nullopt);
   EXPECT_EQ(lower.MoveTo(kGeometry, MiddleOf(72)), (ZoneEdit{3, 23, 72}));
   EXPECT_EQ(lower.MoveTo(kGeometry, -5), (ZoneEdit{3, 23, 0}));

@@ -242,9 +242,10 @@ void ZoneRow::Hover(double x) {
 void ZoneRow::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   setFocus(Qt::MouseFocusReason);
-  const ZoneLimit hit = HitMarker(ZoneGeometry(*this), zone_, event->position().x(), Reach());
+  const KeyGeometry geometry = ZoneGeometry(*this);
+  const ZoneLimit hit = HitMarker(geometry, zone_, event->position().x(), Reach());
   if (hit == ZoneLimit::None) return;
-  drag_.emplace(part_, hit, zone_);
+  drag_.emplace(part_, hit, zone_, geometry, event->position().x());
   keyLimit_ = hit;
   if (onGuide) onGuide(zone_.Of(hit));
   ShowStatus(LimitText(hit, zone_.Of(hit)));
