@@ -444,7 +444,14 @@ void KeyZoneWindow::Activate() { ShowPage(*page_); }
 
 void KeyZoneWindow::ShowPage(int page) {
   *page_ = std::clamp(page, 0, kZonePages - 1);
-  pageButtons_[static_cast<std::size_t>(*page_)]->setChecked(true);
+  for (int i = 0; i < kZonePages; ++i) {
+    // The pressed look alone is faint in some styles and colour schemes.
+    QAbstractButton* button = pageButtons_[static_cast<std::size_t>(i)];
+    button->setChecked(i == *page_);
+    QFont font = button->font();
+    font.setBold(i == *page_);
+    button->setFont(font);
+  }
   if (std::none_of(rows_.begin(), rows_.end(), [](const ZoneRow* row) { return row->Dragging(); })) SetGuide(-1);
   for (int r = 0; r < kZonePageParts; ++r) ShowRowFromImage(r);
 }

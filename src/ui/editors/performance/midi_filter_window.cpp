@@ -89,7 +89,7 @@ QWidget* MidiFilterWindow::BuildTable() {
       grid->addWidget(control, row, channel + 1, Qt::AlignCenter);
     }
   }
-  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(kChannels + 1, 1);  // the table keeps to the left of a wide window
   grid->setRowStretch(2 + static_cast<int>(catalogue.size()), 1);
   return table;
 }
