@@ -263,6 +263,7 @@ void RequestChain::ContinuePerformance(const BlockRef& ref) {
       if (ref.index < kLastMidi) return Request(Ref(Area::Performance, 0, kBlockRepeat16, ref.index + 1));
       if (m == 1 && !wholePerformance_) {
         Hide();
+        Idle();
         return;
       }
       if (m >= 2 || wholePerformance_) Request(Ref(Area::Performance, 0, kBlockRepeat32, 0));

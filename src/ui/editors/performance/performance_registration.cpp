@@ -3,6 +3,7 @@
 #include <QMdiSubWindow>
 
 #include "ui/editors/performance/part_list_window.h"
+#include "ui/editors/performance/performance_tools.h"
 #include "ui/editors/performance/performance_window.h"
 #include "ui/shell/child_windows.h"
 #include "ui/shell/main_window.h"
@@ -35,6 +36,7 @@ void RegisterPerformanceWindows(MainWindow& main, Session& session, RequestChain
                                             [owner](int) { owner->Windows().Show("B_PatchSel"); });
                            return window;
                          }});
+  RegisterPerformanceToolWindows(main, session, chain);
 }
 
 }  // namespace brenmar
