@@ -613,7 +613,7 @@ class PerformanceToolsTest : public QObject {
       QVERIFY(frame);
       QCOMPARE(frame->objectName(), QString(w.name));
       QCOMPARE(frame->windowTitle(), QString(w.caption));
-      QVERIFY(qobject_cast<ToolWindowBody*>(frame->widget()));
+      QVERIFY(qobject_cast<EditorBody*>(frame->widget()));
     }
     QTRY_COMPARE(main.findChild<SwitchPicture*>("Ch2i7")->Value(), 1);
     // Each opens somewhere else.

@@ -328,7 +328,7 @@ void ZoneRow::keyPressEvent(QKeyEvent* event) {
 // ---------------------------------------------------------------------------------------------
 
 KeyZoneWindow::KeyZoneWindow(Session& session, std::shared_ptr<int> page, QWidget* parent)
-    : ToolWindowBody(parent), session_(session), page_(page ? std::move(page) : std::make_shared<int>(0)) {
+    : EditorBody(parent), session_(session), page_(page ? std::move(page) : std::make_shared<int>(0)) {
   setObjectName("KeyZoneBody");
   setWindowTitle(kCaption);
   auto* layout = new QVBoxLayout(this);
@@ -520,7 +520,7 @@ bool KeyZoneWindow::eventFilter(QObject* watched, QEvent* event) {
                                                 : QString());
     }
   }
-  return ToolWindowBody::eventFilter(watched, event);
+  return EditorBody::eventFilter(watched, event);
 }
 
 }  // namespace brenmar

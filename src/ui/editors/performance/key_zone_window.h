@@ -10,7 +10,7 @@
 
 #include "core/editing/observer_hub.h"
 #include "core/editing/part_zones.h"
-#include "ui/editors/performance/tool_window_body.h"
+#include "ui/widgets/editor_body.h"
 
 class QAbstractButton;
 class QLabel;
@@ -100,7 +100,7 @@ class ZoneRow : public QWidget {
 // The body of "Performance Keyboard Zones" (`D_KeyZone`): the keyboard range and receive switch
 // of 16 parts at a time, over a 128-key piano keyboard, with page buttons for parts 1 to 16 and
 // 17 to 32.
-class KeyZoneWindow : public ToolWindowBody {
+class KeyZoneWindow : public EditorBody {
   Q_OBJECT
  public:
   static constexpr const char* kName = "D_KeyZone";

@@ -30,7 +30,7 @@ QLabel* Heading(const QString& text, QWidget* parent, Qt::Alignment alignment) {
 }  // namespace
 
 MidiFilterWindow::MidiFilterWindow(Session& session, RequestChain* chain, QWidget* parent)
-    : ToolWindowBody(parent), session_(session), chain_(chain) {
+    : EditorBody(parent), session_(session), chain_(chain) {
   setObjectName("MidiFilterBody");
   setWindowTitle(kCaption);
   auto* layout = new QVBoxLayout(this);

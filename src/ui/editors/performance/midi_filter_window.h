@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/editors/performance/tool_window_body.h"
+#include "ui/widgets/editor_body.h"
 
 class QPushButton;
 
@@ -13,7 +13,7 @@ struct Session;
 // the temporary performance, which kinds of message it receives (a switch picture each) and its
 // velocity curve (a value that steps on a click). Every cell is built from the catalogue and
 // follows the hub, so the instrument's own edits show here too.
-class MidiFilterWindow : public ToolWindowBody {
+class MidiFilterWindow : public EditorBody {
   Q_OBJECT
  public:
   static constexpr const char* kName = "D_MidiFilter";

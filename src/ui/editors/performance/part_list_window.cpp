@@ -42,7 +42,7 @@ int SliderWidth(int offset) {
 }  // namespace
 
 PartListWindow::PartListWindow(Session& session, RequestChain* chain, QWidget* parent)
-    : QWidget(parent), session_(session), chain_(chain) {
+    : EditorBody(parent), session_(session), chain_(chain) {
   setObjectName("PartListBody");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -199,20 +199,5 @@ void PartListWindow::OnParamChanged(int part, int offset, int value, const QStri
   following_ = false;
 }
 
-bool PartListWindow::event(QEvent* event) {
-  if (event->type() == QEvent::ParentChange) {
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (frame != frame_) {
-      if (frame_) disconnect(frame_, nullptr, this, nullptr);
-      frame_ = frame;
-      if (frame_) connect(frame_, &QMdiSubWindow::aboutToActivate, this, &PartListWindow::Activate);
-    }
-  }
-  return QWidget::event(event);
-}
-
-// Typed characters are discarded; notes are played through the main window's key preview.
-void PartListWindow::keyPressEvent(QKeyEvent* event) { event->accept(); }
-void PartListWindow::keyReleaseEvent(QKeyEvent* event) { event->accept(); }
 
 }  // namespace brenmar

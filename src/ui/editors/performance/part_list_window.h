@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
+#include "ui/widgets/editor_body.h"
 
 class QLabel;
 class QMdiSubWindow;
@@ -19,7 +18,7 @@ struct Session;
 // The body of the part list `D_PartList`: the 32 parts of the temporary performance in one
 // grid, and one slider for the selected cell. Choosing a part makes it the current part, whose
 // patch or rhythm set the editors then show.
-class PartListWindow : public QWidget {
+class PartListWindow : public EditorBody {
   Q_OBJECT
  public:
   static constexpr const char* kName = "D_PartList";
@@ -29,7 +28,7 @@ class PartListWindow : public QWidget {
   PartListWindow(Session& session, RequestChain* chain, QWidget* parent = nullptr);
 
   // Refills every row from the image; runs when the window is activated.
-  void Activate();
+  void Activate() override;
   // "Receive": the 32 parts from the instrument, one after the other.
   void ReceiveParts();
   // Makes the cell of `part` and parameter `offset` the selected one (as a click does).
@@ -49,11 +48,6 @@ class PartListWindow : public QWidget {
   // A program cell was chosen: the patch or rhythm set selector for the part.
   void OpenProgramSelector(int part);
 
- protected:
-  bool event(QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-
  private:
   void OnCellEntered(const QModelIndex& index);
   void OnSliderChanged(int value);
@@ -70,7 +64,6 @@ class PartListWindow : public QWidget {
   QPushButton* edit_ = nullptr;
   QPushButton* receive_ = nullptr;
   bool following_ = false;
-  QPointer<QMdiSubWindow> frame_;
 };
 
 }  // namespace brenmar

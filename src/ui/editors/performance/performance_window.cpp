@@ -88,7 +88,7 @@ class BlockHeading : public QLabel {
 }  // namespace
 
 PerformanceWindow::PerformanceWindow(Session& session, RequestChain* chain, QWidget* parent)
-    : QWidget(parent), session_(session), chain_(chain) {
+    : EditorBody(parent), session_(session), chain_(chain) {
   setObjectName("PerformanceBody");
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -323,20 +323,5 @@ void PerformanceWindow::RequestEffectBlock(int blockCode) {
   if (chain_) chain_->Start(ChainMode::Idle, BlockRef{Area::Performance, 0, blockCode, 0});
 }
 
-bool PerformanceWindow::event(QEvent* event) {
-  if (event->type() == QEvent::ParentChange) {
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (frame != frame_) {
-      if (frame_) disconnect(frame_, nullptr, this, nullptr);
-      frame_ = frame;
-      if (frame_) connect(frame_, &QMdiSubWindow::aboutToActivate, this, &PerformanceWindow::Activate);
-    }
-  }
-  return QWidget::event(event);
-}
-
-// Typed characters are discarded; notes are played through the main window's key preview.
-void PerformanceWindow::keyPressEvent(QKeyEvent* event) { event->accept(); }
-void PerformanceWindow::keyReleaseEvent(QKeyEvent* event) { event->accept(); }
 
 }  // namespace brenmar

@@ -3,8 +3,7 @@
 #include <array>
 #include <vector>
 
-#include <QPointer>
-#include <QWidget>
+#include "ui/widgets/editor_body.h"
 
 #include "core/editing/observer_hub.h"
 
@@ -23,7 +22,7 @@ struct Session;
 // common settings, where its three multi-effects, chorus and reverb take their settings from
 // and where they go, and the buttons to the part tools. Every value is a catalogue entry on the
 // change path, so it follows edits made anywhere, on the instrument's panel included.
-class PerformanceWindow : public QWidget {
+class PerformanceWindow : public EditorBody {
   Q_OBJECT
  public:
   static constexpr const char* kName = "D_Perform";
@@ -34,7 +33,7 @@ class PerformanceWindow : public QWidget {
   ~PerformanceWindow() override;
 
   // Giving the window the focus: show the image, then ask the instrument for the common block.
-  void Activate();
+  void Activate() override;
   // "RECEIVE": the whole temporary performance, parts included.
   void ReceivePerformance();
   // Double click on a heading: one effect block (MFX, chorus or reverb) of the performance.
@@ -53,11 +52,6 @@ class PerformanceWindow : public QWidget {
   // "WRITE": the Write dialog for one performance.
   void WriteRequested();
 
- protected:
-  bool event(QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-
  private:
   QWidget* BuildCommon();
   QWidget* BuildEffects();
@@ -74,7 +68,6 @@ class PerformanceWindow : public QWidget {
   std::array<QLabel*, 4> chorus_{};  // type, level, output assign, output select
   std::array<QLabel*, 3> reverb_{};  // type, level, output assign
   std::vector<WatchHandle> watches_;
-  QPointer<QMdiSubWindow> frame_;
 };
 
 }  // namespace brenmar

@@ -31,7 +31,7 @@ class ReserveGrid : public QTableWidget {
 }  // namespace
 
 VoiceReserveWindow::VoiceReserveWindow(Session& session, QWidget* parent)
-    : ToolWindowBody(parent), session_(session) {
+    : EditorBody(parent), session_(session) {
   setObjectName("VoiceReserveBody");
   setWindowTitle(kCaption);
   auto* layout = new QVBoxLayout(this);

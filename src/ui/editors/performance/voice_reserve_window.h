@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/editing/observer_hub.h"
-#include "ui/editors/performance/tool_window_body.h"
+#include "ui/widgets/editor_body.h"
 
 class QLabel;
 class QSlider;
@@ -17,7 +17,7 @@ struct Session;
 // The body of "Voice Reserve" (`D_Voices`): the voices each of the 32 parts keeps for itself, in
 // a grid, edited one row at a time with one slider, and the voices left for the others in the
 // caption.
-class VoiceReserveWindow : public ToolWindowBody {
+class VoiceReserveWindow : public EditorBody {
   Q_OBJECT
  public:
   static constexpr const char* kName = "D_Voices";

@@ -38,7 +38,7 @@ QTableWidgetItem* HeadingItem(const QString& text) {
 }  // namespace
 
 ScaleTuneWindow::ScaleTuneWindow(Session& session, RequestChain* chain, QWidget* parent)
-    : QWidget(parent), session_(session), chain_(chain) {
+    : EditorBody(parent), session_(session), chain_(chain) {
   setObjectName("ScaleTuneBody");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
@@ -182,20 +182,5 @@ void ScaleTuneWindow::RequestScaleTunes() {
   if (chain_) chain_->Start(ChainMode::SystemAndScale, BlockRef{Area::System, 0, kBlockRepeat16, 0});
 }
 
-bool ScaleTuneWindow::event(QEvent* event) {
-  if (event->type() == QEvent::ParentChange) {
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (frame != frame_) {
-      if (frame_) disconnect(frame_, nullptr, this, nullptr);
-      frame_ = frame;
-      if (frame_) connect(frame_, &QMdiSubWindow::aboutToActivate, this, &ScaleTuneWindow::Activate);
-    }
-  }
-  return QWidget::event(event);
-}
-
-// Typed characters are discarded; notes are played through the main window's key preview.
-void ScaleTuneWindow::keyPressEvent(QKeyEvent* event) { event->accept(); }
-void ScaleTuneWindow::keyReleaseEvent(QKeyEvent* event) { event->accept(); }
 
 }  // namespace brenmar

@@ -2,8 +2,7 @@
 
 #include <vector>
 
-#include <QPointer>
-#include <QWidget>
+#include "ui/widgets/editor_body.h"
 
 #include "core/editing/observer_hub.h"
 
@@ -22,7 +21,7 @@ struct Session;
 // The body of the part scale tune window ("Part Scale Tune"): the twelve scale tune values of
 // the 32 parts in one grid (a column per part, a row per note), edited one cell at a time with
 // one slider. The grid and the slider are views of the image; every change is stored and sent.
-class ScaleTuneWindow : public QWidget {
+class ScaleTuneWindow : public EditorBody {
   Q_OBJECT
  public:
   static constexpr const char* kName = "A_ScaleTune";
@@ -34,7 +33,7 @@ class ScaleTuneWindow : public QWidget {
 
   // Activation: the grid from the image, the switch as the System window shows it, then the
   // scale tune blocks of all parts from the instrument.
-  void Activate();
+  void Activate() override;
   // The "Receive" button: part 0's block, the chain asks for the rest.
   void RequestScaleTunes();
 
@@ -43,11 +42,6 @@ class ScaleTuneWindow : public QWidget {
   int SelectedNote() const;
 
   QTableWidget* Grid() const { return grid_; }
-
- protected:
-  bool event(QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
   void OnCellEntered(int row, int column);
@@ -64,7 +58,6 @@ class ScaleTuneWindow : public QWidget {
   QPushButton* receive_ = nullptr;
   QTableWidget* grid_ = nullptr;
   std::vector<WatchHandle> watches_;
-  QPointer<QMdiSubWindow> frame_;
 };
 
 }  // namespace brenmar

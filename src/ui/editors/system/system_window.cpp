@@ -45,7 +45,7 @@ QString EqHeading(int eq) {
 }  // namespace
 
 SystemWindow::SystemWindow(Session& session, RequestChain* chain, QWidget* parent)
-    : QWidget(parent), session_(session), chain_(chain) {
+    : EditorBody(parent), session_(session), chain_(chain) {
   setObjectName("SystemBody");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 4, 6, 6);
@@ -282,29 +282,5 @@ void SystemWindow::RequestSystemData() {
   if (chain_) chain_->Start(ChainMode::OneUnit, BlockRef{Area::System, 0, kBlockCommon, 0});
 }
 
-void SystemWindow::HideWindow() {
-  if (frame_) {
-    frame_->hide();
-  } else {
-    hide();
-  }
-}
-
-bool SystemWindow::event(QEvent* event) {
-  if (event->type() == QEvent::ParentChange) {
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (frame != frame_) {
-      if (frame_) disconnect(frame_, nullptr, this, nullptr);
-      frame_ = frame;
-      if (frame_) connect(frame_, &QMdiSubWindow::aboutToActivate, this, &SystemWindow::Activate);
-    }
-  }
-  return QWidget::event(event);
-}
-
-// Keys are played on the computer-keyboard piano (through the main window's key preview), never
-// typed into the window.
-void SystemWindow::keyPressEvent(QKeyEvent* event) { event->accept(); }
-void SystemWindow::keyReleaseEvent(QKeyEvent* event) { event->accept(); }
 
 }  // namespace brenmar

@@ -3,8 +3,7 @@
 #include <array>
 #include <vector>
 
-#include <QPointer>
-#include <QWidget>
+#include "ui/widgets/editor_body.h"
 
 #include "core/editing/observer_hub.h"
 #include "ui/widgets/param_widgets.h"
@@ -20,7 +19,7 @@ struct Session;
 // The body of the System window `A_SYS` ("XV - System"): System common and the System EQ, every
 // control built from the catalogue and bound to the hub, so edits made here, in other windows
 // (the effect master switches) or on the instrument's panel all show here.
-class SystemWindow : public QWidget {
+class SystemWindow : public EditorBody {
   Q_OBJECT
  public:
   static constexpr const char* kName = "A_SYS";
@@ -32,7 +31,7 @@ class SystemWindow : public QWidget {
   // What giving the window the focus does: show the image, then ask the instrument for System
   // common (the chain follows with the EQ). Runs by itself when the window's MDI frame is
   // activated.
-  void Activate();
+  void Activate() override;
   // "&Get System Data".
   void RequestSystemData();
 
@@ -46,11 +45,6 @@ class SystemWindow : public QWidget {
   // "Part Scale Tune" was chosen.
   void OpenScaleTune();
 
- protected:
-  bool event(QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-
  private:
   QWidget* BuildEqSection();
   QWidget* BuildControlGroup();
@@ -58,7 +52,6 @@ class SystemWindow : public QWidget {
   QWidget* BuildEffectGroup();
   QWidget* BuildChannels();
   void BuildMenus();
-  void HideWindow();
   ParamRow Common(QWidget* parent, int offset, SwitchPicture::Style style = SwitchPicture::Style::Lamp);
   // The EQ slider of `eq` (0..7) for field f (0 low freq .. 3 high gain).
   ParamSlider* EqSlider(int eq, int field) const { return eqSliders_[static_cast<std::size_t>(eq * 4 + field)]; }
@@ -70,7 +63,6 @@ class SystemWindow : public QWidget {
   std::array<bool, 4> links_{};
   std::array<SwitchPicture*, 4> linkPictures_{};
   std::vector<WatchHandle> blockWatches_;
-  QPointer<QMdiSubWindow> frame_;
 };
 
 }  // namespace brenmar
