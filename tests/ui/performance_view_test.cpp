@@ -1,7 +1,10 @@
 // The Performance view in the whole program, talking to the built-in instrument: what F5 shows
 // and asks for, the part list after a receive, edits from the part list and from the
 // instrument's panel.
+#include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSlider>
@@ -24,6 +27,7 @@
 #include "ui/shell/main_window.h"
 #include "ui/shell/program.h"
 #include "ui/shell/status_panels.h"
+#include "ui/widgets/param_widgets.h"
 #include "ui_test_support.h"
 
 using namespace brenmar;
@@ -202,6 +206,64 @@ class PerformanceViewTest : public QObject {
     f.Main().SelectView(1);
     QCOMPARE(f.Cell(7, PartListModel::kType), QString("RM"));
     QCOMPARE(f.Cell(8, PartListModel::kType), QString("PT"));
+  }
+
+  void theCommonValuesEditTheInstrumentOneDataSetEach() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    f.Main().SelectView(1);
+    QTRY_VERIFY(f.Idle());
+    PerformanceWindow* perform = f.Perform();
+
+    // Renaming: every keystroke sends the whole 12-character name.
+    std::size_t mark = f.Mark();
+    QTest::mouseClick(perform->NameLabel(), Qt::LeftButton);
+    QVERIFY(perform->RenameBox()->isVisible());
+    perform->RenameBox()->selectAll();
+    QTest::keyClicks(perform->RenameBox(), "Duo");
+    std::vector<Bytes> sent = f.Since(mark, kCommandDT1);
+    QCOMPARE(sent.size(), std::size_t{3});
+    QCOMPARE(sent.back(), *BuildDT1(kDefaultDeviceId, {0x10, 0, 0, 0}, Bytes{'D', 'u', 'o', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}));
+    QTest::keyClick(perform->RenameBox(), Qt::Key_Return);
+    QVERIFY(!perform->RenameBox()->isVisible());
+    QCOMPARE(perform->NameLabel()->text(), QString("Duo         "));
+    QTRY_COMPARE(f.Instrument().Read({0x10, 0, 0, 0}, 3), (Bytes{'D', 'u', 'o'}));
+
+    // The solo part from its pop-up menu, a MIDI switch by a click.
+    auto* solo = perform->findChild<ParamValueLabel*>("PfCmv12");
+    QVERIFY(solo && solo->Menu());
+    mark = f.Mark();
+    for (QAction* action : solo->Menu()->actions()) {
+      if (action->text() == "PART 3") action->trigger();
+    }
+    QCOMPARE(solo->text(), QString("3"));
+    QTest::mouseClick(perform->findChild<QWidget*>("PfCmi14"), Qt::LeftButton);
+    sent = f.Since(mark, kCommandDT1);
+    QCOMPARE(sent.size(), std::size_t{2});
+    QCOMPARE(sent[0], *BuildDT1(kDefaultDeviceId, {0x10, 0, 0, 0x0C}, Bytes{3}));
+    QCOMPARE(sent[1], *BuildDT1(kDefaultDeviceId, {0x10, 0, 0, 0x0E}, Bytes{1}));
+    QTRY_COMPARE(f.Instrument().Read({0x10, 0, 0, 0x0C}, 3), (Bytes{3, 0, 1}));
+  }
+
+  void aPartSourceShowsTheEffectOfThatPartsProgram() {
+    Bytes buff(kBuffImageSize, 0);
+    buff[PartAt(4) + 4] = 86;  // part 5 plays a rhythm set
+    buff[SlotImageOffset(Area::Rhythm, 4) + 215] = 3;  // its reverb: SRV HALL
+    buff[SlotImageOffset(Area::Patch, 4) + 276] = 1;   // the patch slot of the part: REVERB
+    buff[447 + 250] = 4;                               // the performance's own: SRV PLATE
+    Fixture f(buff);
+    QTRY_VERIFY(f.Settled());
+    f.Main().SelectView(1);
+    PerformanceWindow* perform = f.Perform();
+    QCOMPARE(perform->ReverbText(0)->text(), QString("SRV PLATE"));
+    auto* source = perform->findChild<ParamValueLabel*>("PfSrcv52");
+    QVERIFY(source && source->Menu());
+    for (QAction* action : source->Menu()->actions()) {
+      if (action->text() == "PART 5") action->trigger();
+    }
+    QCOMPARE(source->text(), QString(" PART 5"));
+    QCOMPARE(perform->ReverbText(0)->text(), QString("SRV HALL"));
+    QTRY_COMPARE(f.Instrument().Read({0x10, 0, 0, 0x34}, 1), Bytes{5});
   }
 
   void theWriteButtonOpensTheWriteDialog() {

@@ -151,6 +151,14 @@ bool ChangeParam(Session& session, const ParamTarget& target, int index, int val
     return false;
   }
   const BlockRef ref = BlockOfTarget(target);
+  const bool fits = value >= 0 && value <= MaxOf(def->encoding);
+  // The image first, so that a view reading it while it hears of the change (the part list's
+  // program kinds, an effect summary) already reads the new value.
+  Bytes bytes;
+  if (target.store && fits) {
+    bytes = EncodeValue(def->encoding, value);
+    PutBlockBytes(session.images, ref, index, bytes);
+  }
   if (target.views) {
     const ParamUpdate update{target.group, target.instance, index, value, TextFor(session, target, *def, value),
                              OriginOf(session, target), target.source};
@@ -162,9 +170,7 @@ bool ChangeParam(Session& session, const ParamTarget& target, int index, int val
     }
   }
   if (!target.store) return true;
-  if (value < 0 || value > MaxOf(def->encoding)) return false;
-  const Bytes bytes = EncodeValue(def->encoding, value);
-  PutBlockBytes(session.images, ref, index, bytes);
+  if (!fits) return false;
   if (SendAllowed(session, target)) Send(session, ref, index, bytes);
   return true;
 }
@@ -174,13 +180,13 @@ bool ChangeName(Session& session, const ParamTarget& target, std::string_view na
   const ParamDef* def = FindParam(target.group, 0);
   if (!def || !def->IsName()) return false;
   const auto bytes = EncodeName(name);
+  const BlockRef ref = BlockOfTarget(target);
+  if (target.store) PutBlockBytes(session.images, ref, 0, bytes);
   if (target.views) {
     session.hub.Notify(session.edit, ParamUpdate{target.group, target.instance, 0, 0, DecodeName(bytes),
                                                  OriginOf(session, target), target.source});
   }
   if (!target.store) return true;
-  const BlockRef ref = BlockOfTarget(target);
-  PutBlockBytes(session.images, ref, 0, bytes);
   if (SendAllowed(session, target)) Send(session, ref, 0, bytes);
   return true;
 }
@@ -189,6 +195,8 @@ bool ChangeWaveBlock(Session& session, const ParamTarget& target, int index, Byt
   if (bytes.size() != 9 && bytes.size() != kWaveBlockLength) return false;
   if (!AllSevenBit(bytes)) return false;
   if (!ValidInstance(target.group, target.instance) || !ValidSlot(target.group, target.slot)) return false;
+  const BlockRef ref = BlockOfTarget(target);
+  if (target.store) PutBlockBytes(session.images, ref, index, bytes);
   if (target.views) {
     const int groupType = bytes[0];
     const int id = DecodeValue(ValueEncoding::FourDigit, bytes.subspan(1, 4));
@@ -207,8 +215,6 @@ bool ChangeWaveBlock(Session& session, const ParamTarget& target, int index, Byt
     }
   }
   if (!target.store) return true;
-  const BlockRef ref = BlockOfTarget(target);
-  PutBlockBytes(session.images, ref, index, bytes);
   if (SendAllowed(session, target)) Send(session, ref, index, bytes);
   return true;
 }

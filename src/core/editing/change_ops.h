@@ -13,9 +13,10 @@ namespace brenmar {
 struct Session;
 enum class Mode : int;
 
-// Every edit of a patch, rhythm set or system value takes the same path: the display text, the
-// windows that show the parameter (through the session's hub), the image, and one DT1 unless
-// views are being filled (`SuppressSend`). Patch and rhythm edits go to the slot being edited
+// Every edit takes the same path: the image, the display text in every window that shows the
+// parameter (through the session's hub; the image already holds the value when they hear of
+// it), and one DT1 unless views are being filled (`SuppressSend`) or the change came from the
+// instrument. Patch and rhythm edits go to the slot being edited
 // (`EditSlot`: the current part in Performance mode, slot 32 otherwise).
 //
 // The operations do not limit values: sliders and menus do. A value that does not fit its
