@@ -460,6 +460,25 @@ class EnvelopeWindowTest : public QObject {
     QCOMPARE(group->value(), 0);  // back in the middle for the next move
   }
 
+  // The overviews' thumbnails follow the same values as the windows, whoever changes them.
+  void aThumbnailFollowsTheEnvelope() {
+    Fixture f;
+    f.Edit(ParamGroup::RhythmTone, 7);
+    const BlockRef tone = f.Tone(ParamGroup::RhythmTone, 7);
+    PutBlockBytes(f.rig.session.images, tone, 177, B({12, 34}));  // TVF L0, L1
+    EnvelopeThumbnail thumbnail(f.rig.session, LayoutOf(EnvelopeKind::Tvf, ParamGroup::RhythmTone));
+    QCOMPARE(LevelOf(thumbnail.Values(), 1), 34);
+    EnvelopeWindow* window = f.Open("R_TVF");
+
+    SliderOf(window, CaseNamed("R_TVF"), 173)->setValue(44);  // T1 from the window
+    f.rig.instrument.PanelEdit(ParamAddress(tone, 178), B({99}));  // L1 on the instrument
+    f.rig.Run();
+
+    QCOMPARE(thumbnail.Values().times[0], 44);
+    QCOMPARE(LevelOf(thumbnail.Values(), 1), 99);
+    QCOMPARE(thumbnail.Values(), window->View()->Values());
+  }
+
   void everyControlIsDescribedAndTheWindowScrolls() {
     for (const WindowCase& c : kWindows) {
       Fixture f;

@@ -455,9 +455,20 @@ QWidget* EnvelopeWindow::BuildBody() {
   view_ = new EnvelopeView(session_, layout_, body);
   groupLevel_ = new EnvelopeGroupSlider(session_, *view_, false, body);
   groupTime_ = new EnvelopeGroupSlider(session_, *view_, true, body);
+  auto* levelColumn = new QVBoxLayout;
+  auto* levelCaption = new QLabel("All\nLevels", body);
+  levelCaption->setAlignment(Qt::AlignCenter);
+  levelCaption->setToolTip(groupLevel_->toolTip());
+  levelColumn->addWidget(levelCaption, 0, Qt::AlignHCenter);
+  levelColumn->addWidget(groupLevel_, 1, Qt::AlignHCenter);
+  auto* timeRow = new QHBoxLayout;
+  auto* timeCaption = new QLabel("All Times", body);
+  timeCaption->setToolTip(groupTime_->toolTip());
+  timeRow->addWidget(timeCaption);
+  timeRow->addWidget(groupTime_, 1);
   drawing->addWidget(view_, 0, 0);
-  drawing->addWidget(groupLevel_, 0, 1);
-  drawing->addWidget(groupTime_, 1, 0);
+  drawing->addLayout(levelColumn, 0, 1);
+  drawing->addLayout(timeRow, 1, 0);
   column->addLayout(drawing, 1);
 
   const QString prefix = NameOf(layout_.kind, layout_.group);
@@ -531,7 +542,15 @@ QString EnvelopeWindow::MakeCaption() const {
 
 void EnvelopeWindow::Refill() {
   SetCaption(MakeCaption());
-  if (QAbstractButton* button = ToneButton(session_.edit.CurrentTone)) button->setChecked(true);
+  for (int t = 0; t < 4; ++t) {
+    QAbstractButton* button = ToneButton(t);
+    if (!button) continue;
+    // The pressed look alone is faint in some styles and colour schemes.
+    button->setChecked(t == session_.edit.CurrentTone);
+    QFont font = button->font();
+    font.setBold(t == session_.edit.CurrentTone);
+    button->setFont(font);
+  }
   view_->Load();
   FillViews(session_, EditedTarget(session_, layout_.group, InstanceOf(session_, KeyOf(layout_, 0))));
   DrawEnv();
