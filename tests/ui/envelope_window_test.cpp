@@ -479,6 +479,54 @@ class EnvelopeWindowTest : public QObject {
     QCOMPARE(thumbnail.Values(), window->View()->Values());
   }
 
+  // From the keyboard each step moves every level by one; the wheel moves nothing until the
+  // slider has the focus.
+  void theGroupLevelSliderStepsFromTheKeyboardAndIgnoresAStrayWheel() {
+    Fixture f;
+    f.Edit(ParamGroup::RhythmTone, 4);
+    const BlockRef tone = f.Tone(ParamGroup::RhythmTone, 4);
+    f.InstrumentHolds(tone, 190, B({10, 126, 127}));  // TVA L1..L3
+    EnvelopeWindow* window = f.Open("R_TVA");
+    QSlider* group = window->GroupSlider(false);
+    window->View()->setFocus();
+    std::size_t mark = f.Mark();
+
+    const QPointF at = QRectF(group->rect()).center();
+    QWheelEvent wheel(at, group->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(group, &wheel);
+    f.rig.Run();
+    QVERIFY(f.SentSince(mark).empty());
+    QCOMPARE(group->value(), 0);
+
+    group->setFocus();
+    QTest::keyClick(group, Qt::Key_Up);
+    f.rig.Run();
+    QCOMPARE(f.Dt1sSince(mark), (std::vector<Bytes>{f.Dt1(tone, 190, 11), f.Dt1(tone, 191, 127)}));
+    QCOMPARE(window->View()->Values().levels, (std::array<int, 5>{0, 11, 127, 127, 0}));
+  }
+
+  // The rhythm windows play their key while the audition button is held.
+  void theAuditionButtonPlaysTheKey() {
+    Fixture f;
+    f.Edit(ParamGroup::RhythmTone, 39);  // key 60
+    EnvelopeWindow* window = f.Open("R_PIT");
+    std::vector<std::array<int, 3>> played;
+    f.rig.session.hub.sendShort = [&played](Byte status, Byte data1, Byte data2) {
+      played.push_back({status, data1, data2});
+    };
+
+    QTest::mousePress(window->AuditionButton(), Qt::LeftButton);
+    QCOMPARE(played.size(), std::size_t{1});
+    QTest::mouseRelease(window->AuditionButton(), Qt::LeftButton);
+
+    QCOMPARE(played.size(), std::size_t{2});
+    QCOMPARE(played[0][1], 60);
+    QCOMPARE(played[1][1], 60);
+    QVERIFY((played[0][0] & 0xF0) == 0x90 && played[0][2] > 0);
+    QVERIFY((played[1][0] & 0xF0) == 0x80 || played[1][2] == 0);
+  }
+
   void everyControlIsDescribedAndTheWindowScrolls() {
     for (const WindowCase& c : kWindows) {
       Fixture f;

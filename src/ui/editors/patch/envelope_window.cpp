@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QStringList>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "core/editing/change_ops.h"
 #include "core/editing/view_fill.h"
@@ -363,6 +364,14 @@ EnvelopeGroupSlider::EnvelopeGroupSlider(Session& session, EnvelopeView& view, b
     resetting_ = false;
   });
   connect(this, &QSlider::valueChanged, this, &EnvelopeGroupSlider::OnMoved);
+}
+
+void EnvelopeGroupSlider::wheelEvent(QWheelEvent* event) {
+  if (!hasFocus()) {
+    event->ignore();  // the scroll area behind it scrolls instead
+    return;
+  }
+  QSlider::wheelEvent(event);
 }
 
 void EnvelopeGroupSlider::OnMoved(int value) {

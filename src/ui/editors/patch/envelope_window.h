@@ -113,6 +113,10 @@ class EnvelopeGroupSlider : public QSlider {
  public:
   EnvelopeGroupSlider(Session& session, EnvelopeView& view, bool times, QWidget* parent = nullptr);
 
+ protected:
+  // Only with the focus, so that scrolling the window never edits the sound.
+  void wheelEvent(QWheelEvent* event) override;
+
  private:
   void OnMoved(int value);
 
