@@ -68,7 +68,7 @@ struct Fixture {
     rig.session.edit.CurrentPart = part;
     Session& session = rig.session;
     RequestChain* chain = &rig.engine.chain;
-    windows.Define({PatchWindow::kName, PatchWindow::kCaption, QSize(470, 700), QPoint(0, 0), [this, &session, chain] {
+    windows.Define({PatchWindow::kName, PatchWindow::kCaption, QSize(580, 740), QPoint(0, 0), [this, &session, chain] {
                       auto* window = new PatchWindow(session, chain);
                       QObject::connect(window, &PatchWindow::ShowPage, &area, [this](int code) { pages.push_back(code); });
                       QObject::connect(window, &PatchWindow::OpenWindow, &area,

@@ -19,15 +19,17 @@ constexpr const char* kToneWindow = "E_Tone";
 constexpr const char* kPartialWindow = "G_Partial";
 constexpr const char* kPatchBanks = "Bn_PATCH";
 
-// The default frame sizes of the placeholders stand; only the contents are the editor's.
-ChildWindowDef WithContents(const QString& name, std::function<QWidget*()> contents) {
+// The placeholder's caption and place stand; the size is what the editor's content needs to
+// show without scrolling on a common screen.
+ChildWindowDef WithContents(const QString& name, QSize size, std::function<QWidget*()> contents) {
   for (ChildWindowDef def : StandardChildWindows()) {
     if (def.name == name) {
+      def.size = size;
       def.contents = std::move(contents);
       return def;
     }
   }
-  return ChildWindowDef{name, name, QSize(480, 400), QPoint(0, 0), std::move(contents)};
+  return ChildWindowDef{name, name, size, QPoint(0, 0), std::move(contents)};
 }
 
 // Switches the tone side of the Patch view between the tone window (four tones) and the S-Key
@@ -49,7 +51,7 @@ void SwitchToneSide(ChildWindows& windows, Session& session, const StructureChan
 
 void RegisterPatchCommonWindows(MainWindow& main, Session& session, RequestChain* chain) {
   MainWindow* owner = &main;
-  main.Windows().Define(WithContents(PatchWindow::kName, [owner, &session, chain] {
+  main.Windows().Define(WithContents(PatchWindow::kName, QSize(580, 740), [owner, &session, chain] {
     auto* window = new PatchWindow(session, chain);
     QObject::connect(window, &PatchWindow::ShowPage, owner, [owner](int code) { owner->ShowPatchPage(code); });
     QObject::connect(window, &PatchWindow::OpenWindow, owner,
@@ -72,10 +74,10 @@ void RegisterPatchCommonWindows(MainWindow& main, Session& session, RequestChain
     return window;
   }));
   main.Windows().Define(
-      WithContents(CommonOutputWindow::kName, [&session, chain] { return new CommonOutputWindow(session, chain); }));
+      WithContents(CommonOutputWindow::kName, QSize(720, 560), [&session, chain] { return new CommonOutputWindow(session, chain); }));
   main.Windows().Define(
-      WithContents(MatrixWindow::kName, [&session, chain] { return new MatrixWindow(session, chain); }));
-  main.Windows().Define(WithContents(TmtWindow::kName, [&session, chain] { return new TmtWindow(session, chain); }));
+      WithContents(MatrixWindow::kName, QSize(720, 560), [&session, chain] { return new MatrixWindow(session, chain); }));
+  main.Windows().Define(WithContents(TmtWindow::kName, QSize(1200, 680), [&session, chain] { return new TmtWindow(session, chain); }));
 
   InstallStructureSwitch(main.Windows(), session);
 }

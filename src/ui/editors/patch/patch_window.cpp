@@ -204,7 +204,7 @@ QWidget* PatchWindow::BuildEffects(QWidget* parent) {
       if (i % 2 == 1 || i + 1 == count) ++row;
     }
   };
-  static const char* const kMfxCaptions[] = {"Type", "Dry", "Chorus", "Reverb", "Output Assign"};
+  static const char* const kMfxCaptions[] = {"Type", "Dry Send", "Chorus Send", "Reverb Send", "Output Assign"};
   static const char* const kChorusCaptions[] = {"Type", "Level", "Output Assign", "Output Select"};
   static const char* const kReverbCaptions[] = {"Type", "Level", "Output Assign"};
   heading("MultiFX", kMfxMaster, kBlockMfx);

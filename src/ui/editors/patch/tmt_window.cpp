@@ -501,7 +501,6 @@ QWidget* TmtWindow::BuildFades(QWidget* parent) {
   const int fades[] = {3, 4, 7, 8};  // offsets within a tone's nine bytes
   for (int f = 0; f < 4; ++f) {
     auto* heading = new ParamCaption(LabelTail(DefOf(TmtKey(5 + fades[f])), 2), group);
-    heading->setWordWrap(true);
     grid->addWidget(heading, 0, 1 + 2 * f, 1, 2, Qt::AlignCenter);
   }
   for (int t = 0; t < kTmtTones; ++t) {
