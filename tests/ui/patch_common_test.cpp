@@ -447,6 +447,12 @@ class PatchCommonTest : public QObject {
     QTest::keyClick(row, Qt::Key_End);
     f.rig.Run();
     QCOMPARE(f.Dt1sSince(mark), std::vector<Bytes>{f.Dt1(tmt, 7, B({127}))});
+
+    // A click on the lower label opens the zone down to the first key.
+    mark = f.Mark();
+    f.Click(f.Find<QLabel>("Tmtv6"));
+    QCOMPARE(f.Dt1sSince(mark), std::vector<Bytes>{f.Dt1(tmt, 6, B({0}))});
+    QCOMPARE(row->Zone(), (PartZone{0, 127}));
   }
 
   void aVelocityDragAndKeysSendEachChangedValueOnce() {
@@ -523,6 +529,8 @@ class PatchCommonTest : public QObject {
     QCOMPARE(window->SelectButton()->text(), QString("EDIT"));
     QVERIFY(!window->PageButton(0)->isEnabled());
     QVERIFY(!window->WriteButton()->isEnabled());
+    QVERIFY(!f.Find<QLabel>("Patchv13")->isEnabled());
+    QVERIFY(!window->NameLabel()->isEnabled());
     f.Click(window->SelectButton());
     QCOMPARE(window->SelectButton()->text(), QString("SELECT"));
     QVERIFY(window->PageButton(13)->isEnabled());

@@ -146,6 +146,7 @@ QWidget* PatchWindow::BuildCommon(QWidget* parent) {
     } else {
       grid->addWidget(r.value, row, column + 1);
     }
+    if (index == kStructureIndex) structureLabel_ = r.value;
   }
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
@@ -311,6 +312,9 @@ void PatchWindow::ToggleSelect() {
   receive_->setEnabled(!selecting_);
   write_->setEnabled(!selecting_);
   nameArea_->setEnabled(!selecting_);
+  // Choosing a patch in the list replaces the structure as well; changing it meanwhile would be
+  // lost at once.
+  structureLabel_->setEnabled(!selecting_);
   Q_EMIT SelectChanged(selecting_);
 }
 

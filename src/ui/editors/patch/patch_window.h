@@ -73,6 +73,7 @@ class PatchWindow : public EditorBody {
   ClickLabel* name_ = nullptr;
   QLineEdit* rename_ = nullptr;
   QWidget* nameArea_ = nullptr;
+  QWidget* structureLabel_ = nullptr;
   QWidget* tonesBox_ = nullptr;
   std::array<ParamSwitch*, 4> toneSwitches_{};
   std::array<QLabel*, 5> mfx_{};
