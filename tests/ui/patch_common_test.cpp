@@ -30,7 +30,13 @@
 #include "ui/editors/patch/structure_diagram.h"
 #include "ui/editors/patch/tmt_window.h"
 #include "ui/editors/performance/key_zone_window.h"
+#include "midi/qt_scheduler.h"
+#include "midi/virtual_port.h"
 #include "ui/shell/child_windows.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/program.h"
+#include "ui/shell/status_panels.h"
+#include "ui_test_support.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {
@@ -578,6 +584,47 @@ class PatchCommonTest : public QObject {
     // The patch window hides the tone switches, but a received value opens no window.
     QVERIFY(!f.windows.IsLoaded("G_Partial"));
     QVERIFY(f.windows.Find("E_Tone")->isVisible());
+  }
+
+  // --- In the program --------------------------------------------------------------------------
+
+  void theProgramShowsThePatchViewWithTheEditor() {
+    QTemporaryDir dir;
+    QtScheduler scheduler;
+    VirtualPortProvider ports{scheduler, VirtualInstrument::Options{}};
+    test::MessageCatcher messages;
+    StartupOptions options;
+    options.home = dir.path().toStdString();
+    options.splash = false;
+    Program program(options, ports, scheduler);
+    program.Start();
+    MainWindow& main = *program.Main();
+    QTRY_VERIFY(main.Status().Text(1) == "ON-LINE" && !program.Engine().chain.Waiting());
+    RegisterPatchCommonWindows(main, program.GetSession(), &program.Engine().chain);
+    ports.Instrument().Write({0x1F, 0, 0, 14}, B({101}));  // the temporary patch's level
+
+    main.SelectView(2);
+
+    QMdiSubWindow* frame = main.Windows().Find(PatchWindow::kName);
+    QVERIFY(frame);
+    auto* window = qobject_cast<PatchWindow*>(frame->widget());
+    QVERIFY(window);
+    QTRY_COMPARE(main.findChild<QLabel*>("Patchv14")->text(), QString("101"));
+
+    // The page buttons open the pages, one at a time.
+    window->PageButton(13)->click();
+    QVERIFY(main.Windows().Find(TmtWindow::kName)->isVisible());
+    QCOMPARE(main.Windows().Find(TmtWindow::kName)->windowTitle(), QString("Tone Mix Table"));
+    window->PageButton(1)->click();
+    QVERIFY(main.Windows().Find(MatrixWindow::kName)->isVisible());
+    QVERIFY(!main.Windows().Find(TmtWindow::kName)->isVisible());
+
+    // The structure switches the tone side of the view.
+    main.Windows().Show("E_Tone");
+    main.findChild<ParamValueLabel*>("Patchv13")->Menu()->actions().at(1)->trigger();
+    QTRY_VERIFY(main.Windows().IsLoaded("G_Partial") && main.Windows().Find("G_Partial")->isVisible());
+    QVERIFY(!main.Windows().Find("E_Tone")->isVisible());
+    QTRY_COMPARE(ports.Instrument().Read({0x1F, 0, 0, 13}, 1), B({1}));
   }
 
   void theTenStructuresDifferAndNameTheirJoin() {
