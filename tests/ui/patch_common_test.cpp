@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "core/editing/param_catalogue.h"
+#include "core/editing/refresh.h"
 #include "core/editing/part_zones.h"
 #include "core/editing/tmt_zones.h"
 #include "core/editing/tone_structures.h"
@@ -90,7 +91,7 @@ struct Fixture {
                     [&session, chain] { return new TmtWindow(session, chain); }});
     windows.Define({"E_Tone", "Patch Tone", QSize(300, 300), QPoint(470, 0), [] { return new QWidget; }});
     windows.Define({"G_Partial", "", QSize(240, 300), QPoint(470, 0), [] { return new QWidget; }});
-    InstallStructureSwitch(windows, session);
+    InstallPatchViewHooks(windows, session);
     area.resize(1400, 900);
     area.show();
   }
@@ -540,6 +541,17 @@ class PatchCommonTest : public QObject {
     f.Click(window->SelectButton());
     QCOMPARE(window->SelectButton()->text(), QString("SELECT"));
     QVERIFY(window->PageButton(13)->isEnabled());
+  }
+
+  void aSelectedPatchShowsItsNumber() {
+    Fixture f;
+    f.Open<PatchWindow>(PatchWindow::kName);
+    ShowSelectedProgram(f.rig.session, 87, 64, 5);  // preset A, patch 6
+    f.rig.Run();
+    QCOMPARE(f.Shown("PatchNumber"), QString("PR-A:006"));
+    ShowSelectedProgram(f.rig.session, 86, 0, 0);  // a rhythm set: not the patch window's
+    f.rig.Run();
+    QCOMPARE(f.Shown("PatchNumber"), QString("PR-A:006"));
   }
 
   void theStructureSwitchesTheToneSideAndKeepsTheData() {

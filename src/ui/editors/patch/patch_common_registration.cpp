@@ -79,14 +79,23 @@ void RegisterPatchCommonWindows(MainWindow& main, Session& session, RequestChain
       WithContents(MatrixWindow::kName, QSize(720, 560), [&session, chain] { return new MatrixWindow(session, chain); }));
   main.Windows().Define(WithContents(TmtWindow::kName, QSize(1200, 680), [&session, chain] { return new TmtWindow(session, chain); }));
 
-  InstallStructureSwitch(main.Windows(), session);
+  InstallPatchViewHooks(main.Windows(), session);
 }
 
-void InstallStructureSwitch(ChildWindows& windows, Session& session) {
+void InstallPatchViewHooks(ChildWindows& windows, Session& session) {
   auto previous = std::move(session.hub.onStructure);
   session.hub.onStructure = [&windows, &session, previous = std::move(previous)](const StructureChange& change) {
     if (previous) previous(change);
     SwitchToneSide(windows, session, change);
+  };
+  auto previousSelected = std::move(session.hub.onProgramSelected);
+  session.hub.onProgramSelected = [&windows, previousSelected = std::move(previousSelected)](
+                                      const SelectedProgram& selected) {
+    if (previousSelected) previousSelected(selected);
+    // Selecting never loads the window; it shows the number when it is opened next.
+    if (QMdiSubWindow* frame = windows.Find(PatchWindow::kName)) {
+      if (auto* window = qobject_cast<PatchWindow*>(frame->widget())) window->ShowSelected(selected);
+    }
   };
 }
 

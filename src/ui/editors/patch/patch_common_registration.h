@@ -13,9 +13,10 @@ struct Session;
 // `chain` fetches their data (null: no link, the windows show the image).
 void RegisterPatchCommonWindows(MainWindow& main, Session& session, RequestChain* chain);
 
-// The structure part of the above on its own: with the patch window loaded in Patch mode, a
-// change to "MULTI-PARTIAL" hides `E_Tone` and shows `G_Partial`; back to "4-TONES" the other way
-// round, with tone 1 selected. Anyone who listened to structure changes before still hears them.
-void InstallStructureSwitch(ChildWindows& windows, Session& session);
+// What the Patch view hears from the core, on its own: with the patch window loaded in Patch
+// mode, a change to "MULTI-PARTIAL" hides `E_Tone` and shows `G_Partial`, back to "4-TONES" the
+// other way round with tone 1 selected; a patch selected by number shows its number on the patch
+// window. Whoever listened to these before still hears them.
+void InstallPatchViewHooks(ChildWindows& windows, Session& session);
 
 }  // namespace brenmar

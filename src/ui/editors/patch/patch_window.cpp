@@ -95,12 +95,18 @@ QWidget* PatchWindow::BuildHeader(QWidget* parent) {
   nameArea_ = box;
   auto* grid = new QGridLayout(box);
   grid->setContentsMargins(0, 0, 0, 0);
-  grid->addWidget(new QLabel("Name", box), 0, 0);
+  number_ = SunkenLabel(box, "PatchNumber");
+  number_->setFocusPolicy(Qt::NoFocus);
+  number_->setAccessibleName("Selected Patch");
+  number_->setMinimumWidth(80);
+  grid->addWidget(new QLabel("Number", box), 0, 0);
+  grid->addWidget(number_, 0, 1, Qt::AlignLeft);
+  grid->addWidget(new QLabel("Name", box), 1, 0);
   name_ = SunkenLabel(box, "PatchName");
   name_->setMinimumWidth(140);
   name_->setAccessibleName("Patch Name");
   name_->setToolTip("Patch name: click to rename");
-  grid->addWidget(name_, 0, 1);
+  grid->addWidget(name_, 1, 1);
   rename_ = new QLineEdit(box);
   rename_->setObjectName("PatchRename");
   rename_->setAccessibleName("Patch Name");
@@ -112,8 +118,8 @@ QWidget* PatchWindow::BuildHeader(QWidget* parent) {
   connect(name_, &ClickLabel::Clicked, this, [this] { BeginRename(); });
   const ParamRow category = BuildParamRow(box, session_, PatchCommonKey(12), "Patch");
   category.value->setMinimumWidth(110);
-  grid->addWidget(category.caption, 0, 2);
-  grid->addWidget(category.value, 0, 3);
+  grid->addWidget(category.caption, 1, 2);
+  grid->addWidget(category.value, 1, 3);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
   return box;
@@ -303,6 +309,12 @@ void PatchWindow::ShowEffectSummary() {
     reverb_[1]->setText(QString::number(reverb[1]));
     reverb_[2]->setText(TableValue(ValueTable::EffectOutputTexts, reverb[2]));
   }
+}
+
+void PatchWindow::ShowSelected(const SelectedProgram& selected) {
+  if (selected.kind != SelectedProgram::Kind::Patch) return;
+  number_->setText(QString::fromStdString(selected.numberText));
+  if (!selected.name.empty()) name_->setText(QString::fromStdString(selected.name));
 }
 
 void PatchWindow::ToggleSelect() {

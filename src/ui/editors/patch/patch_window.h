@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/editing/observer_hub.h"
+#include "core/editing/selected_program.h"
 #include "ui/widgets/editor_body.h"
 
 class QLabel;
@@ -37,6 +38,9 @@ class PatchWindow : public EditorBody {
   // second click) goes back.
   void ToggleSelect();
   bool Selecting() const { return selecting_; }
+  // A patch chosen by program number (bank list, the instrument's panel): its number, and its
+  // name while the block is on its way.
+  void ShowSelected(const SelectedProgram& selected);
 
   ClickLabel* NameLabel() const { return name_; }
   QLineEdit* RenameBox() const { return rename_; }
@@ -71,6 +75,7 @@ class PatchWindow : public EditorBody {
   RequestChain* chain_;
   bool selecting_ = false;
   ClickLabel* name_ = nullptr;
+  QLabel* number_ = nullptr;
   QLineEdit* rename_ = nullptr;
   QWidget* nameArea_ = nullptr;
   QWidget* structureLabel_ = nullptr;
