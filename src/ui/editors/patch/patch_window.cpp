@@ -143,8 +143,8 @@ QWidget* PatchWindow::BuildCommon(QWidget* parent) {
     r.caption->installEventFilter(this);
     grid->addWidget(r.caption, row, column);
     if (r.slider) {
-      r.slider->hide();
       r.value->SetSlider(nullptr);
+      delete r.slider;
       connect(r.value, &ClickLabel::Clicked, this, [this] { Q_EMIT ShowPage(kPageCommon); });
       grid->addWidget(r.value, row, column + 1);
     } else if (r.picture) {
