@@ -19,6 +19,7 @@
 #include "ui/editors/performance/part_list_model.h"
 #include "ui/editors/performance/part_list_window.h"
 #include "ui/editors/patch/envelope_registration.h"
+#include "ui/editors/patch/patch_common_registration.h"
 #include "ui/editors/performance/performance_registration.h"
 #include "ui/editors/system/system_registration.h"
 #include "ui/files/file_names.h"
@@ -142,6 +143,7 @@ void Program::ContinueAfterSplash() {
   main_->SetTransmitDialog([this] { transmitDialog_->Open(); });
   RegisterSystemWindows(*main_, session_, &engine_.chain);
   RegisterPerformanceWindows(*main_, session_, &engine_.chain);
+  RegisterPatchCommonWindows(*main_, session_, &engine_.chain);
   RegisterEnvelopeWindows(*main_, session_, &engine_.chain);
   RegisterExpansionBoardDialog(*main_, session_, settings_, dataFolder_);
 
@@ -212,6 +214,8 @@ void Program::TakeScreenshots() {
     const char* file;
   };
   const EditorShot editors[] = {
+      {2, "F_Patch", "patch-window.png"},        {2, "F_ComOut", "patch-common-output.png"},
+      {2, "F_PchMatrix", "patch-matrix.png"},    {2, "F_TMT", "tone-mix-table.png"},
       {2, "E_PIT", "pitch-envelope.png"},        {2, "E_TVF", "tvf-envelope.png"},
       {2, "E_TVA", "tva-envelope.png"},          {3, "R_PIT", "rhythm-pitch-envelope.png"},
       {3, "R_TVF", "rhythm-tvf-envelope.png"},   {3, "R_TVA", "rhythm-tva-envelope.png"},
