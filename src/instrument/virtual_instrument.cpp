@@ -198,6 +198,30 @@ void VirtualInstrument::FillFactory() {
     }
     const auto encoded = EncodeName(name);
     Write(area.start, Bytes(encoded.begin(), encoded.end()));
+    if (area.kind == MemoryAreaKind::Patch) FillInitPatch(area.start);
+  }
+}
+
+// An initialised patch: tone 1 on over the whole keyboard, centred tunings and pans, the
+// filter open, a plain organ-like amplitude envelope.
+void VirtualInstrument::FillInitPatch(const Address& start) {
+  const auto at = [&start](int block, int offset) {
+    // Blocks are addressed by A3 (block) and A4 (offset) below the area's A1 A2.
+    return Address{start[0], start[1], static_cast<Byte>(block), static_cast<Byte>(offset)};
+  };
+  Write(at(0x00, 14), Bytes{127, 64, 0, 64, 64, 64, 0, 0, 1});        // level, pan, priority, tunings, mono/poly
+  Write(at(0x00, 31), Bytes{120 / 16, 120 % 16, 0, 64, 64, 64, 64, 64});  // tempo, offsets
+  Write(at(0x00, 41), Bytes{2, 2});                                    // bend range
+  for (int t = 0; t < 4; ++t) {
+    const int base = 5 + 9 * t;
+    Write(at(0x10, base), Bytes{static_cast<Byte>(t == 0 ? 1 : 0), 0, 127, 0, 0, 1, 127, 0, 0});
+    const int tone = 0x20 + 2 * t;
+    Write(at(tone, 0), Bytes{127, 64, 64, 0, 64, 64, 0, 64});          // level, tunings, pans
+    Write(at(tone, 57), Bytes{74, 64, 64, 64, 64, 64, 0, 0, 0, 0, 64, 64, 64, 64, 64});  // pitch envelope
+    Write(at(tone, 72), Bytes{1, 127, 64, 1, 64, 0, 64, 64, 1, 64, 64, 64, 64});       // filter
+    Write(at(tone, 85), Bytes{0, 40, 60, 40, 0, 127, 100, 80, 0});     // filter envelope
+    Write(at(tone, 94), Bytes{64, 64, 0, 1, 64, 64, 64, 64});          // bias, velocity
+    Write(at(tone, 102), Bytes{0, 30, 60, 40, 127, 110, 100});         // amplitude envelope
   }
 }
 

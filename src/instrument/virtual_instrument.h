@@ -76,7 +76,9 @@ class VirtualInstrument {
   void FillZero();
   // Zero memory with the settings a freshly initialised instrument has: System common at its
   // usual values (440.0 Hz, no key shift, full level, effects on, 120 BPM), flat EQ, centred
-  // scale tunes, and "INIT ..." names on every performance, patch and rhythm set.
+  // scale tunes, "INIT ..." names on every performance, patch and rhythm set, every patch with
+  // tone 1 playing over the whole keyboard, and every performance with 16 parts on channels
+  // 1..16 (a drum kit on 10) and 16 more waiting with their receive switch off.
   void FillFactory();
   // "zero", "factory", "random[:SEED]" or the path of an XV data file, as the programs' --fill
   // option takes it. Empty on success, else the reason.
@@ -108,6 +110,7 @@ class VirtualInstrument {
   const std::vector<Bytes>& ChannelMessages() const { return channelMessages_; }
 
  private:
+  void FillInitPatch(const Address& start);
   // Where a held block's bytes lie in memory_.
   std::size_t StorageOffset(const HeldBlock& block) const;
   void Emit(Bytes frame);

@@ -315,8 +315,17 @@ TEST(VirtualInstrumentFill, FactoryMemoryLooksLikeAFreshInstrument) {
   EXPECT_EQ(instrument.Read({0x00, 0x00, 0x2F, 0x0B}, 1), Bytes{64});  // part 32, B: centred
   EXPECT_EQ(DecodeName(instrument.Read(ParamAddress({Area::UserPatch, 127, kBlockCommon, 0}, 0), 12)), "INIT PATCH  ");
   EXPECT_EQ(DecodeName(instrument.Read(ParamAddress({Area::Rhythm, 5, kBlockCommon, 0}, 0), 12)), "INIT RHYTHM ");
-  // Everything else starts at zero, as after FillZero.
-  EXPECT_EQ(instrument.Read(ParamAddress({Area::UserPatch, 3, kBlockRepeat32, 2}, 0), 137), Bytes(137, 0));
+  // A playable start: every patch with tone 1 on over the whole keyboard and its tones at full
+  // level, every performance with 16 parts on channels 1..16 and a drum kit on 10.
+  const BlockRef tmt{Area::UserPatch, 3, kBlockRepeat16, 0};
+  EXPECT_EQ(instrument.Read(ParamAddress(tmt, 5), 9), (Bytes{1, 0, 127, 0, 0, 1, 127, 0, 0}));
+  EXPECT_EQ(instrument.Read(ParamAddress(tmt, 14), 1), Bytes{0});
+  EXPECT_EQ(instrument.Read(ParamAddress({Area::UserPatch, 3, kBlockRepeat32, 2}, 0), 2), (Bytes{127, 64}));
+  EXPECT_EQ(instrument.Read(ParamAddress({Area::Performance, 0, kBlockRepeat32, 9}, 0), 7),
+            (Bytes{9, 1, 1, 1, 86, 64, 0}));
+  EXPECT_EQ(instrument.Read(ParamAddress({Area::UserPerformance, 63, kBlockRepeat32, 20}, 0), 2), (Bytes{4, 0}));
+  // Rhythm tones start at zero, as after FillZero.
+  EXPECT_EQ(instrument.Read(ParamAddress({Area::Rhythm, 5, kBlockRepeat16, 2}, 0), 193), Bytes(193, 0));
 }
 
 TEST(VirtualInstrumentFill, FillTakesTheProgramsOptionWords) {
