@@ -1,0 +1,208 @@
+#include "ui/editors/patch/s_key_windows.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/editing/change_ops.h"
+#include "core/editing/current_instance.h"
+#include "core/editing/view_fill.h"
+#include "core/engine/request_chain.h"
+#include "core/session.h"
+#include "ui/editors/patch/s_key_model.h"
+#include "ui/widgets/param_widgets.h"
+
+namespace brenmar {
+
+namespace {
+
+constexpr int kSampleIndex = 0;
+constexpr int kSampleGroupType = 3;
+constexpr int kSplitKeyPage = 51;
+constexpr int kWaveSelectPage = 50;
+
+QString KeyCaption(int sKey, const char* gap) {
+  return SKeyModel::KeyText(sKey) + gap + SKeyModel::NoteText(sKey);
+}
+
+// Edits a cell within its catalogue range: a list of the menu's items, or a number box.
+class SKeyDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    const ParamDef* def = FindParam(ParamGroup::SKey, SKeyModel::IndexOfColumn(index.column()));
+    if (!def) return nullptr;
+    if (def->control == ControlKind::Menu) {
+      auto* list = new QComboBox(parent);
+      for (int v = def->min; v <= def->max; ++v) list->addItem(QString::fromStdString(DisplayText(*def, v)), v);
+      return list;
+    }
+    auto* box = new QSpinBox(parent);
+    box->setRange(def->min, def->max);
+    return box;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    const int value = index.data(Qt::EditRole).toInt();
+    if (auto* list = qobject_cast<QComboBox*>(editor)) list->setCurrentIndex(list->findData(value));
+    if (auto* box = qobject_cast<QSpinBox*>(editor)) box->setValue(value);
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    int value = 0;
+    if (auto* list = qobject_cast<QComboBox*>(editor)) value = list->currentData().toInt();
+    if (auto* box = qobject_cast<QSpinBox*>(editor)) value = box->value();
+    // An unchanged value is not sent again.
+    if (value != index.data(Qt::EditRole).toInt()) model->setData(index, value, Qt::EditRole);
+  }
+};
+
+}  // namespace
+
+PartialWindow::PartialWindow(Session& session, RequestChain* chain, QWidget* parent)
+    : EditorBody(parent), session_(session), chain_(chain) {
+  setObjectName(kName);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  keyLabel_ = new ClickLabel(this);
+  keyLabel_->setObjectName("G_Partial_key");
+  keyLabel_->setToolTip("The current S-Key; click to open the Split Key window");
+  connect(keyLabel_, &ClickLabel::Clicked, this, [this] { Q_EMIT OpenPage(kSplitKeyPage); });
+  layout->addWidget(keyLabel_);
+
+  model_ = new SKeyModel(session_, this);
+  grid_ = new QTableView(this);
+  grid_->setObjectName("G_Partial_grid");
+  grid_->setModel(model_);
+  grid_->setItemDelegate(new SKeyDelegate(grid_));
+  grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
+  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                         QAbstractItemView::AnyKeyPressed);
+  grid_->verticalHeader()->hide();
+  grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
+  grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  layout->addWidget(grid_, 1);
+  connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current, const QModelIndex& previous) {
+            if (following_ || !current.isValid() || current.row() == previous.row()) return;
+            SelectSKey(current.row());
+          });
+  currentWatch_ = WatchHandle(session_.hub, session_.hub.WatchCurrent([this](const CurrentChange& change) {
+    if (change.group == ParamGroup::SKey) ShowKey(change.instance);
+  }));
+  ShowKey(session_.edit.CurrentSKey);
+}
+
+void PartialWindow::ShowKey(int sKey) {
+  keyLabel_->setText(KeyCaption(sKey, ":  "));
+  // The grid follows a choice made elsewhere without choosing again.
+  following_ = true;
+  const QModelIndex current = grid_->currentIndex();
+  if (!current.isValid() || current.row() != sKey) {
+    grid_->setCurrentIndex(model_->index(sKey, current.isValid() ? current.column() : SKeyModel::kKey));
+  }
+  following_ = false;
+}
+
+void PartialWindow::SelectSKey(int sKey) {
+  if (!SetCurrentSKey(session_, sKey)) return;
+  RequestSKey();
+}
+
+void PartialWindow::RequestSKey() {
+  if (!chain_) return;
+  chain_->Start(ChainMode::Idle, BlockRef{Area::Patch, session_.edit.EditSlot(), kBlockSKey, session_.edit.CurrentSKey});
+}
+
+void PartialWindow::Activate() {
+  model_->FillAll();
+  ShowKey(session_.edit.CurrentSKey);
+  RequestSKey();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+SplitKeyWindow::SplitKeyWindow(Session& session, RequestChain* chain, QWidget* parent)
+    : EditorBody(parent), session_(session), chain_(chain) {
+  setObjectName(kName);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 4, 6, 6);
+  keyLabel_ = new QLabel(this);
+  keyLabel_->setObjectName("G_Split_key");
+  QFont bold = keyLabel_->font();
+  bold.setBold(true);
+  keyLabel_->setFont(bold);
+  layout->addWidget(keyLabel_);
+
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* content = new QWidget;
+  auto* grid = new QGridLayout(content);
+  grid->setVerticalSpacing(2);
+  int row = 0;
+  for (const ParamDef& def : Catalogue(ParamGroup::SKey)) {
+    const ParamRow r = BuildParamRow(content, session_, {ParamGroup::SKey, kCurrentInstance, def.index}, "G_Split_");
+    grid->addWidget(r.caption, row, 0);
+    if (r.slider) {
+      r.slider->setMinimumWidth(140);
+      grid->addWidget(r.slider, row, 1);
+    }
+    grid->addWidget(r.value, row, 2);
+    ++row;
+    if (def.index == kSampleIndex) {
+      // The sample by name under its number; a click opens the wave selector.
+      sampleName_ = new ClickLabel(content);
+      sampleName_->setObjectName("G_Split_sample");
+      sampleName_->setAccessibleName("Sample Name");
+      sampleName_->setToolTip("The sample of this key; click to choose another");
+      sampleName_->setFrameShape(QFrame::Panel);
+      sampleName_->setFrameShadow(QFrame::Sunken);
+      sampleName_->setCursor(Qt::PointingHandCursor);
+      connect(sampleName_, &ClickLabel::Clicked, this, [this] { Q_EMIT OpenPage(kWaveSelectPage); });
+      grid->addWidget(sampleName_, row, 1, 1, 2);
+      ++row;
+    }
+  }
+  grid->setColumnStretch(1, 1);
+  grid->setRowStretch(row, 1);
+  scroll->setWidget(content);
+  layout->addWidget(scroll, 1);
+
+  auto& hub = session_.hub;
+  sampleWatch_ = WatchHandle(hub, hub.Watch({ParamGroup::SKey, kCurrentInstance, kSampleIndex}, [this](const ParamUpdate& u) {
+    sampleName_->setText(QString::fromStdString(WaveNameOf(session_, kSampleGroupType, u.value)));
+  }));
+  currentWatch_ = WatchHandle(hub, hub.WatchCurrent([this](const CurrentChange& change) {
+    if (change.group == ParamGroup::SKey) UpdateCaption();
+  }));
+  UpdateCaption();
+}
+
+void SplitKeyWindow::UpdateCaption() {
+  const int sKey = session_.edit.CurrentSKey;
+  keyLabel_->setText(KeyCaption(sKey, ": "));
+  const QString note = SKeyModel::NoteText(sKey);
+  if (session_.edit.EditMode == Mode::Performance) {
+    SetCaption(QString("S-Key:%1 [Part %2] Split Key").arg(note).arg(session_.edit.CurrentPart + 1));
+  } else {
+    SetCaption(QString("S-Key:%1 Split Key").arg(note));
+  }
+}
+
+void SplitKeyWindow::Activate() {
+  UpdateCaption();
+  FillViews(session_, EditedTarget(session_, ParamGroup::SKey, session_.edit.CurrentSKey));
+  if (chain_) {
+    chain_->Start(ChainMode::Idle,
+                  BlockRef{Area::Patch, session_.edit.EditSlot(), kBlockSKey, session_.edit.CurrentSKey});
+  }
+}
+
+}  // namespace brenmar
