@@ -157,10 +157,12 @@ QWidget* ToneWindowBase::BuildSection(const ToneSection& section, bool withSlide
     if (!section.Holds(def.index)) continue;
     // The wave selection is chosen in the wave selector; the detail windows leave it out.
     if (withSliders && def.control == ControlKind::WaveSelect) continue;
-    const ParamRow r = BuildParamRow(box, session_, ToneKey(def.index), prefix);
+    ParamRow r = BuildParamRow(box, session_, ToneKey(def.index), prefix);
     grid->addWidget(r.caption, row, 0);
     if (r.slider && !withSliders) {
+      // The overview shows values only; its labels open the detail pages instead.
       delete r.slider;
+      r.slider = nullptr;
       r.value->SetSlider(nullptr);
     }
     if (r.slider) {
