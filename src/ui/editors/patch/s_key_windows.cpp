@@ -10,6 +10,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/editing/change_ops.h"
 #include "core/editing/current_instance.h"
 #include "core/editing/view_fill.h"
@@ -86,7 +88,14 @@ PartialWindow::PartialWindow(Session& session, RequestChain* chain, QWidget* par
                          QAbstractItemView::AnyKeyPressed);
   grid_->verticalHeader()->hide();
   grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
-  grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // Widths are measured once: sizing to contents on every change would measure all 88 rows
+  // each time a value arrives.
+  for (int column = 0; column < model_->columnCount(); ++column) {
+    const QString heading = model_->headerData(column, Qt::Horizontal).toString();
+    const QString widest = column == model_->ColumnOfIndex(0) ? QString("0000 WWWWWWWWWWWW") : QString("WWWW");
+    grid_->setColumnWidth(column, std::max(grid_->fontMetrics().horizontalAdvance(heading),
+                                           grid_->fontMetrics().horizontalAdvance(widest)) + 16);
+  }
   layout->addWidget(grid_, 1);
   connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current, const QModelIndex& previous) {
