@@ -69,10 +69,10 @@ bool ToneSection::Holds(int index) const {
 const std::vector<ToneDetailLayout>& ToneDetailLayouts() {
   // The detail windows leave the wave selection to the wave selector.
   static const std::vector<ToneDetailLayout> layouts = {
-      {"E_TonePar", "Patch Tone Parameters", {kToneSection, ToneSection{"Wave", 12, 52, 57, {}}}, 2},
-      {"E_Send", "Sends and Receive", {kSendSection, kReceiveSection}, 2},
-      {"E_CntSw", "Control Switches", {ControlSection(0), ControlSection(1), ControlSection(2), ControlSection(3)}, 2},
-      {"E_LFO", "LFO ", {kLfo1Section, kLfo2Section}, 2},
+      {"E_TonePar", "Patch Tone Parameters", {kToneSection, ToneSection{"Wave", 12, 52, 57, {}}}, 1},
+      {"E_Send", "Sends and Receive", {kSendSection, kReceiveSection}, 1},
+      {"E_CntSw", "Control Switches", {ControlSection(0), ControlSection(1), ControlSection(2), ControlSection(3)}, 1},
+      {"E_LFO", "LFO ", {kLfo1Section, kLfo2Section}, 1},
   };
   return layouts;
 }
@@ -92,7 +92,8 @@ ToneButtons::ToneButtons(QWidget* parent) : QWidget(parent) {
     button->setAutoDefault(false);
     button->setToolTip(QString("Tone %1").arg(t + 1));
     button->setAccessibleName(QString("Tone %1").arg(t + 1));
-    button->setMinimumWidth(36);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance("0000"));
     group->addButton(button, t);
     layout->addWidget(button);
     buttons_[static_cast<std::size_t>(t)] = button;
@@ -171,6 +172,8 @@ QWidget* ToneWindowBase::BuildSection(const ToneSection& section, bool withSlide
       grid->addWidget(r.slider, row, 1);
       grid->addWidget(r.value, row, 2);
     } else if (r.value) {
+      // Wave names are long; they get the room a name needs.
+      if (def.control == ControlKind::WaveSelect) r.value->setMinimumWidth(r.value->fontMetrics().horizontalAdvance("0000 WWWWWWWWWWWW"));
       grid->addWidget(r.value, row, withSliders ? 2 : 1);
       if (!withSliders && def.control != ControlKind::Menu) {
         const int page = PageOfToneIndex(def.index);
@@ -229,15 +232,12 @@ ToneOverviewWindow::ToneOverviewWindow(Session& session, RequestChain* chain, QW
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   auto* content = new QWidget;
-  auto* columns = new QHBoxLayout(content);
-  columns->setContentsMargins(0, 0, 0, 0);
-  auto* left = new QVBoxLayout;
-  auto* right = new QVBoxLayout;
-  for (const ToneSection* s : {&kToneSection, &kWaveSection, &kSendSection, &kReceiveSection}) {
-    left->addWidget(BuildSection(*s, false));
-  }
-  for (const ToneSection* s : {&kSwitchSection, &kLfo1Section, &kLfo2Section}) {
-    right->addWidget(BuildSection(*s, false));
+  // One column: wave names and captions keep their full width at any window size.
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  for (const ToneSection* s : {&kToneSection, &kWaveSection, &kSendSection, &kReceiveSection, &kSwitchSection,
+                               &kLfo1Section, &kLfo2Section}) {
+    column->addWidget(BuildSection(*s, false));
   }
   auto* envelopes = new QGroupBox("Envelopes", content);
   auto* links = new QVBoxLayout(envelopes);
@@ -247,6 +247,7 @@ ToneOverviewWindow::ToneOverviewWindow(Session& session, RequestChain* chain, QW
     label->setAccessibleName(link.title);
     label->setToolTip(QString("Open the %1").arg(link.title));
     label->setCursor(Qt::PointingHandCursor);
+    label->setFocusPolicy(Qt::StrongFocus);
     QFont underline = label->font();
     underline.setUnderline(true);
     label->setFont(underline);
@@ -255,11 +256,8 @@ ToneOverviewWindow::ToneOverviewWindow(Session& session, RequestChain* chain, QW
     connect(label, &ClickLabel::Clicked, this, [this, page] { Q_EMIT OpenPage(page); });
     links->addWidget(label);
   }
-  right->addWidget(envelopes);
-  left->addStretch(1);
-  right->addStretch(1);
-  columns->addLayout(left, 1);
-  columns->addLayout(right, 1);
+  column->addWidget(envelopes);
+  column->addStretch(1);
   scroll->setWidget(content);
   layout->addWidget(scroll, 1);
   UpdateCaption();
