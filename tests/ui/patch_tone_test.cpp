@@ -323,6 +323,7 @@ class PatchToneTest : public QObject {
     const std::pair<const char*, int> clicks[] = {
         {"E_Tone_v48", 50}, {"E_Tone_v44", 50}, {"E_Tone_v0", 12}, {"E_Tone_v57", 12}, {"E_Tone_v13", 20},
         {"E_Tone_v21", 21}, {"E_Tone_v38", 22}, {"E_Tone_v110", 30}, {"E_Tone_v136", 31}, {"E_Tone_page41", 41},
+        {"E_Tone_l13", 20}, {"E_Tone_l119", 30}, {"E_Tone_l1", 12},
     };
     for (const auto& [name, page] : clicks) {
       f.pages.clear();

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@ namespace brenmar {
 namespace {
 
 constexpr int kTones = 4;
+constexpr const char* kPageProperty = "tonePage";
 
 ParamKey ToneKey(int index) { return ParamKey{ParamGroup::Tone, kCurrentInstance, index}; }
 
@@ -129,8 +131,20 @@ void ToneWindowBase::Activate() {
 }
 
 void ToneWindowBase::PickTone(int tone) {
-  SetCurrentTone(session_, tone);
-  Activate();
+  // Every window of the current tone refills and retitles; this one also asks for the tone.
+  if (SetCurrentTone(session_, tone)) RequestTone();
+}
+
+bool ToneWindowBase::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    bool ok = false;
+    const int page = watched->property(kPageProperty).toInt(&ok);
+    if (ok && page >= 0) {
+      Q_EMIT OpenPage(page);
+      return true;
+    }
+  }
+  return EditorBody::eventFilter(watched, event);
 }
 
 void ToneWindowBase::RequestTone() {
@@ -175,9 +189,14 @@ QWidget* ToneWindowBase::BuildSection(const ToneSection& section, bool withSlide
       // Wave names are long; they get the room a name needs.
       if (def.control == ControlKind::WaveSelect) r.value->setMinimumWidth(r.value->fontMetrics().horizontalAdvance("0000 WWWWWWWWWWWW"));
       grid->addWidget(r.value, row, withSliders ? 2 : 1);
-      if (!withSliders && def.control != ControlKind::Menu) {
-        const int page = PageOfToneIndex(def.index);
-        if (page >= 0) connect(r.value, &ClickLabel::Clicked, this, [this, page] { Q_EMIT OpenPage(page); });
+      const int page = PageOfToneIndex(def.index);
+      if (!withSliders && page >= 0) {
+        // The overview's captions open the page as their values do; a menu's value opens its menu.
+        r.caption->setProperty(kPageProperty, page);
+        r.caption->installEventFilter(this);
+        if (def.control != ControlKind::Menu) {
+          connect(r.value, &ClickLabel::Clicked, this, [this, page] { Q_EMIT OpenPage(page); });
+        }
       }
     }
     ++row;

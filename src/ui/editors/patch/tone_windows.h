@@ -69,6 +69,7 @@ class ToneWindowBase : public EditorBody {
   void RequestTone();
   QString CaptionText() const;
   virtual void UpdateCaption();
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // A group box with one row of catalogue controls per parameter of the section.
   QWidget* BuildSection(const ToneSection& section, bool withSliders);
 
