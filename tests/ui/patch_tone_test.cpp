@@ -2,11 +2,13 @@
 // instrument, in process: what they fetch and show when they open, what one edit sends (in
 // Patch mode and on a part's patch in Performance mode), that the instrument's own edits come
 // back without an echo, and that the tone buttons switch every tone window.
+#include <QComboBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QtTest>
 
@@ -436,6 +438,56 @@ class PatchToneTest : public QObject {
     if (def.control != ControlKind::Menu) QCOMPARE(f.ControlValue("G_Split_", def), panel);
     QCOMPARE(f.Text("G_Split_v" + QString::number(index)), QString::fromStdString(DisplayText(def, panel)));
     QCOMPARE(list->Model()->data(list->Model()->index(60, column)).toString().isEmpty(), false);
+  }
+
+  void editingAGridCellKeepsToTheRangeAndSendsOnce_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("typed");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("mute group, above its range") << 5 << 99 << 31;
+    QTest::newRow("dry send") << 6 << 100 << 100;
+    QTest::newRow("output assign, a menu") << 11 << 2 << 2;
+  }
+  void editingAGridCellKeepsToTheRangeAndSendsOnce() {
+    QFETCH(int, index);
+    QFETCH(int, typed);
+    QFETCH(int, stored);
+    Fixture f;
+    auto* window = f.Open<PartialWindow>("G_Partial");
+    const ParamDef& def = *FindParam(ParamGroup::SKey, index);
+    const QModelIndex cell = window->Model()->index(20, SKeyModel::ColumnOfIndex(index));
+    window->Grid()->setCurrentIndex(cell);
+    f.rig.Run();
+    const std::size_t mark = f.Mark();
+    window->Grid()->edit(cell);
+    QWidget* editor = window->Grid()->findChild<QSpinBox*>();
+    if (!editor) editor = window->Grid()->findChild<QComboBox*>();
+    QVERIFY(editor);
+    if (auto* box = qobject_cast<QSpinBox*>(editor)) {
+      QCOMPARE(box->maximum(), def.max);
+      box->setValue(typed);
+    } else {
+      auto* list = qobject_cast<QComboBox*>(editor);
+      QVERIFY(list);
+      QCOMPARE(list->count(), def.max - def.min + 1);
+      QCOMPARE(list->itemText(typed), QString::fromStdString(DisplayText(def, typed)));
+      list->setCurrentIndex(list->findData(typed));
+    }
+    // What Enter in the editor does: the delegate hands the value to the grid.
+    window->Grid()->itemDelegate()->setModelData(editor, window->Model(), cell);
+    f.rig.Run();
+    QCOMPARE(f.SentSince(mark), std::vector<Bytes>{Fixture::Dt1(SKey(32, 20), def, stored)});
+    QCOMPARE(f.Instrument(SKey(32, 20), def), EncodeValue(def.encoding, stored));
+    QCOMPARE(window->Model()->Value(20, index), stored);
+  }
+
+  void theOverviewStepsAsideForARhythmSet() {
+    Fixture f(Mode::Rhythm);
+    const std::size_t mark = f.Mark();
+    f.windows.Show("E_Tone");
+    f.rig.Run();
+    QTRY_VERIFY(!f.windows.Find("E_Tone")->isVisible());
+    QVERIFY(f.SentSince(mark).empty());
   }
 
   void splitKeyNamesTheSample() {

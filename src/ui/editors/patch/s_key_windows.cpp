@@ -84,8 +84,9 @@ PartialWindow::PartialWindow(Session& session, RequestChain* chain, QWidget* par
   grid_->setItemDelegate(new SKeyDelegate(grid_));
   grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                         QAbstractItemView::AnyKeyPressed);
+  // Letters belong to the computer-keyboard piano: a cell opens for editing by double click,
+  // F2 or Enter only.
+  grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
   grid_->verticalHeader()->hide();
   grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
   // Widths are measured once: sizing to contents on every change would measure all 88 rows

@@ -282,6 +282,16 @@ ToneOverviewWindow::ToneOverviewWindow(Session& session, RequestChain* chain, QW
   UpdateCaption();
 }
 
+void ToneOverviewWindow::Activate() {
+  // A rhythm set has no patch tones: the overview steps aside until the next patch.
+  if (session_.edit.EditMode == Mode::Rhythm) {
+    // After the activation under way has finished, which would otherwise show it again.
+    QMetaObject::invokeMethod(this, [this] { HideWindow(); }, Qt::QueuedConnection);
+    return;
+  }
+  ToneWindowBase::Activate();
+}
+
 void ToneOverviewWindow::UpdateCaption() {
   // The overview's own caption stays; the tone it shows is named inside it.
   toneLabel_->setText(QString("TONE %1").arg(session_.edit.CurrentTone + 1));

@@ -98,6 +98,8 @@ class ToneOverviewWindow : public ToneWindowBase {
   static constexpr const char* kName = "E_Tone";
   ToneOverviewWindow(Session& session, RequestChain* chain, QWidget* parent = nullptr);
 
+  void Activate() override;
+
  protected:
   void UpdateCaption() override;
 
