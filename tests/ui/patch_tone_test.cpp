@@ -490,6 +490,32 @@ class PatchToneTest : public QObject {
     QVERIFY(f.SentSince(mark).empty());
   }
 
+  void theKeyboardPicksAnSKey() {
+    Fixture f;
+    auto* window = f.Open<PartialWindow>("G_Partial");
+    SKeyKeyboard* keys = window->Keyboard();
+    QVERIFY(keys->width() > 88);
+    // White and black keys, the two ends, and a white key beside a black one.
+    for (int sKey : {0, 1, 39, 40, 42, 86, 87, 3}) {
+      const std::size_t mark = f.Mark();
+      QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, keys->CentreOf(sKey));
+      f.rig.Run();
+      QCOMPARE(f.rig.session.edit.CurrentSKey, sKey);
+      QCOMPARE(keys->Current(), sKey);
+      QCOMPARE(window->Grid()->currentIndex().row(), sKey);
+      QCOMPARE(f.FirstRequest(mark), ParamAddress(SKey(32, sKey), 0));
+    }
+    // From the computer keyboard.
+    const std::pair<Qt::Key, int> steps[] = {{Qt::Key_Right, 4}, {Qt::Key_Left, 3}, {Qt::Key_End, 87},
+                                             {Qt::Key_Right, 87}, {Qt::Key_Home, 0}, {Qt::Key_Left, 0}};
+    for (const auto& [key, expected] : steps) {
+      QTest::keyClick(keys, key);
+      f.rig.Run();
+      QCOMPARE(f.rig.session.edit.CurrentSKey, expected);
+      QCOMPARE(keys->Current(), expected);
+    }
+  }
+
   void splitKeyNamesTheSample() {
     Fixture f;
     f.rig.session.edit.CurrentSKey = 2;

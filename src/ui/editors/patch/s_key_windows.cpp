@@ -3,7 +3,10 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
@@ -14,6 +17,7 @@
 
 #include "core/editing/change_ops.h"
 #include "core/editing/current_instance.h"
+#include "core/editing/part_zones.h"
 #include "core/editing/view_fill.h"
 #include "core/engine/request_chain.h"
 #include "core/session.h"
@@ -64,7 +68,110 @@ class SKeyDelegate : public QStyledItemDelegate {
   }
 };
 
+constexpr int kKeyOffset = SKeyModel::kFirstKey;
+constexpr int kLastSKey = SKeyModel::kKeys - 1;
+
+// The 88 keys across the widget: key 21 at its left edge, key 108 at its right.
+KeyGeometry SKeyGeometry(const QWidget& widget) {
+  const int whites = WhiteKeysBelow(kKeyOffset + SKeyModel::kKeys) - WhiteKeysBelow(kKeyOffset);
+  KeyGeometry g;
+  g.whiteWidth = std::max(1.0, static_cast<double>(widget.width() - 1) / whites);
+  g.blackWidth = g.whiteWidth * 2 / 3;
+  g.left = -WhiteKeysBelow(kKeyOffset) * g.whiteWidth;
+  return g;
+}
+
 }  // namespace
+
+SKeyKeyboard::SKeyKeyboard(QWidget* parent) : QWidget(parent) {
+  setObjectName("G_Partial_keys");
+  setFocusPolicy(Qt::StrongFocus);
+  setAccessibleName("S-Key keyboard");
+  setToolTip("Pick an S-Key: click a key, or use the arrow keys");
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize SKeyKeyboard::sizeHint() const { return {52 * 8, 44}; }
+QSize SKeyKeyboard::minimumSizeHint() const { return {52 * 3, 32}; }
+
+void SKeyKeyboard::SetCurrent(int sKey) {
+  if (sKey < 0 || sKey > kLastSKey || sKey == current_) return;
+  current_ = sKey;
+  update();
+}
+
+int SKeyKeyboard::SKeyAt(const QPoint& point) const {
+  if (!rect().contains(point)) return -1;
+  const KeyGeometry g = SKeyGeometry(*this);
+  const double x = point.x();
+  // Below the black keys only white keys are seen.
+  if (point.y() < BlackHeight()) {
+    for (int sKey = 0; sKey <= kLastSKey; ++sKey) {
+      const KeySpan span = PictureOf(g, sKey + kKeyOffset);
+      if (IsBlackKey(sKey + kKeyOffset) && x >= span.from && x < span.to) return sKey;
+    }
+  }
+  for (int sKey = 0; sKey <= kLastSKey; ++sKey) {
+    const KeySpan span = PictureOf(g, sKey + kKeyOffset);
+    if (!IsBlackKey(sKey + kKeyOffset) && x >= span.from && x < span.to) return sKey;
+  }
+  return -1;
+}
+
+QPoint SKeyKeyboard::CentreOf(int sKey) const {
+  const KeySpan span = PictureOf(SKeyGeometry(*this), sKey + kKeyOffset);
+  const bool black = IsBlackKey(sKey + kKeyOffset);
+  return {static_cast<int>(span.Middle()), black ? BlackHeight() / 2 : (BlackHeight() + height()) / 2};
+}
+
+void SKeyKeyboard::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  const KeyGeometry g = SKeyGeometry(*this);
+  const QPalette& pal = palette();
+  auto rectOf = [&](int sKey, bool black) {
+    const KeySpan span = PictureOf(g, sKey + kKeyOffset);
+    return QRectF(span.from, 0, span.to - span.from, black ? BlackHeight() : height() - 1);
+  };
+  // Keys are drawn as keys are seen, whatever the palette: white under black.
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool black = pass == 1;
+    for (int sKey = 0; sKey <= kLastSKey; ++sKey) {
+      if (IsBlackKey(sKey + kKeyOffset) != black) continue;
+      const bool current = sKey == current_;
+      painter.setPen(QPen(QColor(60, 60, 60), 1));
+      painter.setBrush(current ? pal.color(QPalette::Highlight) : black ? QColor(30, 30, 30) : QColor(250, 250, 250));
+      painter.drawRect(rectOf(sKey, black));
+    }
+  }
+  if (hasFocus()) {
+    painter.setPen(QPen(pal.color(QPalette::Highlight), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+}
+
+void SKeyKeyboard::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  const int sKey = SKeyAt(event->position().toPoint());
+  if (sKey >= 0) Q_EMIT Picked(sKey);
+  event->accept();
+}
+
+void SKeyKeyboard::keyPressEvent(QKeyEvent* event) {
+  int next = -1;
+  switch (event->key()) {
+    case Qt::Key_Left: next = std::max(0, current_ - 1); break;
+    case Qt::Key_Right: next = std::min(kLastSKey, current_ + 1); break;
+    case Qt::Key_Home: next = 0; break;
+    case Qt::Key_End: next = kLastSKey; break;
+    default: return QWidget::keyPressEvent(event);
+  }
+  if (next != current_) Q_EMIT Picked(next);
+  event->accept();
+}
+
+// ---------------------------------------------------------------------------------------------
 
 PartialWindow::PartialWindow(Session& session, RequestChain* chain, QWidget* parent)
     : EditorBody(parent), session_(session), chain_(chain) {
@@ -76,6 +183,9 @@ PartialWindow::PartialWindow(Session& session, RequestChain* chain, QWidget* par
   keyLabel_->setToolTip("The current S-Key; click to open the Split Key window");
   connect(keyLabel_, &ClickLabel::Clicked, this, [this] { Q_EMIT OpenPage(kSplitKeyPage); });
   layout->addWidget(keyLabel_);
+  keyboard_ = new SKeyKeyboard(this);
+  connect(keyboard_, &SKeyKeyboard::Picked, this, &PartialWindow::SelectSKey);
+  layout->addWidget(keyboard_);
 
   model_ = new SKeyModel(session_, this);
   grid_ = new QTableView(this);
@@ -111,6 +221,7 @@ PartialWindow::PartialWindow(Session& session, RequestChain* chain, QWidget* par
 
 void PartialWindow::ShowKey(int sKey) {
   keyLabel_->setText(KeyCaption(sKey, ":  "));
+  keyboard_->SetCurrent(sKey);
   // The grid follows a choice made elsewhere without choosing again.
   following_ = true;
   const QModelIndex current = grid_->currentIndex();
