@@ -1,5 +1,8 @@
 #include "core/editing/tmt_zones.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/editing/change_ops.h"
 #include "core/memory/images.h"
 #include "core/session.h"
@@ -37,6 +40,24 @@ bool SetTmtKeyZone(Session& session, int marker, int key) { return MoveMarker(se
 
 bool SetTmtVelocityZone(Session& session, int marker, int velocity) {
   return MoveMarker(session, marker, 10, velocity);
+}
+
+double TmtVelocityTop(double height, int velocity) { return height / 128.0 * (127 - velocity); }
+
+double TmtVelocityBottom(double height, int velocity) { return TmtVelocityTop(height, velocity) + height / 128.0; }
+
+int TmtVelocityAt(double height, double y) {
+  if (height <= 0) return 0;
+  const double scale = height / 128.0;
+  return std::clamp(static_cast<int>(std::lround(127.0 - (y - scale / 2) / scale)), 0, 127);
+}
+
+int TmtVelocityMarkerAt(double height, int lower, int upper, double y, double reach) {
+  // The upper marker wins where both are in reach, as a press on a one-velocity zone should
+  // still be able to raise it.
+  if (std::abs(y - TmtVelocityTop(height, upper)) <= reach) return 1;
+  if (std::abs(y - TmtVelocityBottom(height, lower)) <= reach) return 0;
+  return -1;
 }
 
 }  // namespace brenmar

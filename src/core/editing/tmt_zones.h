@@ -15,4 +15,14 @@ int TmtVelocityZoneIndex(int marker);  // 10, 11, 19, 20, 28, 29, 37, 38
 bool SetTmtKeyZone(Session& session, int marker, int key);
 bool SetTmtVelocityZone(Session& session, int marker, int velocity);
 
+// The velocity column of a tone, `height` tall: velocity 127 at the top, 0 at the bottom, each
+// velocity a band of height / 128. A zone from 0 to 127 fills the whole column.
+double TmtVelocityTop(double height, int velocity);     // upper edge of the velocity's band
+double TmtVelocityBottom(double height, int velocity);  // lower edge
+// The velocity a point at `y` stands for: the nearest band, held inside 0..127.
+int TmtVelocityAt(double height, double y);
+// The marker a press at `y` grabs in a column showing lower..upper: 1 the upper (its top edge),
+// else 0 the lower (its bottom edge), each within `reach`; -1 neither.
+int TmtVelocityMarkerAt(double height, int lower, int upper, double y, double reach);
+
 }  // namespace brenmar

@@ -18,6 +18,8 @@
 #include "core/files/data_folder.h"
 #include "ui/editors/performance/part_list_model.h"
 #include "ui/editors/performance/part_list_window.h"
+#include "ui/editors/patch/envelope_registration.h"
+#include "ui/editors/patch/patch_common_registration.h"
 #include "ui/editors/performance/performance_registration.h"
 #include "ui/editors/system/system_registration.h"
 #include "ui/files/file_names.h"
@@ -141,6 +143,8 @@ void Program::ContinueAfterSplash() {
   main_->SetTransmitDialog([this] { transmitDialog_->Open(); });
   RegisterSystemWindows(*main_, session_, &engine_.chain);
   RegisterPerformanceWindows(*main_, session_, &engine_.chain);
+  RegisterPatchCommonWindows(*main_, session_, &engine_.chain);
+  RegisterEnvelopeWindows(*main_, session_, &engine_.chain);
   RegisterExpansionBoardDialog(*main_, session_, settings_, dataFolder_);
 
   if (const auto file = CommandLineDataFile(options_.commandLine)) main_->LoadDroppedFile(*file);
@@ -199,6 +203,29 @@ void Program::TakeScreenshots() {
     if (!frame) continue;
     waitFor([this] { return !engine_.chain.Waiting(); });
     save(frame, file);
+    frame->hide();
+  }
+
+  // The patch and rhythm editors' windows, each in its own view, after the instrument answered
+  // what it asks for when it opens.
+  struct EditorShot {
+    int view;
+    const char* window;
+    const char* file;
+  };
+  const EditorShot editors[] = {
+      {2, "F_Patch", "patch-window.png"},        {2, "F_ComOut", "patch-common-output.png"},
+      {2, "F_PchMatrix", "patch-matrix.png"},    {2, "F_TMT", "tone-mix-table.png"},
+      {2, "E_PIT", "pitch-envelope.png"},        {2, "E_TVF", "tvf-envelope.png"},
+      {2, "E_TVA", "tva-envelope.png"},          {3, "R_PIT", "rhythm-pitch-envelope.png"},
+      {3, "R_TVF", "rhythm-tvf-envelope.png"},   {3, "R_TVA", "rhythm-tva-envelope.png"},
+  };
+  for (const EditorShot& shot : editors) {
+    main_->SelectView(shot.view);
+    QMdiSubWindow* frame = main_->Windows().Show(shot.window);
+    if (!frame) continue;
+    waitFor([this] { return !engine_.chain.Waiting(); });
+    save(frame, shot.file);
     frame->hide();
   }
   // The System window once the instrument has answered its requests.

@@ -40,5 +40,39 @@ TEST_F(TmtZonesTest, MarkersNeverCrossAndUnchangedMovesSendNothing) {
   EXPECT_EQ(AddressOf(wire.sysEx[2]), (Address{0x1F, 0x00, 0x10, 0x26}));
 }
 
+// The velocity column: every velocity a band of equal height, 127 at the top; a point in a band
+// stands for its velocity, and points above or below the column hold at the ends.
+TEST(TmtVelocityColumn, BandsAndPoints) {
+  const double h = 256;  // two pixels a velocity
+  EXPECT_DOUBLE_EQ(TmtVelocityTop(h, 127), 0);
+  EXPECT_DOUBLE_EQ(TmtVelocityBottom(h, 0), h);
+  EXPECT_DOUBLE_EQ(TmtVelocityBottom(h, 64), TmtVelocityTop(h, 63));
+  const struct {
+    double y;
+    int velocity;
+  } points[] = {{-40, 127}, {0.5, 127}, {1.9, 127}, {2.1, 126}, {128.5, 63}, {255.5, 0}, {400, 0}};
+  for (const auto& p : points) EXPECT_EQ(TmtVelocityAt(h, p.y), p.velocity) << "y " << p.y;
+  for (int v = 0; v <= 127; ++v) EXPECT_EQ(TmtVelocityAt(h, TmtVelocityTop(h, v) + 1), v);
+  EXPECT_EQ(TmtVelocityAt(0, 10), 0);
+}
+
+TEST(TmtVelocityColumn, APressGrabsTheMarkerInReach) {
+  const double h = 128;
+  const struct {
+    int lower, upper;
+    double y;
+    int marker;
+  } presses[] = {
+      {0, 127, 2, 1},      // the upper marker sits at the top
+      {0, 127, 126, 0},    // the lower at the bottom
+      {0, 127, 64, -1},    // the middle of the bar grabs nothing
+      {60, 60, 67.5, 1},   // a one-velocity zone: the upper wins where both are in reach
+      {60, 60, 70.5, 0},   // below it only the lower is in reach
+  };
+  for (const auto& p : presses) {
+    EXPECT_EQ(TmtVelocityMarkerAt(h, p.lower, p.upper, p.y, 3), p.marker) << p.lower << ".." << p.upper << " y " << p.y;
+  }
+}
+
 }  // namespace
 }  // namespace brenmar

@@ -1,0 +1,346 @@
+#include "ui/editors/patch/patch_window.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/editing/change_ops.h"
+#include "core/editing/system_ops.h"
+#include "core/editing/value_tables.h"
+#include "core/editing/view_fill.h"
+#include "core/engine/request_chain.h"
+#include "core/memory/images.h"
+#include "core/session.h"
+#include "ui/editors/patch/patch_common_support.h"
+#include "ui/shell/entry_helpers.h"
+#include "ui/widgets/param_widgets.h"
+
+namespace brenmar {
+
+namespace {
+
+constexpr int kStructureIndex = 13;
+constexpr int kMfxMaster = 10;  // System common: MFX, chorus and reverb master switches at 10..12
+constexpr int kToneSwitchFirst = 5;
+constexpr int kToneStride = 9;
+constexpr int kPageCommon = 0;
+constexpr int kPageMatrix = 1;
+constexpr int kPageTmt = 13;
+// The common values the window shows, in reading order: the structure heads the list.
+constexpr int kCommonIndexes[] = {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
+                                  28, 29, 30, 31, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42};
+const char* const kOpensPage = "opensCommonPage";
+
+ClickLabel* SunkenLabel(QWidget* parent, const QString& objectName) {
+  auto* label = new ClickLabel(parent);
+  label->setObjectName(objectName);
+  label->setFrameShape(QFrame::Panel);
+  label->setFrameShadow(QFrame::Sunken);
+  label->setAlignment(Qt::AlignCenter);
+  label->setMinimumWidth(60);
+  label->setFocusPolicy(Qt::StrongFocus);
+  return label;
+}
+
+QString TableValue(ValueTable table, int value) { return QString::fromStdString(TableText(table, value)); }
+
+}  // namespace
+
+PatchWindow::PatchWindow(Session& session, RequestChain* chain, QWidget* parent)
+    : EditorBody(parent), session_(session), chain_(chain) {
+  setObjectName("PatchBody");
+  SetCaption(kCaption);
+  auto* content = new QWidget;
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->setSpacing(6);
+  layout->addWidget(BuildHeader(content));
+  layout->addWidget(BuildCommon(content));
+  layout->addWidget(BuildTones(content));
+  layout->addWidget(BuildEffects(content));
+  layout->addWidget(BuildButtons(content));
+  layout->addStretch(1);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(content);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll);
+
+  auto& hub = session_.hub;
+  watches_.emplace_back(hub, hub.Watch(PatchCommonKey(0), [this](const ParamUpdate& update) {
+    name_->setText(QString::fromStdString(update.text));
+  }));
+  watches_.emplace_back(hub, hub.Watch(PatchCommonKey(kStructureIndex),
+                                       [this](const ParamUpdate& update) { ShowStructure(update.value); }));
+  // Effect blocks arrive as blocks of the patch; the summaries read the image.
+  watches_.emplace_back(hub, hub.WatchBlocks(ParamGroup::PatchCommon, [this](const BlockRefresh& refresh) {
+    if (refresh.block == kBlockMfx || refresh.block == kBlockChorus || refresh.block == kBlockReverb ||
+        refresh.block < 0) {
+      ShowEffectSummary();
+    }
+  }));
+}
+
+QWidget* PatchWindow::BuildHeader(QWidget* parent) {
+  auto* box = new QWidget(parent);
+  nameArea_ = box;
+  auto* grid = new QGridLayout(box);
+  grid->setContentsMargins(0, 0, 0, 0);
+  number_ = SunkenLabel(box, "PatchNumber");
+  number_->setFocusPolicy(Qt::NoFocus);
+  number_->setAccessibleName("Selected Patch");
+  number_->setMinimumWidth(80);
+  grid->addWidget(new QLabel("Number", box), 0, 0);
+  grid->addWidget(number_, 0, 1, Qt::AlignLeft);
+  grid->addWidget(new QLabel("Name", box), 1, 0);
+  name_ = SunkenLabel(box, "PatchName");
+  name_->setMinimumWidth(140);
+  name_->setAccessibleName("Patch Name");
+  name_->setToolTip("Patch name: click to rename");
+  grid->addWidget(name_, 1, 1);
+  rename_ = new QLineEdit(box);
+  rename_->setObjectName("PatchRename");
+  rename_->setAccessibleName("Patch Name");
+  rename_->setMaxLength(static_cast<int>(kNameLength));
+  rename_->hide();
+  EndRenameOnEnterOrFocusLoss(this, rename_);
+  connect(rename_, &QLineEdit::textEdited, this,
+          [this](const QString& text) { SetPatchName(session_, FitNameField(text)); });
+  connect(name_, &ClickLabel::Clicked, this, [this] { BeginRename(); });
+  const ParamRow category = BuildParamRow(box, session_, PatchCommonKey(12), "Patch");
+  category.value->setMinimumWidth(110);
+  grid->addWidget(category.caption, 1, 2);
+  grid->addWidget(category.value, 1, 3);
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(3, 1);
+  return box;
+}
+
+QWidget* PatchWindow::BuildCommon(QWidget* parent) {
+  auto* group = new QGroupBox("Common", parent);
+  group->setObjectName("PatchCommon");
+  auto* grid = new QGridLayout(group);
+  grid->setVerticalSpacing(2);
+  constexpr int kRows = (std::size(kCommonIndexes) + 1) / 2;
+  int n = 0;
+  for (int index : kCommonIndexes) {
+    // The window shows values only; sliders live on the common output page, which a click on
+    // any caption or value that is not a menu or switch opens.
+    const ParamRow r = BuildParamRow(group, session_, PatchCommonKey(index), "Patch");
+    const int row = n % kRows;
+    const int column = 2 * (n / kRows);
+    ++n;
+    r.caption->setProperty(kOpensPage, true);
+    r.caption->installEventFilter(this);
+    grid->addWidget(r.caption, row, column);
+    if (r.slider) {
+      r.value->SetSlider(nullptr);
+      delete r.slider;
+      connect(r.value, &ClickLabel::Clicked, this, [this] { Q_EMIT ShowPage(kPageCommon); });
+      grid->addWidget(r.value, row, column + 1);
+    } else if (r.picture) {
+      grid->addWidget(r.picture, row, column + 1, Qt::AlignCenter);
+    } else {
+      grid->addWidget(r.value, row, column + 1);
+    }
+    if (index == kStructureIndex) structureLabel_ = r.value;
+  }
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(3, 1);
+  return group;
+}
+
+QWidget* PatchWindow::BuildTones(QWidget* parent) {
+  auto* group = new QGroupBox("Tones", parent);
+  group->setObjectName("PatchTones");
+  tonesBox_ = group;
+  auto* line = new QHBoxLayout(group);
+  for (int t = 0; t < 4; ++t) {
+    const ParamRow r = BuildParamRow(group, session_, TmtKey(kToneSwitchFirst + kToneStride * t), "PatchTone");
+    // "Tone 1" from "Tone 1 Switch": the box says what the pictures switch.
+    r.caption->setText(QString::fromStdString(r.def->label).section(' ', 0, 1));
+    toneSwitches_[static_cast<std::size_t>(t)] = r.picture;
+    line->addWidget(r.caption);
+    line->addWidget(r.picture);
+    line->addSpacing(8);
+  }
+  line->addStretch(1);
+  return group;
+}
+
+QWidget* PatchWindow::BuildEffects(QWidget* parent) {
+  auto* group = new QGroupBox("Effects", parent);
+  group->setObjectName("PatchEffects");
+  auto* grid = new QGridLayout(group);
+  grid->setVerticalSpacing(2);
+  int row = 0;
+  auto heading = [&](const QString& text, int masterIndex, int blockCode) {
+    auto* caption = new ClickLabel(text, group);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    caption->setToolTip(QString("Click: receive the patch's %1 block").arg(text));
+    connect(caption, &ClickLabel::Clicked, this, [this, blockCode] {
+      if (chain_) chain_->Start(ChainMode::Idle, EditedPatchBlock(session_, blockCode));
+    });
+    grid->addWidget(caption, row, 0);
+    const ParamRow master = BuildParamRow(group, session_, ParamKey{ParamGroup::SystemCommon, 0, masterIndex}, "PatchSys");
+    grid->addWidget(master.caption, row, 2, Qt::AlignRight);
+    grid->addWidget(master.picture, row, 3);
+    ++row;
+  };
+  auto summary = [&](QLabel** labels, std::size_t count, const char* const* captions, const QString& prefix,
+                     const QString& window) {
+    for (std::size_t i = 0; i < count; ++i) {
+      grid->addWidget(new QLabel(captions[i], group), row, (i % 2) * 2);
+      ClickLabel* label = SunkenLabel(group, prefix + QString::number(i));
+      label->setAccessibleName(prefix.mid(5) + " " + captions[i]);
+      label->setToolTip("Click: open the " + window.mid(2) + " window");
+      connect(label, &ClickLabel::Clicked, this, [this, window] { Q_EMIT OpenWindow(window); });
+      grid->addWidget(label, row, (i % 2) * 2 + 1);
+      labels[i] = label;
+      if (i % 2 == 1 || i + 1 == count) ++row;
+    }
+  };
+  static const char* const kMfxCaptions[] = {"Type", "Dry Send", "Chorus Send", "Reverb Send", "Output Assign"};
+  static const char* const kChorusCaptions[] = {"Type", "Level", "Output Assign", "Output Select"};
+  static const char* const kReverbCaptions[] = {"Type", "Level", "Output Assign"};
+  heading("MultiFX", kMfxMaster, kBlockMfx);
+  summary(mfx_.data(), mfx_.size(), kMfxCaptions, "PatchMfx", "H_MFX");
+  heading("Chorus", kMfxMaster + 1, kBlockChorus);
+  summary(chorus_.data(), chorus_.size(), kChorusCaptions, "PatchChorus", "H_Chorus");
+  heading("Reverb", kMfxMaster + 2, kBlockReverb);
+  summary(reverb_.data(), reverb_.size(), kReverbCaptions, "PatchReverb", "H_Revb");
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(3, 1);
+  return group;
+}
+
+QWidget* PatchWindow::BuildButtons(QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* line = new QHBoxLayout(box);
+  line->setContentsMargins(0, 0, 0, 0);
+  receive_ = new QPushButton("Receive", box);
+  receive_->setObjectName("PatchReceive");
+  receive_->setToolTip("Receive the patch from the XV");
+  connect(receive_, &QPushButton::clicked, this, [this] { ReceivePatch(); });
+  write_ = new QPushButton("Write", box);
+  write_->setObjectName("PatchWrite");
+  write_->setToolTip("Write the patch to user memory");
+  connect(write_, &QPushButton::clicked, this, [this] { Q_EMIT WriteRequested(); });
+  line->addWidget(receive_);
+  line->addWidget(write_);
+  const std::pair<int, const char*> pages[] = {
+      {kPageCommon, "Common"}, {kPageMatrix, "Matrix"}, {kPageTmt, "TMT"}};
+  for (const auto& [code, text] : pages) {
+    auto* button = new QPushButton(text, box);
+    button->setObjectName(QString("PatchPage%1").arg(code));
+    connect(button, &QPushButton::clicked, this, [this, code = code] { Q_EMIT ShowPage(code); });
+    pages_.emplace_back(code, button);
+    line->addWidget(button);
+  }
+  PageButton(kPageCommon)->setToolTip("Patch Common Output");
+  PageButton(kPageMatrix)->setToolTip("Patch Matrix Control");
+  PageButton(kPageTmt)->setToolTip("Tone Mix Table");
+  line->addStretch(1);
+  select_ = new QPushButton("SELECT", box);
+  select_->setObjectName("PatchSelect");
+  select_->setToolTip("Choose a patch from the bank list; click again to edit");
+  connect(select_, &QPushButton::clicked, this, [this] { ToggleSelect(); });
+  line->addWidget(select_);
+  return box;
+}
+
+QPushButton* PatchWindow::PageButton(int code) const {
+  for (const auto& [c, button] : pages_) {
+    if (c == code) return button;
+  }
+  return nullptr;
+}
+
+bool PatchWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress && watched->property(kOpensPage).toBool() &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !selecting_) {
+    Q_EMIT ShowPage(kPageCommon);
+    return true;
+  }
+  return EditorBody::eventFilter(watched, event);
+}
+
+void PatchWindow::BeginRename() {
+  if (selecting_) return;
+  BeginLabelRename(this, name_, rename_);
+}
+
+void PatchWindow::ShowStructure(int value) {
+  // A multi-partial patch plays S-Keys, not tones: the tone switches and the mix table say
+  // nothing about it.
+  const bool tones = value != 1;
+  tonesBox_->setVisible(tones);
+  PageButton(kPageTmt)->setVisible(tones);
+}
+
+void PatchWindow::ShowEffectSummary() {
+  const Bytes mfx = GetBlockBytes(session_.images, EditedPatchBlock(session_, kBlockMfx), 0, 5);
+  if (mfx.size() == 5) {
+    mfx_[0]->setText(TableValue(ValueTable::MfxTypeTexts, mfx[0]).trimmed());
+    for (int i = 1; i < 4; ++i) mfx_[static_cast<std::size_t>(i)]->setText(QString::number(mfx[static_cast<std::size_t>(i)]));
+    mfx_[4]->setText(TableValue(ValueTable::EffectOutputTexts, mfx[4]));
+  }
+  const Bytes chorus = GetBlockBytes(session_.images, EditedPatchBlock(session_, kBlockChorus), 0, 4);
+  if (chorus.size() == 4) {
+    chorus_[0]->setText(TableValue(ValueTable::ChorusTypeTexts, chorus[0]));
+    chorus_[1]->setText(QString::number(chorus[1]));
+    chorus_[2]->setText(TableValue(ValueTable::EffectOutputTexts, chorus[2]));
+    chorus_[3]->setText(TableValue(ValueTable::ChorusOutputTexts, chorus[3]));
+  }
+  const Bytes reverb = GetBlockBytes(session_.images, EditedPatchBlock(session_, kBlockReverb), 0, 3);
+  if (reverb.size() == 3) {
+    reverb_[0]->setText(TableValue(ValueTable::ReverbTypeTexts, reverb[0]));
+    reverb_[1]->setText(QString::number(reverb[1]));
+    reverb_[2]->setText(TableValue(ValueTable::EffectOutputTexts, reverb[2]));
+  }
+}
+
+void PatchWindow::ShowSelected(const SelectedProgram& selected) {
+  if (selected.kind != SelectedProgram::Kind::Patch) return;
+  number_->setText(QString::fromStdString(selected.numberText));
+  if (!selected.name.empty()) name_->setText(QString::fromStdString(selected.name));
+}
+
+void PatchWindow::ToggleSelect() {
+  selecting_ = !selecting_;
+  select_->setText(selecting_ ? "EDIT" : "SELECT");
+  for (const auto& [code, button] : pages_) button->setEnabled(!selecting_);
+  receive_->setEnabled(!selecting_);
+  write_->setEnabled(!selecting_);
+  nameArea_->setEnabled(!selecting_);
+  // Choosing a patch in the list replaces the structure as well; changing it meanwhile would be
+  // lost at once.
+  structureLabel_->setEnabled(!selecting_);
+  Q_EMIT SelectChanged(selecting_);
+}
+
+void PatchWindow::ReceivePatch() {
+  if (!chain_) return;
+  const bool patchMode = session_.edit.EditMode != Mode::Performance;
+  chain_->Start(patchMode ? ChainMode::ModePatch : ChainMode::OneUnit, EditedPatchBlock(session_, kBlockCommon));
+}
+
+void PatchWindow::Activate() {
+  FillViews(session_, EditedTarget(session_, ParamGroup::Tmt, 0));
+  ShowSystemCommon(session_);
+  ShowEffectSummary();
+  FillAndRequest(session_, chain_, ParamGroup::PatchCommon, kBlockCommon);
+}
+
+}  // namespace brenmar
