@@ -20,6 +20,8 @@
 #include "core/memory/images.h"
 #include "core/memory/value_codec.h"
 #include "e2e/instrument_rig.h"
+#include "core/editing/envelope_shape.h"
+#include "ui/editors/patch/envelope_window.h"
 #include "ui/editors/patch/s_key_model.h"
 #include "ui/editors/patch/s_key_windows.h"
 #include "ui/editors/patch/tone_registration.h"
@@ -278,9 +280,11 @@ class PatchToneTest : public QObject {
     Fixture f;
     const ParamDef& tvf = *FindParam(ParamGroup::Tone, 120);
     const ParamDef& coarse = *FindParam(ParamGroup::Tone, 1);
+    const ParamDef& tvaTime = *FindParam(ParamGroup::Tone, LayoutOf(EnvelopeKind::Tva, ParamGroup::Tone).TimeIndex(1));
     for (int t = 0; t < 4; ++t) {
       f.Hold(Tone(32, t), tvf, 10 + t);
       f.Hold(Tone(32, t), coarse, 40 + t);
+      f.Hold(Tone(32, t), tvaTime, 70 + t);
     }
     auto* parameters = f.Open<ToneWindowBase>("E_TonePar");
     auto* overview = f.Open<ToneWindowBase>("E_Tone");
@@ -303,6 +307,10 @@ class PatchToneTest : public QObject {
       for (int t = 0; t < 4; ++t) QCOMPARE(window->Buttons()->Button(t)->isChecked(), t == 2);
     }
     QCOMPARE(f.windows.Find("E_TonePar")->windowTitle(), QString("T:3 Patch Tone Parameters"));
+    // The overview's TVA picture shows tone 3's first time.
+    const EnvelopeLayout tva = LayoutOf(EnvelopeKind::Tva, ParamGroup::Tone);
+    QCOMPARE(f.Find<EnvelopeThumbnail>("E_Tone_thumb42")->Values().times[0], 72);
+    QCOMPARE(tva.TimeIndex(1), tvaTime.index);
 
     // An edit now goes to tone 3.
     const std::size_t editMark = f.Mark();
@@ -325,7 +333,7 @@ class PatchToneTest : public QObject {
     const std::pair<const char*, int> clicks[] = {
         {"E_Tone_v48", 50}, {"E_Tone_v44", 50}, {"E_Tone_v0", 12}, {"E_Tone_v57", 12}, {"E_Tone_v13", 20},
         {"E_Tone_v21", 21}, {"E_Tone_v38", 22}, {"E_Tone_v110", 30}, {"E_Tone_v136", 31}, {"E_Tone_page41", 41},
-        {"E_Tone_l13", 20}, {"E_Tone_l119", 30}, {"E_Tone_l1", 12},
+        {"E_Tone_thumb40", 40}, {"E_Tone_thumb42", 42}, {"E_Tone_l13", 20}, {"E_Tone_l119", 30}, {"E_Tone_l1", 12},
     };
     for (const auto& [name, page] : clicks) {
       f.pages.clear();

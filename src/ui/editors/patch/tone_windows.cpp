@@ -13,9 +13,11 @@
 #include <algorithm>
 
 #include "core/editing/current_instance.h"
+#include "core/editing/envelope_shape.h"
 #include "core/editing/view_fill.h"
 #include "core/engine/request_chain.h"
 #include "core/session.h"
+#include "ui/editors/patch/envelope_window.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {
@@ -40,8 +42,10 @@ const ToneSection kLfo2Section{"LFO 2", 31, 123, 136, {}};
 struct EnvelopeLink {
   const char* title;
   int page;
+  EnvelopeKind kind;
 };
-constexpr EnvelopeLink kEnvelopeLinks[] = {{"Pitch Envelope", 40}, {"TVF Envelope", 41}, {"TVA Envelope", 42}};
+constexpr EnvelopeLink kEnvelopeLinks[] = {
+    {"Pitch Envelope", 40, EnvelopeKind::Pitch}, {"TVF Envelope", 41, EnvelopeKind::Tvf}, {"TVA Envelope", 42, EnvelopeKind::Tva}};
 
 ToneSection ControlSection(int control) {
   const int first = 23 + 4 * control;
@@ -259,7 +263,8 @@ ToneOverviewWindow::ToneOverviewWindow(Session& session, RequestChain* chain, QW
     column->addWidget(BuildSection(*s, false));
   }
   auto* envelopes = new QGroupBox("Envelopes", content);
-  auto* links = new QVBoxLayout(envelopes);
+  auto* links = new QGridLayout(envelopes);
+  int linkColumn = 0;
   for (const EnvelopeLink& link : kEnvelopeLinks) {
     auto* label = new ClickLabel(link.title, envelopes);
     label->setObjectName(QString("E_Tone_page%1").arg(link.page));
@@ -273,7 +278,17 @@ ToneOverviewWindow::ToneOverviewWindow(Session& session, RequestChain* chain, QW
     label->setForegroundRole(QPalette::Link);
     const int page = link.page;
     connect(label, &ClickLabel::Clicked, this, [this, page] { Q_EMIT OpenPage(page); });
-    links->addWidget(label);
+    links->addWidget(label, 0, linkColumn);
+    // The envelope's picture follows the current tone as its window does; a click opens it.
+    auto* thumbnail = new EnvelopeThumbnail(session_, LayoutOf(link.kind, ParamGroup::Tone), envelopes);
+    thumbnail->setObjectName(QString("E_Tone_thumb%1").arg(link.page));
+    thumbnail->setToolTip(QString("Open the %1").arg(link.title));
+    thumbnail->setCursor(Qt::PointingHandCursor);
+    thumbnail->setProperty(kPageProperty, page);
+    thumbnail->installEventFilter(this);
+    thumbnail->Load();
+    links->addWidget(thumbnail, 1, linkColumn);
+    ++linkColumn;
   }
   column->addWidget(envelopes);
   column->addStretch(1);
