@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QtTest>
 
@@ -26,7 +27,13 @@
 #include "ui/editors/patch/s_key_windows.h"
 #include "ui/editors/patch/tone_registration.h"
 #include "ui/editors/patch/tone_windows.h"
+#include "midi/qt_scheduler.h"
+#include "midi/virtual_port.h"
 #include "ui/shell/child_windows.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/program.h"
+#include "ui/shell/status_panels.h"
+#include "ui_test_support.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {
@@ -522,6 +529,37 @@ class PatchToneTest : public QObject {
       QCOMPARE(f.rig.session.edit.CurrentSKey, expected);
       QCOMPARE(keys->Current(), expected);
     }
+  }
+
+  // --- In the program --------------------------------------------------------------------------
+
+  void theProgramOpensTheTonePagesFromTheOverview() {
+    QTemporaryDir dir;
+    QtScheduler scheduler;
+    VirtualPortProvider ports{scheduler, VirtualInstrument::Options{}};
+    test::MessageCatcher messages;
+    StartupOptions options;
+    options.home = dir.path().toStdString();
+    options.splash = false;
+    Program program(options, ports, scheduler);
+    program.Start();
+    MainWindow& main = *program.Main();
+    QTRY_VERIFY(main.Status().Text(1) == "ON-LINE" && !program.Engine().chain.Waiting());
+    RegisterToneWindows(main, program.GetSession(), &program.Engine().chain);
+    ports.Instrument().Write({0x1F, 0, 0x20, 13}, Bytes{111});  // tone 1's chorus send
+
+    main.SelectView(2);
+    main.Windows().Show("E_Tone");
+    QVERIFY(qobject_cast<ToneOverviewWindow*>(main.Windows().Find("E_Tone")->widget()));
+    QTRY_COMPARE(main.findChild<QLabel*>("E_Tone_v13")->text(), QString("111"));
+
+    // A value of the overview opens its page, which shows the same tone.
+    QTest::mouseClick(main.findChild<QLabel*>("E_Tone_v13"), Qt::LeftButton);
+    QMdiSubWindow* sends = main.Windows().Find("E_Send");
+    QVERIFY(sends && sends->isVisible());
+    QVERIFY(qobject_cast<ToneDetailWindow*>(sends->widget()));
+    QCOMPARE(sends->windowTitle(), QString("T:1 Sends and Receive"));
+    QTRY_COMPARE(main.findChild<ParamSlider*>("E_Send_s13")->value(), 111);
   }
 
   void splitKeyNamesTheSample() {
