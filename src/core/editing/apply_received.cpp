@@ -75,10 +75,12 @@ ApplyOutcome ApplyPatch(Session& session, const ParamLocation& loc, ByteView dat
       }
       return views ? ApplyOutcome::Views : ApplyOutcome::ImageOnly;
     }
-    case kBlockSKey:
-      // The instrument's S-Key edits are kept in the image; no window follows them.
-      Walk(session, {ParamGroup::SKey, ref.slot, ref.index, false}, loc.offset, data);
-      return ApplyOutcome::ImageOnly;
+    case kBlockSKey: {
+      // Like tones: the windows follow the S-Key they show; the others are kept in the image.
+      const bool views = edited && ref.index == session.edit.CurrentSKey;
+      Walk(session, {ParamGroup::SKey, ref.slot, ref.index, views}, loc.offset, data);
+      return views ? ApplyOutcome::Views : ApplyOutcome::ImageOnly;
+    }
     default: return ApplyOutcome::NotHandled;
   }
 }

@@ -51,6 +51,13 @@ ObserverHub::Id ObserverHub::WatchStatus(StatusObserver observer) {
   return id;
 }
 
+ObserverHub::Id ObserverHub::WatchCurrent(CurrentObserver observer) {
+  const Id id = next_++;
+  current_.push_back({id, std::move(observer)});
+  ++live_;
+  return id;
+}
+
 void ObserverHub::Unwatch(Id id) {
   if (const auto it = paramKeys_.find(id); it != paramKeys_.end()) {
     auto& entries = params_[it->second];
@@ -78,6 +85,13 @@ void ObserverHub::Unwatch(Id id) {
       dirty_ = true;
     }
   }
+  for (auto& current : current_) {
+    if (current.first == id && current.second) {
+      current.second = nullptr;
+      --live_;
+      dirty_ = true;
+    }
+  }
   if (depth_ == 0) Purge();
 }
 
@@ -90,6 +104,7 @@ void ObserverHub::Purge() {
   }
   std::erase_if(blocks_, [](const auto& b) { return !b.second.second; });
   std::erase_if(status_, [](const auto& s) { return !s.second; });
+  std::erase_if(current_, [](const auto& c) { return !c.second; });
   dirty_ = false;
 }
 
@@ -130,6 +145,17 @@ void ObserverHub::NotifyBlock(const BlockRefresh& refresh) {
     if (blocks_[i].second.first != refresh.group) continue;
     const BlockObserver observer = blocks_[i].second.second;
     if (observer) observer(refresh);
+  }
+  --depth_;
+  if (depth_ == 0) Purge();
+}
+
+void ObserverHub::NotifyCurrent(const CurrentChange& change) {
+  ++depth_;
+  const std::size_t count = current_.size();
+  for (std::size_t i = 0; i < count && i < current_.size(); ++i) {
+    const CurrentObserver observer = current_[i].second;
+    if (observer) observer(change);
   }
   --depth_;
   if (depth_ == 0) Purge();

@@ -54,6 +54,12 @@ struct BlockRefresh {
   int block = -1;
 };
 
+// The tone, S-Key, rhythm key or part that the current-instance views show became another one.
+struct CurrentChange {
+  ParamGroup group = ParamGroup::Tone;
+  int instance = 0;
+};
+
 // The patch structure changed between "4-TONES" (0) and "MULTI-PARTIAL" (1).
 struct StructureChange {
   int value = 0;
@@ -70,6 +76,7 @@ class ObserverHub {
   using ParamObserver = std::function<void(const ParamUpdate&)>;
   using BlockObserver = std::function<void(const BlockRefresh&)>;
   using StatusObserver = std::function<void(const std::string&)>;
+  using CurrentObserver = std::function<void(const CurrentChange&)>;
 
   ObserverHub() = default;
   ObserverHub(const ObserverHub&) = delete;
@@ -78,6 +85,8 @@ class ObserverHub {
   Id Watch(const ParamKey& key, ParamObserver observer);
   Id WatchBlocks(ParamGroup group, BlockObserver observer);
   Id WatchStatus(StatusObserver observer);
+  // Windows whose caption or tone buttons name the current instance.
+  Id WatchCurrent(CurrentObserver observer);
   // Safe to call from inside an observer.
   void Unwatch(Id id);
 
@@ -87,6 +96,7 @@ class ObserverHub {
   // Calls every observer of the parameter: fixed instance, current instance, any instance.
   void Notify(const EditContext& context, const ParamUpdate& update);
   void NotifyBlock(const BlockRefresh& refresh);
+  void NotifyCurrent(const CurrentChange& change);
   // The status bar's result panel.
   void ShowStatus(const std::string& text);
 
@@ -130,6 +140,7 @@ class ObserverHub {
   std::vector<int> groupCounts_ = std::vector<int>(std::size(kAllParamGroups), 0);
   std::vector<std::pair<Id, std::pair<ParamGroup, BlockObserver>>> blocks_;
   std::vector<std::pair<Id, StatusObserver>> status_;
+  std::vector<std::pair<Id, CurrentObserver>> current_;
 };
 
 // Unregisters on destruction: what a widget keeps for each parameter it shows.

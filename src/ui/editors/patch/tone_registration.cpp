@@ -1,0 +1,56 @@
+#include "ui/editors/patch/tone_registration.h"
+
+#include <QObject>
+
+#include <algorithm>
+
+#include "ui/editors/patch/s_key_windows.h"
+#include "ui/editors/patch/tone_windows.h"
+#include "ui/shell/main_window.h"
+
+namespace brenmar {
+
+namespace {
+
+// The body of a window with its page links wired to `openPage`.
+template <typename Window>
+Window* Linked(Window* window, const OpenPatchPage& openPage) {
+  QObject::connect(window, &Window::OpenPage, window, [openPage](int code) {
+    if (openPage) openPage(code);
+  });
+  return window;
+}
+
+}  // namespace
+
+std::vector<ChildWindowDef> ToneWindowDefs(Session& session, RequestChain* chain, OpenPatchPage openPage) {
+  std::vector<ChildWindowDef> defs;
+  const std::vector<ChildWindowDef> standard = StandardChildWindows();
+  auto define = [&](const QString& name, std::function<QWidget*()> contents) {
+    const auto it = std::find_if(standard.begin(), standard.end(), [&](const ChildWindowDef& d) { return d.name == name; });
+    ChildWindowDef def = it != standard.end() ? *it : ChildWindowDef{name, name, QSize(400, 360), QPoint(0, 0), {}};
+    def.contents = std::move(contents);
+    defs.push_back(std::move(def));
+  };
+  define(ToneOverviewWindow::kName,
+         [&session, chain, openPage] { return Linked(new ToneOverviewWindow(session, chain), openPage); });
+  for (const ToneDetailLayout& layout : ToneDetailLayouts()) {
+    define(layout.name, [&session, chain, openPage, &layout] {
+      return Linked(new ToneDetailWindow(session, chain, layout.name, layout.title, layout.sections, layout.columns),
+                    openPage);
+    });
+  }
+  define(PartialWindow::kName, [&session, chain, openPage] { return Linked(new PartialWindow(session, chain), openPage); });
+  define(SplitKeyWindow::kName,
+         [&session, chain, openPage] { return Linked(new SplitKeyWindow(session, chain), openPage); });
+  return defs;
+}
+
+void RegisterToneWindows(MainWindow& main, Session& session, RequestChain* chain) {
+  MainWindow* owner = &main;
+  for (ChildWindowDef& def : ToneWindowDefs(session, chain, [owner](int code) { owner->ShowPatchPage(code); })) {
+    main.Windows().Define(std::move(def));
+  }
+}
+
+}  // namespace brenmar

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QString>
+
+#include "ui/shell/child_windows.h"
+
+namespace brenmar {
+
+class MainWindow;
+class RequestChain;
+struct Session;
+
+// What the tone windows ask of the program: a patch page by its ShowPatchPage code.
+using OpenPatchPage = std::function<void(int code)>;
+
+// The child windows of the patch tone editor (`E_Tone`, `E_TonePar`, `E_Send`, `E_CntSw`,
+// `E_LFO`, `G_Partial`, `G_Split`) with their contents, at the standard sizes and places.
+std::vector<ChildWindowDef> ToneWindowDefs(Session& session, RequestChain* chain, OpenPatchPage openPage);
+
+// Defines them in the main window; their page links go to the main window's ShowPatchPage.
+void RegisterToneWindows(MainWindow& main, Session& session, RequestChain* chain);
+
+}  // namespace brenmar

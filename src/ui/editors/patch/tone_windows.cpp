@@ -1,0 +1,316 @@
+#include "ui/editors/patch/tone_windows.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "core/editing/current_instance.h"
+#include "core/editing/envelope_shape.h"
+#include "core/editing/view_fill.h"
+#include "core/engine/request_chain.h"
+#include "core/session.h"
+#include "ui/editors/patch/envelope_window.h"
+#include "ui/widgets/param_widgets.h"
+
+namespace brenmar {
+
+namespace {
+
+constexpr int kTones = 4;
+constexpr const char* kPageProperty = "tonePage";
+
+ParamKey ToneKey(int index) { return ParamKey{ParamGroup::Tone, kCurrentInstance, index}; }
+
+// The overview's groups; the detail windows reuse them.
+const ToneSection kToneSection{"Tone", 12, 0, 11, {17}};
+const ToneSection kWaveSection{"Wave", 12, 39, 57, {}};
+const ToneSection kSendSection{"Send Level", 20, 12, 16, {}};
+const ToneSection kReceiveSection{"Receive", 21, 18, 22, {}};
+const ToneSection kSwitchSection{"Control Switch", 22, 23, 38, {}};
+const ToneSection kLfo1Section{"LFO 1", 30, 109, 122, {}};
+const ToneSection kLfo2Section{"LFO 2", 31, 123, 136, {}};
+
+// The envelopes have their own windows; the overview links to them.
+struct EnvelopeLink {
+  const char* title;
+  int page;
+  EnvelopeKind kind;
+};
+constexpr EnvelopeLink kEnvelopeLinks[] = {
+    {"Pitch Envelope", 40, EnvelopeKind::Pitch}, {"TVF Envelope", 41, EnvelopeKind::Tvf}, {"TVA Envelope", 42, EnvelopeKind::Tva}};
+
+ToneSection ControlSection(int control) {
+  const int first = 23 + 4 * control;
+  return ToneSection{QString("Control %1").arg(control + 1), 22, first, first + 3, {}};
+}
+
+}  // namespace
+
+int PageOfToneIndex(int index) {
+  if (index == 44 || index == 48) return 50;
+  if ((index >= 0 && index <= 10) || (index >= 52 && index <= 57)) return 12;
+  if (index >= 12 && index <= 16) return 20;
+  if (index >= 18 && index <= 22) return 21;
+  if (index >= 23 && index <= 38) return 22;
+  if (index >= 58 && index <= 71) return 40;
+  if (index >= 72 && index <= 93) return 41;
+  if (index >= 94 && index <= 108) return 42;
+  if (index >= 109 && index <= 122) return 30;
+  if (index >= 123 && index <= 136) return 31;
+  return -1;
+}
+
+bool ToneSection::Holds(int index) const {
+  return (index >= first && index <= last) || std::find(also.begin(), also.end(), index) != also.end();
+}
+
+const std::vector<ToneDetailLayout>& ToneDetailLayouts() {
+  // The detail windows leave the wave selection to the wave selector.
+  static const std::vector<ToneDetailLayout> layouts = {
+      {"E_TonePar", "Patch Tone Parameters", {kToneSection, ToneSection{"Wave", 12, 52, 57, {}}}, 1},
+      {"E_Send", "Sends and Receive", {kSendSection, kReceiveSection}, 1},
+      {"E_CntSw", "Control Switches", {ControlSection(0), ControlSection(1), ControlSection(2), ControlSection(3)}, 1},
+      {"E_LFO", "LFO ", {kLfo1Section, kLfo2Section}, 1},
+  };
+  return layouts;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ToneButtons::ToneButtons(QWidget* parent) : QWidget(parent) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  auto* group = new QButtonGroup(this);
+  group->setExclusive(true);
+  for (int t = 0; t < kTones; ++t) {
+    auto* button = new QPushButton(QString::number(t + 1), this);
+    button->setObjectName(QString("SSTONE%1").arg(t));
+    button->setCheckable(true);
+    button->setAutoDefault(false);
+    button->setToolTip(QString("Tone %1").arg(t + 1));
+    button->setAccessibleName(QString("Tone %1").arg(t + 1));
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance("0000"));
+    group->addButton(button, t);
+    layout->addWidget(button);
+    buttons_[static_cast<std::size_t>(t)] = button;
+  }
+  layout->addStretch(1);
+  connect(group, &QButtonGroup::idClicked, this, [this](int tone) { Q_EMIT Picked(tone); });
+}
+
+void ToneButtons::Show(int tone) {
+  if (tone < 0 || tone >= kTones) return;
+  buttons_[static_cast<std::size_t>(tone)]->setChecked(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ToneWindowBase::ToneWindowBase(Session& session, RequestChain* chain, QString title, QWidget* parent)
+    : EditorBody(parent), session_(session), chain_(chain), title_(std::move(title)) {
+  buttons_ = new ToneButtons(this);
+  buttons_->Show(session_.edit.CurrentTone);
+  connect(buttons_, &ToneButtons::Picked, this, [this](int tone) { PickTone(tone); });
+  currentWatch_ = WatchHandle(session_.hub, session_.hub.WatchCurrent([this](const CurrentChange& change) {
+    if (change.group != ParamGroup::Tone) return;
+    buttons_->Show(change.instance);
+    UpdateCaption();
+  }));
+}
+
+void ToneWindowBase::Activate() {
+  buttons_->Show(session_.edit.CurrentTone);
+  UpdateCaption();
+  FillViews(session_, EditedTarget(session_, ParamGroup::Tone, session_.edit.CurrentTone));
+  RequestTone();
+}
+
+void ToneWindowBase::PickTone(int tone) {
+  // Every window of the current tone refills and retitles; this one also asks for the tone.
+  if (SetCurrentTone(session_, tone)) RequestTone();
+}
+
+bool ToneWindowBase::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    bool ok = false;
+    const int page = watched->property(kPageProperty).toInt(&ok);
+    if (ok && page >= 0) {
+      Q_EMIT OpenPage(page);
+      return true;
+    }
+  }
+  return EditorBody::eventFilter(watched, event);
+}
+
+void ToneWindowBase::RequestTone() {
+  if (!chain_) return;
+  chain_->Start(ChainMode::Idle, BlockRef{Area::Patch, session_.edit.EditSlot(), kBlockRepeat32, session_.edit.CurrentTone});
+}
+
+QString ToneWindowBase::CaptionText() const {
+  const int tone = session_.edit.CurrentTone + 1;
+  if (session_.edit.EditMode == Mode::Performance) {
+    return QString("T:%1 [Part %2] %3").arg(tone).arg(session_.edit.CurrentPart + 1).arg(title_);
+  }
+  return QString("T:%1 %2").arg(tone).arg(title_);
+}
+
+void ToneWindowBase::UpdateCaption() { SetCaption(CaptionText()); }
+
+QWidget* ToneWindowBase::BuildSection(const ToneSection& section, bool withSliders) {
+  auto* box = new QGroupBox(section.title);
+  auto* grid = new QGridLayout(box);
+  grid->setVerticalSpacing(2);
+  int row = 0;
+  const QString prefix = objectName() + "_";
+  for (const ParamDef& def : Catalogue(ParamGroup::Tone)) {
+    if (!section.Holds(def.index)) continue;
+    // The wave selection is chosen in the wave selector; the detail windows leave it out.
+    if (withSliders && def.control == ControlKind::WaveSelect) continue;
+    ParamRow r = BuildParamRow(box, session_, ToneKey(def.index), prefix);
+    grid->addWidget(r.caption, row, 0);
+    if (r.slider && !withSliders) {
+      // The overview shows values only; its labels open the detail pages instead.
+      delete r.slider;
+      r.slider = nullptr;
+      r.value->SetSlider(nullptr);
+    }
+    if (r.slider) {
+      if (def.control == ControlKind::VSlider) r.slider->setOrientation(Qt::Horizontal);
+      r.slider->setMinimumWidth(120);
+      grid->addWidget(r.slider, row, 1);
+      grid->addWidget(r.value, row, 2);
+    } else if (r.value) {
+      // Wave names are long; they get the room a name needs.
+      if (def.control == ControlKind::WaveSelect) r.value->setMinimumWidth(r.value->fontMetrics().horizontalAdvance("0000 WWWWWWWWWWWW"));
+      grid->addWidget(r.value, row, withSliders ? 2 : 1);
+      const int page = PageOfToneIndex(def.index);
+      if (!withSliders && page >= 0) {
+        // The overview's captions open the page as their values do; a menu's value opens its menu.
+        r.caption->setProperty(kPageProperty, page);
+        r.caption->installEventFilter(this);
+        if (def.control != ControlKind::Menu) {
+          connect(r.value, &ClickLabel::Clicked, this, [this, page] { Q_EMIT OpenPage(page); });
+        }
+      }
+    }
+    ++row;
+  }
+  grid->setColumnStretch(1, 1);
+  return box;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ToneDetailWindow::ToneDetailWindow(Session& session, RequestChain* chain, const QString& name, const QString& title,
+                                   const std::vector<ToneSection>& sections, int columns, QWidget* parent)
+    : ToneWindowBase(session, chain, title, parent) {
+  setObjectName(name);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 4, 6, 6);
+  layout->addWidget(buttons_);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* content = new QWidget;
+  auto* grid = new QGridLayout(content);
+  grid->setContentsMargins(0, 0, 0, 0);
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    const int at = static_cast<int>(i);
+    grid->addWidget(BuildSection(sections[i], true), at / columns, at % columns, Qt::AlignTop);
+  }
+  grid->setRowStretch(grid->rowCount(), 1);
+  scroll->setWidget(content);
+  layout->addWidget(scroll, 1);
+  UpdateCaption();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ToneOverviewWindow::ToneOverviewWindow(Session& session, RequestChain* chain, QWidget* parent)
+    : ToneWindowBase(session, chain, "Patch Tone", parent) {
+  setObjectName(kName);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 4, 6, 6);
+  auto* top = new QHBoxLayout;
+  toneLabel_ = new QLabel(this);
+  toneLabel_->setObjectName("E_Tone_number");
+  QFont bold = toneLabel_->font();
+  bold.setBold(true);
+  toneLabel_->setFont(bold);
+  top->addWidget(toneLabel_);
+  top->addWidget(buttons_, 1);
+  layout->addLayout(top);
+
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* content = new QWidget;
+  // One column: wave names and captions keep their full width at any window size.
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  for (const ToneSection* s : {&kToneSection, &kWaveSection, &kSendSection, &kReceiveSection, &kSwitchSection,
+                               &kLfo1Section, &kLfo2Section}) {
+    column->addWidget(BuildSection(*s, false));
+  }
+  auto* envelopes = new QGroupBox("Envelopes", content);
+  auto* links = new QGridLayout(envelopes);
+  int linkColumn = 0;
+  for (const EnvelopeLink& link : kEnvelopeLinks) {
+    auto* label = new ClickLabel(link.title, envelopes);
+    label->setObjectName(QString("E_Tone_page%1").arg(link.page));
+    label->setAccessibleName(link.title);
+    label->setToolTip(QString("Open the %1").arg(link.title));
+    label->setCursor(Qt::PointingHandCursor);
+    label->setFocusPolicy(Qt::StrongFocus);
+    QFont underline = label->font();
+    underline.setUnderline(true);
+    label->setFont(underline);
+    label->setForegroundRole(QPalette::Link);
+    const int page = link.page;
+    connect(label, &ClickLabel::Clicked, this, [this, page] { Q_EMIT OpenPage(page); });
+    links->addWidget(label, 0, linkColumn);
+    // The envelope's picture follows the current tone as its window does; a click opens it.
+    auto* thumbnail = new EnvelopeThumbnail(session_, LayoutOf(link.kind, ParamGroup::Tone), envelopes);
+    thumbnail->setObjectName(QString("E_Tone_thumb%1").arg(link.page));
+    thumbnail->setToolTip(QString("Open the %1").arg(link.title));
+    thumbnail->setCursor(Qt::PointingHandCursor);
+    thumbnail->setProperty(kPageProperty, page);
+    thumbnail->installEventFilter(this);
+    thumbnail->Load();
+    links->addWidget(thumbnail, 1, linkColumn);
+    ++linkColumn;
+  }
+  column->addWidget(envelopes);
+  column->addStretch(1);
+  scroll->setWidget(content);
+  layout->addWidget(scroll, 1);
+  UpdateCaption();
+}
+
+void ToneOverviewWindow::Activate() {
+  // A rhythm set has no patch tones: the overview steps aside until the next patch.
+  if (session_.edit.EditMode == Mode::Rhythm) {
+    // After the activation under way has finished, which would otherwise show it again.
+    QMetaObject::invokeMethod(this, [this] { HideWindow(); }, Qt::QueuedConnection);
+    return;
+  }
+  ToneWindowBase::Activate();
+}
+
+void ToneOverviewWindow::UpdateCaption() {
+  // The overview's own caption stays; the tone it shows is named inside it.
+  toneLabel_->setText(QString("TONE %1").arg(session_.edit.CurrentTone + 1));
+  SetCaption(title_);
+}
+
+}  // namespace brenmar

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include <QString>
+
+#include "core/editing/observer_hub.h"
+#include "ui/widgets/editor_body.h"
+
+class QGridLayout;
+class QLabel;
+class QPushButton;
+
+namespace brenmar {
+
+class RequestChain;
+struct Session;
+
+// The page a click on a tone parameter of the overview opens (the codes of the main window's
+// ShowPatchPage), -1 for a parameter that opens nothing there.
+int PageOfToneIndex(int index);
+
+// A run of tone parameters shown together; every catalogue row from `first` to `last` (and those
+// of `also`) belongs to it.
+struct ToneSection {
+  QString title;
+  int page = -1;  // what a click on the overview's group caption opens
+  int first = 0;
+  int last = 0;
+  std::vector<int> also;
+
+  bool Holds(int index) const;
+};
+
+// The four buttons that pick the tone a window shows; the current one stays pressed.
+class ToneButtons : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ToneButtons(QWidget* parent = nullptr);
+  void Show(int tone);
+  QPushButton* Button(int tone) const { return buttons_[static_cast<std::size_t>(tone)]; }
+
+ Q_SIGNALS:
+  void Picked(int tone);
+
+ private:
+  std::array<QPushButton*, 4> buttons_{};
+};
+
+// What every tone window shares: its tone buttons, a caption that names the tone (and the part
+// in Performance mode), and activation: show the current tone from the image, then ask the
+// instrument for that tone of the edited slot.
+class ToneWindowBase : public EditorBody {
+  Q_OBJECT
+ public:
+  ToneWindowBase(Session& session, RequestChain* chain, QString title, QWidget* parent = nullptr);
+
+  void Activate() override;
+  ToneButtons* Buttons() const { return buttons_; }
+
+ Q_SIGNALS:
+  // A patch page by its ShowPatchPage code.
+  void OpenPage(int code);
+
+ protected:
+  // Makes `tone` current (every current-tone view refills) and activates this window.
+  virtual void PickTone(int tone);
+  void RequestTone();
+  QString CaptionText() const;
+  virtual void UpdateCaption();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // A group box with one row of catalogue controls per parameter of the section.
+  QWidget* BuildSection(const ToneSection& section, bool withSliders);
+
+  Session& session_;
+  RequestChain* chain_;
+  QString title_;
+  ToneButtons* buttons_ = nullptr;
+
+ private:
+  WatchHandle currentWatch_;
+};
+
+// The detail windows: `E_TonePar`, `E_Send`, `E_CntSw` and `E_LFO`, each a set of sections.
+class ToneDetailWindow : public ToneWindowBase {
+  Q_OBJECT
+ public:
+  ToneDetailWindow(Session& session, RequestChain* chain, const QString& name, const QString& title,
+                   const std::vector<ToneSection>& sections, int columns, QWidget* parent = nullptr);
+};
+
+// `E_Tone`, "Patch Tone": every tone parameter as a value label, grouped; a click opens the
+// parameter's page.
+class ToneOverviewWindow : public ToneWindowBase {
+  Q_OBJECT
+ public:
+  static constexpr const char* kName = "E_Tone";
+  ToneOverviewWindow(Session& session, RequestChain* chain, QWidget* parent = nullptr);
+
+  void Activate() override;
+
+ protected:
+  void UpdateCaption() override;
+
+ private:
+  QLabel* toneLabel_ = nullptr;
+};
+
+// The layouts of the detail windows.
+struct ToneDetailLayout {
+  const char* name;
+  const char* title;
+  std::vector<ToneSection> sections;
+  int columns;
+};
+const std::vector<ToneDetailLayout>& ToneDetailLayouts();
+
+}  // namespace brenmar
