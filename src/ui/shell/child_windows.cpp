@@ -166,7 +166,7 @@ std::vector<ChildWindowDef> StandardChildWindows() {
       {"E_PIT", "Pitch Envelope", page, pageAt, {}},
       {"E_TVF", "TVF Envelope", page, pageAt, {}},
       {"E_TVA", "TVA Envelope", page, pageAt, {}},
-      {"G_Partial", "", QSize(240, 520), QPoint(470, 0), {}},
+      {"G_Partial", "", QSize(560, 560), QPoint(470, 0), {}},
       {"G_Split", "Split Key", page, pageAt, {}},
       {"Bn_PATCH", "Patch Banks", bank, QPoint(470, 0), {}},
       // Rhythm view.

@@ -20,6 +20,7 @@
 #include "ui/editors/performance/part_list_window.h"
 #include "ui/editors/patch/envelope_registration.h"
 #include "ui/editors/patch/patch_common_registration.h"
+#include "ui/editors/patch/tone_registration.h"
 #include "ui/editors/performance/performance_registration.h"
 #include "ui/editors/system/system_registration.h"
 #include "ui/files/file_names.h"
@@ -144,6 +145,7 @@ void Program::ContinueAfterSplash() {
   RegisterSystemWindows(*main_, session_, &engine_.chain);
   RegisterPerformanceWindows(*main_, session_, &engine_.chain);
   RegisterPatchCommonWindows(*main_, session_, &engine_.chain);
+  RegisterToneWindows(*main_, session_, &engine_.chain);
   RegisterEnvelopeWindows(*main_, session_, &engine_.chain);
   RegisterExpansionBoardDialog(*main_, session_, settings_, dataFolder_);
 
@@ -216,6 +218,10 @@ void Program::TakeScreenshots() {
   const EditorShot editors[] = {
       {2, "F_Patch", "patch-window.png"},        {2, "F_ComOut", "patch-common-output.png"},
       {2, "F_PchMatrix", "patch-matrix.png"},    {2, "F_TMT", "tone-mix-table.png"},
+      {2, "E_Tone", "patch-tone.png"},           {2, "E_TonePar", "tone-parameters.png"},
+      {2, "E_Send", "tone-sends.png"},           {2, "E_CntSw", "tone-control-switches.png"},
+      {2, "E_LFO", "tone-lfo.png"},              {2, "G_Partial", "s-keys.png"},
+      {2, "G_Split", "split-key.png"},
       {2, "E_PIT", "pitch-envelope.png"},        {2, "E_TVF", "tvf-envelope.png"},
       {2, "E_TVA", "tva-envelope.png"},          {3, "R_PIT", "rhythm-pitch-envelope.png"},
       {3, "R_TVF", "rhythm-tvf-envelope.png"},   {3, "R_TVA", "rhythm-tva-envelope.png"},

@@ -1,5 +1,7 @@
 #include "ui/editors/patch/envelope_window.h"
 
+#include "core/editing/current_instance.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -423,6 +425,12 @@ EnvelopeWindow::EnvelopeWindow(Session& session, RequestChain* chain, EnvelopeKi
   scroll->setWidget(BuildBody());
   layout->addWidget(scroll, 1);
   SetCaption(MakeCaption());
+  // Another window made another tone current (the tone buttons of the patch tone windows).
+  if (layout_.group == ParamGroup::Tone) {
+    currentWatch_ = WatchHandle(session_.hub, session_.hub.WatchCurrent([this](const CurrentChange& change) {
+      if (change.group == ParamGroup::Tone) Refill();
+    }));
+  }
 }
 
 QWidget* EnvelopeWindow::BuildBody() {
@@ -449,7 +457,7 @@ QWidget* EnvelopeWindow::BuildBody() {
       button->setAutoDefault(false);
       group->addButton(button, t);
       connect(button, &QPushButton::clicked, this, [this, t] {
-        session_.edit.CurrentTone = t;
+        SetCurrentTone(session_, t);
         Activate();
       });
       toneButtons_[static_cast<std::size_t>(t)] = button;

@@ -163,6 +163,7 @@ class EnvelopeWindow : public EditorBody {
   EnvelopeGroupSlider* groupLevel_ = nullptr;
   std::array<QAbstractButton*, 4> toneButtons_{};
   QPushButton* audition_ = nullptr;
+  WatchHandle currentWatch_;
 };
 
 }  // namespace brenmar
