@@ -414,7 +414,7 @@ class PatchCommonTest : public QObject {
     Fixture f;
     f.Hold(TmtOf(kPatchModeSlot), 6, B({48, 72}));  // tone 1: C3..C5
     auto* window = f.Open<TmtWindow>(TmtWindow::kName);
-    TmtKeyRow* row = window->KeyRow(0);
+    ZoneRow* row = window->KeyRow(0);
     QCOMPARE(row->Zone(), (PartZone{48, 72}));
     const KeyGeometry g = ZoneGeometry(*row);
     const int y = row->height() / 2;

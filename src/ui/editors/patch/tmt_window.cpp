@@ -19,7 +19,6 @@
 #include "core/session.h"
 #include "ui/editors/patch/patch_common_support.h"
 #include "ui/editors/patch/structure_diagram.h"
-#include "ui/editors/performance/key_zone_window.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {
@@ -35,169 +34,10 @@ int VelocityLowerIndex(int tone) { return TmtVelocityZoneIndex(2 * tone); }
 constexpr double kVelocityMargin = 6;
 constexpr int kVelocityColumnWidth = 34;
 
-
-QString NoteText(int key) { return QString::fromStdString(NoteName(key)); }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 
-TmtKeyRow::TmtKeyRow(int tone, const int& guideKey, QWidget* parent)
-    : QWidget(parent), tone_(tone), guideKey_(guideKey) {
-  setObjectName(QString("TmtKeys%1").arg(tone + 1));
-  setMouseTracking(true);
-  setFocusPolicy(Qt::StrongFocus);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  setAccessibleName(QString("Tone %1 Keyboard Zone").arg(tone + 1));
-  setToolTip(accessibleName() +
-             ": drag a zone marker.\nKeys: Enter the other marker, Left/Right one key, PageUp/PageDown one "
-             "octave, Home/End as far as it goes.");
-}
-
-QSize TmtKeyRow::sizeHint() const { return {kZoneWhiteKeys * 10 + 12, fontMetrics().height() + 8}; }
-QSize TmtKeyRow::minimumSizeHint() const { return {kZoneWhiteKeys * 6 + 12, fontMetrics().height() + 8}; }
-
-void TmtKeyRow::SetZone(const PartZone& zone) {
-  zone_ = zone;
-  if (drag_) drag_->Follow(zone);
-  setAccessibleDescription(QString("%1 to %2").arg(NoteText(zone.lower), NoteText(zone.upper)));
-  update();
-}
-
-double TmtKeyRow::Reach() const { return std::max(5.0, ZoneGeometry(*this).whiteWidth / 2); }
-
-bool TmtKeyRow::Apply(const ZoneEdit& edit) {
-  return apply && apply(edit.index == LimitIndex(ZoneLimit::Upper) ? 1 : 0, edit.key);
-}
-
-void TmtKeyRow::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const KeyGeometry g = ZoneGeometry(*this);
-  const QPalette& pal = palette();
-  const double h = height();
-  p.fillRect(rect(), pal.color(tone_ % 2 ? QPalette::AlternateBase : QPalette::Base));
-  QColor octave = pal.color(QPalette::Mid);
-  octave.setAlpha(140);
-  p.setPen(QPen(octave, 1));
-  for (int key = 0; key < kZoneKeyCount; key += 12) {
-    const double x = PictureOf(g, key).from;
-    p.drawLine(QPointF(x, 0), QPointF(x, h));
-  }
-  const double lowerX = MarkerX(g, zone_, ZoneLimit::Lower);
-  const double upperX = MarkerX(g, zone_, ZoneLimit::Upper);
-  if (zone_.lower <= zone_.upper) {
-    const QColor bar = pal.color(QPalette::Highlight);
-    p.setPen(QPen(bar.darker(130), 1));
-    p.setBrush(bar);
-    p.drawRect(QRectF(lowerX, h * 0.28, upperX - lowerX, h * 0.44));
-  }
-  const QColor ink = pal.color(QPalette::Text);
-  for (const ZoneLimit limit : {ZoneLimit::Lower, ZoneLimit::Upper}) {
-    const double x = limit == ZoneLimit::Lower ? lowerX : upperX;
-    const double inward = limit == ZoneLimit::Lower ? 4 : -4;
-    const bool heavy = (hasFocus() && keyLimit_ == limit) || (drag_ && drag_->Limit() == limit);
-    p.setPen(QPen(ink, heavy ? 3 : 1.5, Qt::SolidLine, Qt::FlatCap));
-    p.setBrush(Qt::NoBrush);
-    QPainterPath bracket;
-    bracket.moveTo(x + inward, 2);
-    bracket.lineTo(x, 2);
-    bracket.lineTo(x, h - 2);
-    bracket.lineTo(x + inward, h - 2);
-    p.drawPath(bracket);
-  }
-  if (guideKey_ >= 0) {
-    const double x = SpanOf(g, guideKey_).Middle();
-    p.setPen(QPen(ink, 1, Qt::DashLine));
-    p.drawLine(QPointF(x, 0), QPointF(x, h));
-  }
-  if (drag_) {
-    // The key under the pointer beside the guide line, while dragging.
-    const int key = drag_->KeyUnderPointer();
-    const QString text = NoteText(key);
-    const double w = fontMetrics().horizontalAdvance(text) + 8;
-    const double x = SpanOf(g, key).Middle();
-    const double left = x + 6 + w < width() ? x + 6 : x - 6 - w;
-    const QRectF tag(left, 1, w, h - 2);
-    p.setPen(QPen(pal.color(QPalette::ToolTipText), 1));
-    p.setBrush(pal.color(QPalette::ToolTipBase));
-    p.drawRect(tag);
-    p.drawText(tag, Qt::AlignCenter, text);
-  }
-  if (hasFocus()) {
-    p.setPen(QPen(pal.color(QPalette::Highlight), 1, Qt::DotLine));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-  }
-}
-
-void TmtKeyRow::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
-  setFocus(Qt::MouseFocusReason);
-  const KeyGeometry geometry = ZoneGeometry(*this);
-  const ZoneLimit hit = HitMarker(geometry, zone_, event->position().x(), Reach());
-  if (hit == ZoneLimit::None) return;
-  drag_.emplace(tone_, hit, zone_, geometry, event->position().x());
-  keyLimit_ = hit;
-  if (onGuide) onGuide(zone_.Of(hit));
-  update();
-}
-
-void TmtKeyRow::mouseMoveEvent(QMouseEvent* event) {
-  const double x = event->position().x();
-  if (!drag_) {
-    if (HitMarker(ZoneGeometry(*this), zone_, x, Reach()) != ZoneLimit::None) {
-      setCursor(Qt::SizeHorCursor);
-    } else {
-      unsetCursor();
-    }
-    return;
-  }
-  const std::optional<ZoneEdit> edit = drag_->MoveTo(ZoneGeometry(*this), x);
-  if (onGuide) onGuide(drag_->KeyUnderPointer());
-  if (edit && !Apply(*edit) && drag_) drag_->Follow(zone_);
-  update();
-}
-
-void TmtKeyRow::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !drag_) return;
-  drag_.reset();
-  if (onGuide) onGuide(-1);
-  update();
-}
-
-void TmtKeyRow::focusInEvent(QFocusEvent* event) {
-  QWidget::focusInEvent(event);
-  update();
-}
-
-void TmtKeyRow::focusOutEvent(QFocusEvent* event) {
-  QWidget::focusOutEvent(event);
-  update();
-}
-
-void TmtKeyRow::keyPressEvent(QKeyEvent* event) {
-  int delta = 0;
-  switch (event->key()) {
-    case Qt::Key_Left: delta = -1; break;
-    case Qt::Key_Right: delta = 1; break;
-    case Qt::Key_PageDown: delta = -12; break;
-    case Qt::Key_PageUp: delta = 12; break;
-    case Qt::Key_Home: delta = -kZoneKeyCount; break;
-    case Qt::Key_End: delta = kZoneKeyCount; break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      if (!event->isAutoRepeat()) keyLimit_ = Other(keyLimit_);
-      update();
-      event->accept();
-      return;
-    default:
-      event->ignore();  // the window drops it
-      return;
-  }
-  if (const auto edit = StepLimit(tone_, keyLimit_, zone_, delta)) Apply(*edit);
-  event->accept();
-}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -462,8 +302,16 @@ QWidget* TmtWindow::BuildZones(QWidget* parent) {
     // A click on a zone label opens the zone to that end of the keyboard.
     connect(lower.value, &ClickLabel::Clicked, this, [this, t] { SetTmtKeyZone(session_, 2 * t, 0); });
     connect(upper.value, &ClickLabel::Clicked, this, [this, t] { SetTmtKeyZone(session_, 2 * t + 1, 127); });
-    auto* row = new TmtKeyRow(t, guideKey_, group);
-    row->apply = [this, t](int marker, int key) { return SetTmtKeyZone(session_, 2 * t + marker, key); };
+    auto* row = new ZoneRow(guideKey_, "Tone",
+                            "Enter the other marker, Left/Right one key, PageUp/PageDown one octave, Home/End as "
+                            "far as it goes.",
+                            group);
+    row->setObjectName(QString("TmtKeys%1").arg(t + 1));
+    row->SetPart(t);
+    row->apply = [this, t](const ZoneEdit& edit) {
+      const int marker = edit.index == LimitIndex(ZoneLimit::Upper) ? 1 : 0;
+      return SetTmtKeyZone(session_, 2 * t + marker, edit.key);
+    };
     row->onGuide = [this](int key) { SetGuide(key); };
     keyRows_[static_cast<std::size_t>(t)] = row;
     keys->addWidget(toneSwitch.caption, t, 0);
@@ -521,7 +369,7 @@ QWidget* TmtWindow::BuildFades(QWidget* parent) {
 void TmtWindow::SetGuide(int key) {
   if (key == guideKey_) return;
   guideKey_ = key;
-  for (TmtKeyRow* row : keyRows_) row->update();
+  for (ZoneRow* row : keyRows_) row->update();
   keyboard_->update();
 }
 

@@ -7,6 +7,7 @@
 #include "core/editing/observer_hub.h"
 #include "core/editing/part_zones.h"
 #include "ui/widgets/editor_body.h"
+#include "ui/widgets/zone_row.h"
 
 class QLabel;
 
@@ -14,52 +15,9 @@ namespace brenmar {
 
 class RequestChain;
 class StructureDiagram;
-class ZoneKeyboard;
 struct Session;
 
 inline constexpr int kTmtTones = 4;
-
-// The keyboard zone of one tone drawn over the keys: the zone bar between its two markers,
-// dragged with the mouse or moved from the keyboard (Left/Right a key, PageUp/PageDown an
-// octave, Home/End as far as it goes, Enter the other marker). Every move that changes a key
-// goes out through `apply` as one value.
-class TmtKeyRow : public QWidget {
-  Q_OBJECT
- public:
-  TmtKeyRow(int tone, const int& guideKey, QWidget* parent = nullptr);
-
-  int Tone() const { return tone_; }
-  void SetZone(const PartZone& zone);
-  const PartZone& Zone() const { return zone_; }
-  ZoneLimit KeyLimit() const { return keyLimit_; }
-  bool Dragging() const { return drag_.has_value(); }
-
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-
-  // marker 0 lower, 1 upper of this tone; false when refused.
-  std::function<bool(int marker, int key)> apply;
-  std::function<void(int key)> onGuide;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
-
- private:
-  bool Apply(const ZoneEdit& edit);
-  double Reach() const;
-
-  int tone_;
-  const int& guideKey_;
-  PartZone zone_;
-  ZoneLimit keyLimit_ = ZoneLimit::Lower;
-  std::optional<ZoneDrag> drag_;
-};
 
 // The velocity zones of the four tones, one column each, 127 at the top: the markers are
 // dragged up and down, or moved from the keyboard (Left/Right another tone, Up/Down one step,
@@ -114,7 +72,7 @@ class TmtWindow : public EditorBody {
   TmtWindow(Session& session, RequestChain* chain, QWidget* parent = nullptr);
   void Activate() override;
 
-  TmtKeyRow* KeyRow(int tone) const { return keyRows_[static_cast<std::size_t>(tone)]; }
+  ZoneRow* KeyRow(int tone) const { return keyRows_[static_cast<std::size_t>(tone)]; }
   TmtVelocityPanel* VelocityPanel() const { return velocity_; }
   StructureDiagram* Diagram(int pair) const { return diagrams_[static_cast<std::size_t>(pair)]; }
   ZoneKeyboard* Keyboard() const { return keyboard_; }
@@ -128,7 +86,7 @@ class TmtWindow : public EditorBody {
   Session& session_;
   RequestChain* chain_;
   int guideKey_ = -1;
-  std::array<TmtKeyRow*, kTmtTones> keyRows_{};
+  std::array<ZoneRow*, kTmtTones> keyRows_{};
   std::array<StructureDiagram*, 2> diagrams_{};
   TmtVelocityPanel* velocity_ = nullptr;
   ZoneKeyboard* keyboard_ = nullptr;

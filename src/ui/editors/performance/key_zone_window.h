@@ -11,6 +11,7 @@
 #include "core/editing/observer_hub.h"
 #include "core/editing/part_zones.h"
 #include "ui/widgets/editor_body.h"
+#include "ui/widgets/zone_row.h"
 
 class QAbstractButton;
 class QLabel;
@@ -19,83 +20,6 @@ namespace brenmar {
 
 class SwitchPicture;
 struct Session;
-
-// Where the keys of a zone drawing lie: the same in every row and in the keyboard below them,
-// which share one column of the window and so one width.
-KeyGeometry ZoneGeometry(const QWidget& widget);
-
-// The piano keyboard under the zone rows, with the guide line of a drag.
-class ZoneKeyboard : public QWidget {
-  Q_OBJECT
- public:
-  // `guideKey` is the key the guide line goes through, -1 while none is shown.
-  ZoneKeyboard(const int& guideKey, QWidget* parent = nullptr);
-
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-
-  std::function<void()> onHover;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void enterEvent(QEnterEvent* event) override;
-
- private:
-  const int& guideKey_;
-};
-
-// One part's keyboard range drawn over the keys: the zone bar between its lower and upper limit
-// markers. A marker is dragged with the mouse, or moved from the keyboard while the row has the
-// focus. Every edit goes out through `apply`, which is the change path; the row shows the zone
-// the hub reports.
-class ZoneRow : public QWidget {
-  Q_OBJECT
- public:
-  ZoneRow(const int& guideKey, QWidget* parent = nullptr);
-
-  void SetPart(int part);
-  int Part() const { return part_; }
-  void SetZone(const PartZone& zone);
-  const PartZone& Zone() const { return zone_; }
-  // The limit the arrow keys move; Enter picks the other one.
-  ZoneLimit KeyLimit() const { return keyLimit_; }
-  bool Dragging() const { return drag_.has_value(); }
-
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-
-  // Makes an edit through the change path; false when it was refused.
-  std::function<bool(const ZoneEdit&)> apply;
-  std::function<void(const QString&)> onStatus;
-  // Shows the guide line through a key, -1 hides it.
-  std::function<void(int key)> onGuide;
-  // Up and Down: the row above or below should take the focus.
-  std::function<void(int delta)> onStepRow;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void leaveEvent(QEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
-
- private:
-  double Reach() const;
-  void Hover(double x);
-  void Step(int delta);
-  QString HoverText() const;
-  QString LimitText(ZoneLimit limit, int key) const;
-  void ShowStatus(const QString& text);
-
-  const int& guideKey_;
-  int part_ = 0;
-  PartZone zone_;
-  ZoneLimit keyLimit_ = ZoneLimit::Lower;
-  std::optional<ZoneDrag> drag_;
-};
 
 // The body of "Performance Keyboard Zones" (`D_KeyZone`): the keyboard range and receive switch
 // of 16 parts at a time, over a 128-key piano keyboard, with page buttons for parts 1 to 16 and
