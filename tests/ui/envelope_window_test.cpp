@@ -19,6 +19,7 @@
 #include "core/link/sysex.h"
 #include "core/memory/images.h"
 #include "e2e/instrument_rig.h"
+#include "window_rig.h"
 #include "ui/editors/patch/envelope_registration.h"
 #include "ui/editors/patch/envelope_window.h"
 #include "ui/shell/child_windows.h"
@@ -54,10 +55,7 @@ const WindowCase& CaseNamed(const QString& name) {
 }
 
 // The six windows in an MDI area, as the program opens them, talking to the virtual instrument.
-struct Fixture {
-  InstrumentRig rig;
-  QMdiArea area;
-  ChildWindows windows{&area};
+struct Fixture : WindowRig {
 
   Fixture() {
     rig.instrument.FillZero();
@@ -93,18 +91,6 @@ struct Fixture {
   Byte Image(const BlockRef& ref, int offset) const { return GetBlockBytes(rig.session.images, ref, offset, 1).at(0); }
   Byte Instrument(const BlockRef& ref, int offset) { return rig.instrument.Read(ParamAddress(ref, offset), 1).at(0); }
 
-  std::size_t Mark() const { return rig.session.link.SentLog().Size(); }
-  std::vector<Bytes> SentSince(std::size_t mark) const {
-    const auto& frames = rig.session.link.SentLog().Frames();
-    return {frames.begin() + static_cast<std::ptrdiff_t>(mark), frames.end()};
-  }
-  std::vector<Bytes> Dt1sSince(std::size_t mark) const {
-    std::vector<Bytes> dt1;
-    for (const Bytes& frame : SentSince(mark)) {
-      if (frame.size() > 5 && frame[5] == kCommandDT1) dt1.push_back(frame);
-    }
-    return dt1;
-  }
   Bytes Dt1(const BlockRef& ref, int offset, int value) const {
     return *BuildDT1(kDefaultDeviceId, ParamAddress(ref, offset), B({value}));
   }

@@ -38,6 +38,7 @@
 #include "ui/shell/program.h"
 #include "ui/shell/status_panels.h"
 #include "ui_test_support.h"
+#include "window_rig.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {
@@ -61,10 +62,7 @@ BlockRef BlockOf(ParamGroup group, int slot) {
 }
 
 // The four windows and the two tone-side placeholders in an MDI area, as the program has them.
-struct Fixture {
-  InstrumentRig rig;
-  QMdiArea area;
-  ChildWindows windows{&area};
+struct Fixture : WindowRig {
   std::vector<int> pages;
   std::vector<QString> opened;
   int writes = 0;
@@ -98,20 +96,7 @@ struct Fixture {
 
   int Slot() const { return rig.session.edit.EditSlot(); }
 
-  template <typename T = QWidget>
-  T* Open(const QString& name) {
-    QMdiSubWindow* window = windows.Show(name);
-    rig.Run();
-    return window ? qobject_cast<T*>(window->widget()) : nullptr;
-  }
 
-  template <typename T>
-  T* Find(const QString& name) {
-    for (const QString& window : windows.LoadedNames()) {
-      if (T* found = windows.Find(window)->findChild<T*>(name)) return found;
-    }
-    return nullptr;
-  }
 
   // What a control shows: a label its text, a switch its value, a slider its position, a list
   // its entry.
@@ -136,18 +121,6 @@ struct Fixture {
     return GetBlockBytes(rig.session.images, ref, offset, size);
   }
 
-  std::size_t Mark() const { return rig.session.link.SentLog().Size(); }
-  std::vector<Bytes> SentSince(std::size_t mark) const {
-    const auto& frames = rig.session.link.SentLog().Frames();
-    return {frames.begin() + static_cast<std::ptrdiff_t>(mark), frames.end()};
-  }
-  std::vector<Bytes> Dt1sSince(std::size_t mark) const {
-    std::vector<Bytes> dt1;
-    for (const Bytes& frame : SentSince(mark)) {
-      if (frame.size() > 5 && frame[5] == kCommandDT1) dt1.push_back(frame);
-    }
-    return dt1;
-  }
   Bytes Dt1(const BlockRef& ref, int offset, const Bytes& data) const {
     return *BuildDT1(kDefaultDeviceId, ParamAddress(ref, offset), data);
   }

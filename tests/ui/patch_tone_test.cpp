@@ -34,6 +34,7 @@
 #include "ui/shell/program.h"
 #include "ui/shell/status_panels.h"
 #include "ui_test_support.h"
+#include "window_rig.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {
@@ -48,10 +49,7 @@ BlockRef SKey(int slot, int key) { return BlockRef{Area::Patch, slot, kBlockSKey
 int OtherValue(const ParamDef& def, int now) { return now == def.max ? def.min : def.max; }
 
 // The tone windows in an MDI area, as the program opens them, talking to the virtual instrument.
-struct Fixture {
-  InstrumentRig rig;
-  QMdiArea area;
-  ChildWindows windows{&area};
+struct Fixture : WindowRig {
   std::vector<int> pages;
 
   explicit Fixture(Mode mode = Mode::Patch, int part = 0) {
@@ -67,24 +65,7 @@ struct Fixture {
 
   int Slot() const { return rig.session.edit.EditSlot(); }
 
-  template <typename T = QWidget>
-  T* Open(const QString& name) {
-    QMdiSubWindow* window = windows.Show(name);
-    rig.Run();
-    return window ? qobject_cast<T*>(window->widget()) : nullptr;
-  }
 
-  template <typename T>
-  T* Find(const QString& name) {
-    for (const QString& window : windows.LoadedNames()) {
-      if (T* found = windows.Find(window)->findChild<T*>(name)) return found;
-    }
-    return nullptr;
-  }
-  QString Text(const QString& name) {
-    auto* label = Find<QLabel>(name);
-    return label ? label->text() : QString("<no label %1>").arg(name);
-  }
 
   // What both the instrument and the editor's image hold, as after an earlier transfer.
   void Hold(const BlockRef& ref, const ParamDef& def, int value) {
@@ -99,11 +80,6 @@ struct Fixture {
     return GetBlockBytes(rig.session.images, ref, def.index, static_cast<std::size_t>(def.width));
   }
 
-  std::size_t Mark() const { return rig.session.link.SentLog().Size(); }
-  std::vector<Bytes> SentSince(std::size_t mark) const {
-    const auto& frames = rig.session.link.SentLog().Frames();
-    return {frames.begin() + static_cast<std::ptrdiff_t>(mark), frames.end()};
-  }
   std::vector<Bytes> Commands(std::size_t mark, Byte command) const {
     std::vector<Bytes> out;
     for (const Bytes& frame : SentSince(mark)) {

@@ -30,6 +30,7 @@
 #include "ui/shell/status_panels.h"
 #include "ui/widgets/param_widgets.h"
 #include "ui_test_support.h"
+#include "window_rig.h"
 
 namespace brenmar {
 namespace {
@@ -60,10 +61,7 @@ class KeySpy : public QObject {
 
 // The three windows in an MDI area, as the program opens them, talking to the virtual
 // instrument.
-struct Fixture {
-  InstrumentRig rig;
-  QMdiArea area;
-  ChildWindows windows{&area};
+struct Fixture : WindowRig {
   std::shared_ptr<int> page = std::make_shared<int>(0);
 
   Fixture() {
@@ -78,25 +76,8 @@ struct Fixture {
     area.show();
   }
 
-  template <typename T = QWidget>
-  T* Open(const char* name) {
-    QMdiSubWindow* window = windows.Show(name);
-    rig.Run();
-    return window ? qobject_cast<T*>(window->widget()) : nullptr;
-  }
 
-  template <typename T>
-  T* Find(const QString& name) {
-    for (const QString& window : windows.LoadedNames()) {
-      if (T* found = windows.Find(window)->findChild<T*>(name)) return found;
-    }
-    return nullptr;
-  }
 
-  QString Text(const QString& labelName) {
-    auto* label = Find<QLabel>(labelName);
-    return label ? label->text() : QString("<no label %1>").arg(labelName);
-  }
   int PictureValue(const QString& name) {
     auto* picture = Find<SwitchPicture>(name);
     return picture ? picture->Value() : -1;
@@ -110,18 +91,6 @@ struct Fixture {
   Byte Image(const BlockRef& ref, int offset) const { return GetBlockBytes(rig.session.images, ref, offset, 1).at(0); }
   Byte Instrument(const BlockRef& ref, int offset) { return rig.instrument.Read(ParamAddress(ref, offset), 1).at(0); }
 
-  std::size_t Mark() const { return rig.session.link.SentLog().Size(); }
-  std::vector<Bytes> SentSince(std::size_t mark) const {
-    const auto& frames = rig.session.link.SentLog().Frames();
-    return {frames.begin() + static_cast<std::ptrdiff_t>(mark), frames.end()};
-  }
-  std::vector<Bytes> Dt1sSince(std::size_t mark) const {
-    std::vector<Bytes> dt1;
-    for (const Bytes& frame : SentSince(mark)) {
-      if (frame.size() > 5 && frame[5] == kCommandDT1) dt1.push_back(frame);
-    }
-    return dt1;
-  }
   Bytes Dt1(const BlockRef& ref, int offset, const Bytes& data) const {
     return *BuildDT1(kDefaultDeviceId, ParamAddress(ref, offset), data);
   }

@@ -26,6 +26,7 @@
 #include "ui/shell/child_windows.h"
 #include "ui/widgets/param_widgets.h"
 #include "ui_test_support.h"
+#include "window_rig.h"
 
 namespace brenmar {
 namespace {
@@ -40,10 +41,7 @@ Bytes B(std::initializer_list<int> bytes) {
 
 // The System window and the scale tune window in an MDI area, as the program opens them,
 // talking to the virtual instrument.
-struct Fixture {
-  InstrumentRig rig;
-  QMdiArea area;
-  ChildWindows windows{&area};
+struct Fixture : WindowRig {
 
   Fixture() {
     rig.instrument.FillZero();
@@ -61,31 +59,8 @@ struct Fixture {
     return window ? window->widget() : nullptr;
   }
 
-  template <typename T>
-  T* Find(const QString& name) {
-    for (const QString& window : windows.LoadedNames()) {
-      if (T* found = windows.Find(window)->findChild<T*>(name)) return found;
-    }
-    return nullptr;
-  }
 
-  QString Text(const QString& labelName) {
-    auto* label = Find<QLabel>(labelName);
-    return label ? label->text() : QString("<no label %1>").arg(labelName);
-  }
 
-  std::size_t Mark() const { return rig.session.link.SentLog().Size(); }
-  std::vector<Bytes> SentSince(std::size_t mark) const {
-    const auto& frames = rig.session.link.SentLog().Frames();
-    return {frames.begin() + static_cast<std::ptrdiff_t>(mark), frames.end()};
-  }
-  std::vector<Bytes> Dt1sSince(std::size_t mark) const {
-    std::vector<Bytes> dt1;
-    for (const Bytes& frame : SentSince(mark)) {
-      if (frame.size() > 5 && frame[5] == kCommandDT1) dt1.push_back(frame);
-    }
-    return dt1;
-  }
   Bytes Dt1(const Address& address, const Bytes& data) const { return *BuildDT1(kDefaultDeviceId, address, data); }
 
   void Click(QWidget* widget) {

@@ -134,7 +134,7 @@ std::vector<QString> ChildWindows::LoadedNames() const {
 
 std::vector<ChildWindowDef> StandardChildWindows() {
   const QSize editor(470, 520);
-  const QSize page(400, 360);
+  const QSize page(440, 400);
   const QSize bank(420, 520);
   const QSize small(320, 260);
   const QPoint pageAt(480, 30);

@@ -1,0 +1,59 @@
+#pragma once
+
+// Editor windows in an MDI area, as the program opens them, talking to the virtual instrument
+// in process: what every window test needs to open a window, find its controls and see what
+// went on the wire.
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <vector>
+
+#include "core/link/sysex.h"
+#include "e2e/instrument_rig.h"
+#include "ui/shell/child_windows.h"
+
+namespace brenmar {
+
+struct WindowRig {
+  testing::InstrumentRig rig;
+  QMdiArea area;
+  ChildWindows windows{&area};
+
+  // Opens (loads, shows, activates) a window and lets the instrument answer what it asked for.
+  template <typename T = QWidget>
+  T* Open(const QString& name) {
+    QMdiSubWindow* window = windows.Show(name);
+    rig.Run();
+    return window ? qobject_cast<T*>(window->widget()) : nullptr;
+  }
+
+  template <typename T>
+  T* Find(const QString& name) {
+    for (const QString& window : windows.LoadedNames()) {
+      if (T* found = windows.Find(window)->findChild<T*>(name)) return found;
+    }
+    return nullptr;
+  }
+
+  QString Text(const QString& labelName) {
+    auto* label = Find<QLabel>(labelName);
+    return label ? label->text() : QString("<no label %1>").arg(labelName);
+  }
+
+  std::size_t Mark() const { return rig.session.link.SentLog().Size(); }
+  std::vector<Bytes> SentSince(std::size_t mark) const {
+    const auto& frames = rig.session.link.SentLog().Frames();
+    return {frames.begin() + static_cast<std::ptrdiff_t>(mark), frames.end()};
+  }
+  std::vector<Bytes> Dt1sSince(std::size_t mark) const {
+    std::vector<Bytes> dt1;
+    for (const Bytes& frame : SentSince(mark)) {
+      if (frame.size() > 5 && frame[5] == kCommandDT1) dt1.push_back(frame);
+    }
+    return dt1;
+  }
+  Bytes Dt1(const Address& address, const Bytes& data) const { return *BuildDT1(kDefaultDeviceId, address, data); }
+};
+
+}  // namespace brenmar
