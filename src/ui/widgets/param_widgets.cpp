@@ -94,6 +94,16 @@ ClickLabel::ClickLabel(const QString& text, QWidget* parent) : QLabel(text, pare
   setFocusPolicy(Qt::StrongFocus);
 }
 
+ClickLabel* MakeValuePanel(QWidget* parent, const QString& objectName, int minimumWidth) {
+  auto* label = new ClickLabel(parent);
+  label->setObjectName(objectName);
+  label->setFrameShape(QFrame::Panel);
+  label->setFrameShadow(QFrame::Sunken);
+  label->setAlignment(Qt::AlignCenter);
+  label->setMinimumWidth(minimumWidth);
+  return label;
+}
+
 void ClickLabel::keyPressEvent(QKeyEvent* event) {
   if (!event->isAutoRepeat() &&
       (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {

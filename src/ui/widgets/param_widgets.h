@@ -85,6 +85,10 @@ class ClickLabel : public QLabel {
   void keyPressEvent(QKeyEvent* event) override;
 };
 
+// A sunken value panel that reports clicks (and takes Space/Enter with the focus), for values
+// a window shows without a catalogue control of its own: names, selections, effect summaries.
+ClickLabel* MakeValuePanel(QWidget* parent, const QString& objectName, int minimumWidth);
+
 // The value text of a parameter. A click steps its slider (CycleSliderValue), for a menu
 // parameter opens the pop-up menu of the entry's menu table (the chosen item is the value), and
 // for a stepper sets the next value of its range.

@@ -17,6 +17,7 @@
 #include "core/editing/view_fill.h"
 #include "core/engine/request_chain.h"
 #include "core/memory/images.h"
+#include "core/editing/effect_summary.h"
 #include "core/session.h"
 #include "ui/editors/patch/patch_common_support.h"
 #include "ui/shell/entry_helpers.h"
@@ -38,16 +39,7 @@ constexpr int kCommonIndexes[] = {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24
                                   28, 29, 30, 31, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42};
 const char* const kOpensPage = "opensCommonPage";
 
-ClickLabel* SunkenLabel(QWidget* parent, const QString& objectName) {
-  auto* label = new ClickLabel(parent);
-  label->setObjectName(objectName);
-  label->setFrameShape(QFrame::Panel);
-  label->setFrameShadow(QFrame::Sunken);
-  label->setAlignment(Qt::AlignCenter);
-  label->setMinimumWidth(60);
-  label->setFocusPolicy(Qt::StrongFocus);
-  return label;
-}
+ClickLabel* SunkenLabel(QWidget* parent, const QString& objectName) { return MakeValuePanel(parent, objectName, 60); }
 
 QString TableValue(ValueTable table, int value) { return QString::fromStdString(TableText(table, value)); }
 
@@ -296,19 +288,10 @@ void PatchWindow::ShowEffectSummary() {
     for (int i = 1; i < 4; ++i) mfx_[static_cast<std::size_t>(i)]->setText(QString::number(mfx[static_cast<std::size_t>(i)]));
     mfx_[4]->setText(TableValue(ValueTable::EffectOutputTexts, mfx[4]));
   }
-  const Bytes chorus = GetBlockBytes(session_.images, EditedPatchBlock(session_, kBlockChorus), 0, 4);
-  if (chorus.size() == 4) {
-    chorus_[0]->setText(TableValue(ValueTable::ChorusTypeTexts, chorus[0]));
-    chorus_[1]->setText(QString::number(chorus[1]));
-    chorus_[2]->setText(TableValue(ValueTable::EffectOutputTexts, chorus[2]));
-    chorus_[3]->setText(TableValue(ValueTable::ChorusOutputTexts, chorus[3]));
-  }
-  const Bytes reverb = GetBlockBytes(session_.images, EditedPatchBlock(session_, kBlockReverb), 0, 3);
-  if (reverb.size() == 3) {
-    reverb_[0]->setText(TableValue(ValueTable::ReverbTypeTexts, reverb[0]));
-    reverb_[1]->setText(QString::number(reverb[1]));
-    reverb_[2]->setText(TableValue(ValueTable::EffectOutputTexts, reverb[2]));
-  }
+  const auto chorus = ChorusSummary(session_.images, EditedPatchBlock(session_, kBlockChorus), ValueTable::ChorusOutputTexts);
+  for (std::size_t i = 0; i < chorus.size(); ++i) chorus_[i]->setText(QString::fromStdString(chorus[i]));
+  const auto reverb = ReverbSummary(session_.images, EditedPatchBlock(session_, kBlockReverb));
+  for (std::size_t i = 0; i < reverb.size(); ++i) reverb_[i]->setText(QString::fromStdString(reverb[i]));
 }
 
 void PatchWindow::ShowSelected(const SelectedProgram& selected) {

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/editing/effect_summary.h"
 #include "core/editing/performance_ops.h"
 #include "core/editing/system_ops.h"
 #include "core/engine/request_chain.h"
@@ -33,15 +34,7 @@ constexpr int kChorusSource = kEffectSourceIndex + 3;
 constexpr int kReverbSource = kEffectSourceIndex + 4;
 constexpr int kMfxMaster = 10;  // System common: MFX, chorus and reverb master switches at 10..12
 
-QLabel* SunkenLabel(QWidget* parent, const QString& objectName) {
-  auto* label = new ClickLabel(parent);
-  label->setObjectName(objectName);
-  label->setFrameShape(QFrame::Panel);
-  label->setFrameShadow(QFrame::Sunken);
-  label->setAlignment(Qt::AlignCenter);
-  label->setMinimumWidth(72);
-  return label;
-}
+QLabel* SunkenLabel(QWidget* parent, const QString& objectName) { return MakeValuePanel(parent, objectName, 72); }
 
 // The effect block a source byte points at: the performance's own, or that of a part's patch
 // or rhythm set.
@@ -280,19 +273,11 @@ void PerformanceWindow::ShowEffectSummary() {
   const Bytes common = GetBlockBytes(session_.images, BlockRef{Area::Performance, 0, kBlockCommon, 0},
                                      kChorusSource, 2);
   if (common.size() < 2) return;
-  const Bytes chorus = GetBlockBytes(session_.images, EffectBlockOf(session_, common[0], kBlockChorus), 0, 4);
-  if (chorus.size() == 4) {
-    chorus_[0]->setText(QString::fromStdString(TableText(ValueTable::ChorusTypeTexts, chorus[0])));
-    chorus_[1]->setText(QString::number(chorus[1]));
-    chorus_[2]->setText(QString::fromStdString(TableText(ValueTable::EffectOutputTexts, chorus[2])));
-    chorus_[3]->setText(QString::fromStdString(TableText(ValueTable::PerfChorusOutputTexts, chorus[3])));
-  }
-  const Bytes reverb = GetBlockBytes(session_.images, EffectBlockOf(session_, common[1], kBlockReverb), 0, 3);
-  if (reverb.size() == 3) {
-    reverb_[0]->setText(QString::fromStdString(TableText(ValueTable::ReverbTypeTexts, reverb[0])));
-    reverb_[1]->setText(QString::number(reverb[1]));
-    reverb_[2]->setText(QString::fromStdString(TableText(ValueTable::EffectOutputTexts, reverb[2])));
-  }
+  const auto chorus = ChorusSummary(session_.images, EffectBlockOf(session_, common[0], kBlockChorus),
+                                    ValueTable::PerfChorusOutputTexts);
+  for (std::size_t i = 0; i < chorus.size(); ++i) chorus_[i]->setText(QString::fromStdString(chorus[i]));
+  const auto reverb = ReverbSummary(session_.images, EffectBlockOf(session_, common[1], kBlockReverb));
+  for (std::size_t i = 0; i < reverb.size(); ++i) reverb_[i]->setText(QString::fromStdString(reverb[i]));
 }
 
 void PerformanceWindow::ShowSelectionFromImage() {
