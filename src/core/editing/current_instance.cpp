@@ -25,4 +25,8 @@ bool SetCurrentSKey(Session& session, int sKey) {
   return MakeCurrent(session, ParamGroup::SKey, sKey, session.edit.CurrentSKey);
 }
 
+bool SetCurrentKey(Session& session, int key) {
+  return MakeCurrent(session, ParamGroup::RhythmTone, key, session.edit.CurrentKey);
+}
+
 }  // namespace brenmar

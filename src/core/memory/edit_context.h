@@ -7,12 +7,21 @@ namespace brenmar {
 // What the patch and rhythm editors work on.
 enum class Mode : int { Performance = 1, Patch = 2, Rhythm = 3 };
 
+// What the wave selector chooses for: the wave of a patch tone (CurrentTone), one wave of a
+// rhythm tone (CurrentWave of CurrentKey) or the sample of an S-Key (CurrentSKey).
+enum class WaveSelectKind : int { Tone, Rhythm, SKey };
+
 struct EditContext {
   Mode EditMode = Mode::Performance;
   int CurrentPart = 0;  // 0..31
   int CurrentTone = 0;  // 0..3
   int CurrentKey = 0;   // 0..87, key number = index + 21
   int CurrentSKey = 0;  // 0..87
+  int CurrentWave = 0;  // 0..3, the wave of the current rhythm tone the wave selector edits
+  // Set by whoever opens the wave selector: what it chooses for and which side (0 left or
+  // mono, 1 right) it edits.
+  WaveSelectKind WavSelType = WaveSelectKind::Tone;
+  int WavSelLR = 0;
   // Set while the program fills views from the images or from received data: change handlers
   // then update the image but send nothing.
   bool SuppressSend = false;

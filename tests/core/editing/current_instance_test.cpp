@@ -82,6 +82,19 @@ TEST_F(CurrentInstanceTest, ANewSKeyIsAnnouncedThenItsViewsRefill) {
   EXPECT_TRUE(wire.sysEx.empty());
 }
 
+TEST_F(CurrentInstanceTest, ANewRhythmKeyIsAnnouncedThenItsViewsRefill) {
+  s().edit.EditMode = Mode::Rhythm;
+  // Key index 56 (key 77) is the first whose block address carries into the next byte.
+  PutBlockBytes(s().images, BlockRef{Area::Rhythm, 32, kBlockRepeat16, 56}, 14, Bytes{101});
+  Listen(ParamGroup::RhythmTone, {14});
+  EXPECT_TRUE(SetCurrentKey(s(), 56));
+  EXPECT_EQ(s().edit.CurrentKey, 56);
+  EXPECT_EQ(heard.events, (std::vector<std::string>{"current 56", "14=101"}));
+  EXPECT_TRUE(wire.sysEx.empty());
+  for (int key : {-1, 88}) EXPECT_FALSE(SetCurrentKey(s(), key)) << key;
+  EXPECT_EQ(s().edit.CurrentKey, 56);
+}
+
 TEST_F(CurrentInstanceTest, AnInstanceOutOfRangeChangesNothing) {
   Listen(ParamGroup::Tone, {73});
   s().edit.CurrentTone = 1;
