@@ -372,10 +372,10 @@ class WaveSelectorTest : public QObject {
     WaveSelectWindow* window = f.Selector();
     QVERIFY(window);
     window->Frame()->resize(600, 560);
-    f.rig.Run();
+    QCoreApplication::processEvents();
     const int narrow = window->Columns();
     window->Frame()->resize(1150, 560);
-    f.rig.Run();
+    QCoreApplication::processEvents();
     QVERIFY(window->Columns() > narrow);
     QVERIFY(narrow >= 1);
   }

@@ -145,7 +145,7 @@ WaveSelectWindow::WaveSelectWindow(Session& session, QWidget* parent) : EditorBo
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   list_->setMinimumSize(320, 160);
-  list_->installEventFilter(this);
+  list_->viewport()->installEventFilter(this);
   connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
     if (current.isValid()) Choose(current.row());
   });
@@ -401,7 +401,7 @@ void WaveSelectWindow::LayoutColumns() {
 }
 
 bool WaveSelectWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == list_ && event->type() == QEvent::Resize) LayoutColumns();
+  if (watched == list_->viewport() && event->type() == QEvent::Resize) LayoutColumns();
   return EditorBody::eventFilter(watched, event);
 }
 
