@@ -194,6 +194,21 @@ class WaveSelectorTest : public QObject {
     QCOMPARE(f.Instrument(RhythmTone(kPatchModeSlot, 56), RhythmWaveSelectIndex(2), 13),
              B({0, 0, 0, 0, 1, 0, 0, 0, 7, 0, 0, 1, 14}));
 
+    // The audition plays the key while held, on the audition channel.
+    std::vector<Bytes> played;
+    f.rig.session.hub.sendShort = [&played](Byte status, Byte note, Byte velocity) {
+      played.push_back({status, note, velocity});
+    };
+    auto* audition = f.Find<QPushButton>("W_WaveSel_audition");
+    QTest::mousePress(audition, Qt::LeftButton, Qt::NoModifier, audition->rect().center());
+    QTest::mouseRelease(audition, Qt::LeftButton, Qt::NoModifier, audition->rect().center());
+    QCOMPARE(played, (std::vector<Bytes>{B({0x99, 77, 100}), B({0x89, 77, 100})}));
+
+    // Typed characters are the piano's: they neither move the list nor choose.
+    QTest::keyClicks(f.List(), "0033");
+    QCOMPARE(f.Current(), 7);
+    QCOMPARE(f.Dt1sSince(mark).size(), std::size_t{1});
+
     // Another wave of the key: the window refills for it, nothing is sent.
     f.Click(f.Find<QPushButton>("W_WaveSel_select0"));
     QCOMPARE(f.rig.session.edit.CurrentWave, 0);

@@ -48,6 +48,24 @@ QString GroupIdText(int id) {
 // expansion board numbers past the SR-JV80 series.
 constexpr int kGroupIdMax = std::max(kSrjvBoardCount, kSrxBoardCount);
 
+// A checked panel is drawn pressed by the style; bold text marks it as well, since some styles
+// set a pressed button off only faintly in a dark palette.
+void BoldWhenChecked(QPushButton* button) {
+  QObject::connect(button, &QPushButton::toggled, button, [button](bool on) {
+    QFont font = button->font();
+    font.setBold(on);
+    button->setFont(font);
+  });
+}
+
+// Typed characters belong to the computer-keyboard piano: a letter must never jump to (and so
+// choose and send) a wave whose name starts with it.
+class WaveListView : public QListView {
+ public:
+  using QListView::QListView;
+  void keyboardSearch(const QString&) override {}
+};
+
 }  // namespace
 
 SideMarker::SideMarker(QWidget* parent) : QWidget(parent) {
@@ -101,6 +119,7 @@ WaveSelectWindow::WaveSelectWindow(Session& session, QWidget* parent) : EditorBo
     auto* button = new QPushButton(Q(TableText(ValueTable::WaveGroupTexts, g)), content);
     button->setObjectName(prefix + "group" + QString::number(g));
     button->setCheckable(true);
+    BoldWhenChecked(button);
     button->setToolTip(tr("Lists the waves of this group; nothing is sent until a wave is chosen"));
     groupButtons_->addButton(button, g);
     groups_[static_cast<std::size_t>(g)] = button;
@@ -133,7 +152,7 @@ WaveSelectWindow::WaveSelectWindow(Session& session, QWidget* parent) : EditorBo
 
   // The list: its model is refilled per group; entries flow down, then into the next column.
   model_ = new QStringListModel(this);
-  list_ = new QListView(content);
+  list_ = new WaveListView(content);
   list_->setObjectName(prefix + "list");
   list_->setAccessibleName(tr("Waves"));
   list_->setModel(model_);
@@ -166,6 +185,7 @@ WaveSelectWindow::WaveSelectWindow(Session& session, QWidget* parent) : EditorBo
     auto* button = new QPushButton(QString::number(i + 1), content);
     button->setObjectName(prefix + "select" + QString::number(i));
     button->setCheckable(true);
+    BoldWhenChecked(button);
     button->setMaximumWidth(button->fontMetrics().horizontalAdvance("0000") + 16);
     targetButtons_->addButton(button, i);
     targets_[static_cast<std::size_t>(i)] = button;
