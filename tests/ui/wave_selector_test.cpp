@@ -234,7 +234,7 @@ class WaveSelectorTest : public QObject {
       QVERIFY2(!f.Find<QWidget>(hidden)->isVisible(), hidden);
     }
     QVERIFY(f.Find<QPushButton>("W_WaveSel_group3")->isVisible());
-    QVERIFY(!f.Find<QPushButton>("W_WaveSel_category0")->isEnabled());
+    QVERIFY(!f.Find<QPushButton>("W_WaveSel_category0")->isVisible());
 
     const std::size_t mark = f.Mark();
     f.ChooseRow(300);
@@ -243,6 +243,15 @@ class WaveSelectorTest : public QObject {
     QCOMPARE(sent[0], f.Dt1({0x1F, 0x00, 0x45, 0x60}, B({0, 1, 2, 12})));
     QCOMPARE(f.Instrument(BlockRef{Area::Patch, kPatchModeSlot, kBlockSKey, 87}, 0, 4), B({0, 1, 2, 12}));
     QCOMPARE(f.Text("G_Split_v0"), QString("300"));
+
+    // Opened next for a tone, everything the S-Key hid is back.
+    QVERIFY(f.Open("E_Tone"));
+    f.Click(f.Find<QLabel>("E_Tone_v44"));
+    for (const char* shown : {"W_WaveSel_select0", "W_WaveSel_id", "W_WaveSel_group0", "W_WaveSel_group1",
+                              "W_WaveSel_group2", "W_WaveSel_name1", "W_WaveSel_category0"}) {
+      QVERIFY2(f.Find<QWidget>(shown)->isVisible(), shown);
+    }
+    QVERIFY(!f.Find<QWidget>("W_WaveSel_audition")->isVisible());
   }
 
   // E_Tone's wave labels open the selector on their own side.

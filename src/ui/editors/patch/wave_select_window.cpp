@@ -143,6 +143,8 @@ WaveSelectWindow::WaveSelectWindow(Session& session, QWidget* parent) : EditorBo
   idValue_->setFrameShape(QFrame::Panel);
   idValue_->setFrameShadow(QFrame::Sunken);
   top->addWidget(idValue_);
+  // Keeps the SAMPLE panel its own size when it stands alone.
+  top->addStretch();
   connect(id_, &QSlider::valueChanged, this, [this](int v) {
     if (filling_) return;
     selection_.SetGroupId(v);
@@ -231,6 +233,7 @@ WaveSelectWindow::WaveSelectWindow(Session& session, QWidget* parent) : EditorBo
 
   // Categories of the internal waves: each brings its first wave to the top of the list.
   auto* categoryBox = new QGroupBox(tr("Category"), content);
+  categoryBox_ = categoryBox;
   auto* categoryGrid = new QGridLayout(categoryBox);
   categoryGrid->setSpacing(4);
   const auto& categories = WaveCategories();
@@ -302,7 +305,8 @@ void WaveSelectWindow::Fill() {
                      static_cast<QWidget*>(names_[1]), static_cast<QWidget*>(markers_[1])}) {
     w->setVisible(!sample);
   }
-  for (QPushButton* category : categories_) category->setEnabled(!sample);
+  // The categories are places in the internal wave list, which an S-Key never shows.
+  categoryBox_->setVisible(!sample);
   audition_->setVisible(kind == WaveSelectKind::Rhythm);
 
   // The group shows as a click on its panel would, then the id read from the block.
@@ -367,7 +371,7 @@ void WaveSelectWindow::PickTarget(int target) {
 
 void WaveSelectWindow::ShowCategory(int category) {
   const auto& categories = WaveCategories();
-  if (category < 0 || category >= static_cast<int>(categories.size()) || !categories_[static_cast<std::size_t>(category)]->isEnabled()) return;
+  if (category < 0 || category >= static_cast<int>(categories.size()) || !categoryBox_->isVisibleTo(this)) return;
   if (selection_.Group() != kIntWaveGroup) ShowGroup(kIntWaveGroup);
   if (const auto& jump = categories[static_cast<std::size_t>(category)].jump) ScrollToTop(*jump);
 }

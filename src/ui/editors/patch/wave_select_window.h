@@ -87,6 +87,7 @@ class WaveSelectWindow : public EditorBody {
   std::array<QPushButton*, 4> targets_{};
   std::array<ClickLabel*, 2> names_{};
   std::array<SideMarker*, 2> markers_{};
+  QWidget* categoryBox_ = nullptr;
   std::vector<QPushButton*> categories_;
   QPushButton* audition_ = nullptr;
   int columns_ = 1;
