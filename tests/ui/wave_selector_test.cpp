@@ -256,13 +256,15 @@ class WaveSelectorTest : public QObject {
 
   // E_Tone's wave labels open the selector on their own side.
   void ToneLabelsChooseTheSide() {
-    for (const int side : {1, 0}) {
+    // The wave names and their captions open the selector alike.
+    const std::pair<const char*, int> openers[] = {{"E_Tone_v48", 1}, {"E_Tone_v44", 0}, {"E_Tone_l48", 1}, {"E_Tone_l44", 0}};
+    for (const auto& [opener, side] : openers) {
       Fixture f;
       f.rig.session.edit.CurrentTone = 2;
       f.rig.session.edit.WavSelType = WaveSelectKind::SKey;
       f.Hold(Tone(kPatchModeSlot, 2), kToneWaveIndex, {0, 1, 10, 20});
       QVERIFY(f.Open("E_Tone"));
-      f.Click(f.Find<QLabel>(side == 1 ? "E_Tone_v48" : "E_Tone_v44"));
+      f.Click(f.Find<QLabel>(opener));
       QCOMPARE(f.rig.session.edit.WavSelType, WaveSelectKind::Tone);
       QCOMPARE(f.rig.session.edit.WavSelLR, side);
       QVERIFY(f.Find<SideMarker>(side == 1 ? "W_WaveSel_marker1" : "W_WaveSel_marker0")->IsOn());
