@@ -21,6 +21,7 @@
 #include "ui/editors/patch/envelope_registration.h"
 #include "ui/editors/patch/patch_common_registration.h"
 #include "ui/editors/patch/tone_registration.h"
+#include "ui/editors/patch/wave_select_registration.h"
 #include "ui/editors/performance/performance_registration.h"
 #include "ui/editors/system/system_registration.h"
 #include "ui/files/file_names.h"
@@ -147,6 +148,7 @@ void Program::ContinueAfterSplash() {
   RegisterPatchCommonWindows(*main_, session_, &engine_.chain);
   RegisterToneWindows(*main_, session_, &engine_.chain);
   RegisterEnvelopeWindows(*main_, session_, &engine_.chain);
+  RegisterWaveSelector(*main_, session_);
   RegisterExpansionBoardDialog(*main_, session_, settings_, dataFolder_);
 
   if (const auto file = CommandLineDataFile(options_.commandLine)) main_->LoadDroppedFile(*file);
@@ -221,7 +223,7 @@ void Program::TakeScreenshots() {
       {2, "E_Tone", "patch-tone.png"},           {2, "E_TonePar", "tone-parameters.png"},
       {2, "E_Send", "tone-sends.png"},           {2, "E_CntSw", "tone-control-switches.png"},
       {2, "E_LFO", "tone-lfo.png"},              {2, "G_Partial", "s-keys.png"},
-      {2, "G_Split", "split-key.png"},
+      {2, "G_Split", "split-key.png"},           {2, "W_WaveSel", "wave-select.png"},
       {2, "E_PIT", "pitch-envelope.png"},        {2, "E_TVF", "tvf-envelope.png"},
       {2, "E_TVA", "tva-envelope.png"},          {3, "R_PIT", "rhythm-pitch-envelope.png"},
       {3, "R_TVF", "rhythm-tvf-envelope.png"},   {3, "R_TVA", "rhythm-tva-envelope.png"},

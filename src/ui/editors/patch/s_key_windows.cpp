@@ -19,6 +19,7 @@
 #include "core/editing/current_instance.h"
 #include "core/editing/part_zones.h"
 #include "core/editing/view_fill.h"
+#include "core/editing/wave_selector.h"
 #include "core/engine/request_chain.h"
 #include "core/session.h"
 #include "ui/editors/patch/s_key_model.h"
@@ -286,7 +287,10 @@ SplitKeyWindow::SplitKeyWindow(Session& session, RequestChain* chain, QWidget* p
       sampleName_->setFrameShape(QFrame::Panel);
       sampleName_->setFrameShadow(QFrame::Sunken);
       sampleName_->setCursor(Qt::PointingHandCursor);
-      connect(sampleName_, &ClickLabel::Clicked, this, [this] { Q_EMIT OpenPage(kWaveSelectPage); });
+      connect(sampleName_, &ClickLabel::Clicked, this, [this] {
+        PrepareWaveSelect(session_.edit, WaveSelectKind::SKey, 0);
+        Q_EMIT OpenPage(kWaveSelectPage);
+      });
       grid->addWidget(sampleName_, row, 1, 1, 2);
       ++row;
     }

@@ -15,6 +15,7 @@
 #include "core/editing/current_instance.h"
 #include "core/editing/envelope_shape.h"
 #include "core/editing/view_fill.h"
+#include "core/editing/wave_selector.h"
 #include "core/engine/request_chain.h"
 #include "core/session.h"
 #include "ui/editors/patch/envelope_window.h"
@@ -26,6 +27,9 @@ namespace {
 
 constexpr int kTones = 4;
 constexpr const char* kPageProperty = "tonePage";
+// Which wave (0 left, 1 right) a wave label's click hands to the wave selector.
+constexpr const char* kWaveSideProperty = "waveSide";
+int WaveSideOf(int index) { return index == 44 ? 0 : index == 48 ? 1 : -1; }
 
 ParamKey ToneKey(int index) { return ParamKey{ParamGroup::Tone, kCurrentInstance, index}; }
 
@@ -144,6 +148,8 @@ bool ToneWindowBase::eventFilter(QObject* watched, QEvent* event) {
     bool ok = false;
     const int page = watched->property(kPageProperty).toInt(&ok);
     if (ok && page >= 0) {
+      const QVariant side = watched->property(kWaveSideProperty);
+      if (side.isValid()) PrepareWaveSelect(session_.edit, WaveSelectKind::Tone, side.toInt());
       Q_EMIT OpenPage(page);
       return true;
     }
@@ -197,9 +203,14 @@ QWidget* ToneWindowBase::BuildSection(const ToneSection& section, bool withSlide
       if (!withSliders && page >= 0) {
         // The overview's captions open the page as their values do; a menu's value opens its menu.
         r.caption->setProperty(kPageProperty, page);
+        const int side = WaveSideOf(def.index);
+        if (side >= 0) r.caption->setProperty(kWaveSideProperty, side);
         r.caption->installEventFilter(this);
         if (def.control != ControlKind::Menu) {
-          connect(r.value, &ClickLabel::Clicked, this, [this, page] { Q_EMIT OpenPage(page); });
+          connect(r.value, &ClickLabel::Clicked, this, [this, page, side] {
+            if (side >= 0) PrepareWaveSelect(session_.edit, WaveSelectKind::Tone, side);
+            Q_EMIT OpenPage(page);
+          });
         }
       }
     }
