@@ -11,6 +11,7 @@
 #include "app/cli_ports.h"
 #include "app/cli_transfer.h"
 #include "core/files/atomic_file.h"
+#include "core/files/command_line.h"
 #include "core/files/data_files.h"
 #include "core/link/sysex.h"
 #include "core/memory/address_map.h"
@@ -48,6 +49,7 @@ constexpr std::string_view kUsage =
     "        port's own pacing (MIDI ports: cable time + 20 ms); 0 for links without a cable\n"
     "  --timeout MS  (receive, transmit --verify) the longest wait for one reply (default\n"
     "        2000); a request without answer is asked twice more before the transfer stops\n"
+    "  -h, --help / -v, --version  print this or the version and exit\n"
     "  Progress goes to stderr; Ctrl-C stops a transfer (exit 130, no file written).\n"
     "\n"
     "Backing up the instrument's user memory and putting it back:\n"
@@ -294,8 +296,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const CliContext& context) {
   if (args.empty()) return Usage(err);
-  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+  if (args[0] == "help" || FindInfoRequest(args) == InfoRequest::Help) {
     out << kUsage;
+    return 0;
+  }
+  if (FindInfoRequest(args) == InfoRequest::Version) {
+    out << VersionLine("brenmar-cli");
     return 0;
   }
   const Options options = ParseOptions(args);
