@@ -459,7 +459,8 @@ void MainWindow::FitViewWindows(int which) {
 bool MainWindow::LoadDroppedFile(const std::filesystem::path& path) {
   const LoadResult result = LoadSessionDataFile(session_, path);
   const QString shown = ShownPath(path);
-  status_->Set(4, result.loaded ? shown + " Loaded." : shown + " Not Loaded: " + QString::fromStdString(result.error));
+  const QString note = result.note.empty() ? QString() : " (" + QString::fromStdString(result.note) + ")";
+  status_->Set(4, result.loaded ? shown + " Loaded." + note : shown + " Not Loaded: " + QString::fromStdString(result.error));
   return result.loaded;
 }
 
