@@ -87,6 +87,7 @@ void DataFileService::LoadWithDialog(FileKindId kind) {
   const LoadResult result = LoadSessionDataFile(session_, PathFromQt(path));
   if (result.loaded) {
     lastPaths_[kind] = path;
+    if (onFileUsed) onFileUsed(PathFromQt(path));
     if (!result.note.empty()) session_.hub.ShowStatus(ShownPath(PathFromQt(path)).toStdString() + " Loaded. (" + result.note + ")");
   } else {
     ShowMessage("File not Loaded\r\n" + QString::fromStdString(result.error));
@@ -103,6 +104,7 @@ void DataFileService::SaveWithDialog(FileKindId kind) {
                                 : SaveDataFile(target, kind, session_.images, session_.edit);
   if (error.empty()) {
     lastPaths_[kind] = path;
+    if (onFileUsed) onFileUsed(target);
     return;
   }
   const QString title = QString::fromStdString(DataFileTitle(kind, "Save"));
