@@ -4,6 +4,7 @@
 #include <QLockFile>
 #include <QFile>
 #include <QMimeData>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -494,6 +495,49 @@ class ProgramTest : public QObject {
     QVERIFY(main->LoadDroppedFile(PathFromQt(target)));
     QCOMPARE(Slice(user, 357696, 69128), bank);
     QCOMPARE(main->Status().Text(4), ShownPath(PathFromQt(target)) + " Loaded. (368 data sets stored)");
+  }
+
+  void recentFilesNameWhatWasLoadedOrSavedAndReloadIt() {
+    QTemporaryDir dir;
+    const QString patch = dir.filePath("lead.xvt");
+    WriteBytes(patch, 2004, 9);
+    {
+      FakeProvider provider;
+      Program program(Options(dir), provider, scheduler_);
+      QVERIFY(program.Start());
+      MainWindow* main = program.Main();
+      main->SelectView(2);
+      QVERIFY(main->LoadDroppedFile(PathFromQt(patch)));
+      const QString saved = dir.filePath("all.xv5");
+      main->DataFiles().SetChooser([&](const FileDialogRequest& request) { return request.save ? saved : QString(); });
+      OnNextModal([](QWidget* dialog) { QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton); });
+      main->ShowSaveDialog();
+      QCOMPARE(main->Recent().Paths().size(), std::size_t{2});
+      QCOMPARE(main->Recent().Paths().front(), PathFromQt(saved));
+    }
+    // The next run offers them in the File menu; choosing one loads it again.
+    FakeProvider provider;
+    Program program(Options(dir), provider, scheduler_);
+    QVERIFY(program.Start());
+    MainWindow* main = program.Main();
+    main->SelectView(2);
+    auto* menu = main->findChild<QMenu*>("RecentMenu");
+    QVERIFY(menu);
+    Q_EMIT menu->aboutToShow();
+    QStringList texts;
+    for (QAction* action : menu->actions()) texts << action->text();
+    QCOMPARE(texts.mid(0, 2), QStringList({"&1 all.xv5", "&2 lead.xvt"}));
+    Bytes& buff = program.GetSession().images.BuffImage;
+    std::fill(buff.begin() + 66156, buff.begin() + 66156 + 2004, Byte{0});
+    menu->actions()[1]->trigger();
+    QCOMPARE(Slice(buff, 66156, 2004), ReadFile(patch));
+    QCOMPARE(main->Recent().Paths().front(), PathFromQt(patch));
+    // A file that has gone is said and leaves the list.
+    QFile::remove(dir.filePath("all.xv5"));
+    Q_EMIT menu->aboutToShow();
+    menu->actions()[1]->trigger();
+    QVERIFY(main->Status().Text(4).contains("Not Loaded"));
+    QCOMPARE(main->Recent().Paths().size(), std::size_t{1});
   }
 
   void closingWritesSettingsAndImagesThenClosesThePorts() {
