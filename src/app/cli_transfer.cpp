@@ -443,7 +443,8 @@ int TransmitSyx(const TransferOptions& options, std::ostream& err, const CliCont
     if (static_cast<int>(data.size()) > room) data.resize(static_cast<std::size_t>(room));
     blocks.push_back(SentBlock{location->ref, location->offset, std::move(data)});
   }
-  if (load.stored != static_cast<int>(load.contents.dataSets.size())) {
+  const SyxContents& c = load.contents;
+  if (c.otherFrames + c.badChecksum + c.truncated + load.unplaced > 0) {
     err << "brenmar-cli: " << options.file << ": " << load.Summary() << "\n";
   }
 
@@ -459,6 +460,7 @@ int TransmitSyx(const TransferOptions& options, std::ostream& err, const CliCont
   ProgressLine progress(err, context.errIsTerminal, "transmit " + std::filesystem::path(options.file).filename().string());
   constexpr std::size_t kAhead = 16;  // frames waiting at the port at most
   std::size_t next = 0;
+  std::size_t dataSetsSent = 0;  // before any read-back and what it sends again
   bool verifying = false;
   std::optional<Verifier::Result> verification;
   const auto total = static_cast<double>(blocks.size());
@@ -482,6 +484,7 @@ int TransmitSyx(const TransferOptions& options, std::ostream& err, const CliCont
     const double share = options.verify ? 50.0 : 100.0;
     progress.Show(static_cast<int>(share * static_cast<double>(rig.Output().FramesSent()) / std::max(total, 1.0)), {});
     if (next == blocks.size() && rig.Output().Drained()) {
+      dataSetsSent = rig.Output().FramesSent();
       if (options.verify) {
         startVerify();
       } else {
@@ -514,8 +517,8 @@ int TransmitSyx(const TransferOptions& options, std::ostream& err, const CliCont
     err << Trim(verification->Text()) << "\n";
     if (!verification->verified) return 1;
   }
-  err << "brenmar-cli: sent " << options.file << " (SysEx) to " << rig.OutputName() << ": " << rig.Output().FramesSent()
-      << " data sets" << (options.verify ? ", verified" : "") << "\n";
+  err << "brenmar-cli: sent " << options.file << " (SysEx) to " << rig.OutputName() << ": " << dataSetsSent
+      << (dataSetsSent == 1 ? " data set" : " data sets") << (options.verify ? ", verified" : "") << "\n";
   return 0;
 }
 

@@ -32,15 +32,15 @@ TEST(SyxFiles, EveryKindRoundTripsThroughSyxToTheSameImageBytes) {
   };
   // Patch: common, MFX, chorus, reverb, TMT, 4 tones, 88 S-Keys = 97 blocks; rhythm: 4 + 88.
   const Case cases[] = {
-      {FileKindId::UserData, Mode::Performance, 64 * (5 + 16 + 32) + 128 * 97 + 4 * 92},
+      {FileKindId::UserData, Mode::Performance, 64 * (4 + 16 + 32) + 128 * 97 + 4 * 92},
       {FileKindId::PatchBank, Mode::Performance, 128 * 97},
       {FileKindId::RhythmBank, Mode::Performance, 4 * 92},
-      {FileKindId::PerformanceBank, Mode::Performance, 64 * (5 + 16 + 32)},
+      {FileKindId::PerformanceBank, Mode::Performance, 64 * (4 + 16 + 32)},
       {FileKindId::SinglePatch, Mode::Patch, 97},
       {FileKindId::SingleRhythm, Mode::Rhythm, 92},
-      {FileKindId::SinglePerformance, Mode::Performance, 5 + 16 + 32},
+      {FileKindId::SinglePerformance, Mode::Performance, 4 + 16 + 32},
       {FileKindId::System, Mode::Performance, 2 + 32},
-      {FileKindId::Buffer, Mode::Performance, (2 + 32) + (5 + 16 + 32) + 33 * 97 + 33 * 92},
+      {FileKindId::Buffer, Mode::Performance, (2 + 32) + (4 + 16 + 32) + 33 * 97 + 33 * 92},
   };
   for (const Case& c : cases) {
     const FileKind& kind = FileKindInfo(c.kind);
