@@ -7,6 +7,7 @@ BRENMAR_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   librtmidi-dev libasound2-dev libjack-jackd2-dev jackd2
   xvfb xauth
+  librsvg2-bin desktop-file-utils appstream dpkg-dev
 )
 
 # scripts/test and scripts/fuzz also need clang with libFuzzer and the sanitizer runtimes.

@@ -1,5 +1,6 @@
 #include "app/cli.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -11,7 +12,9 @@
 #include "app/cli_ports.h"
 #include "app/cli_transfer.h"
 #include "core/files/atomic_file.h"
+#include "core/files/command_line.h"
 #include "core/files/data_files.h"
+#include "core/files/syx_files.h"
 #include "core/link/sysex.h"
 #include "core/memory/address_map.h"
 
@@ -27,7 +30,12 @@ constexpr std::string_view kUsage =
     "                                     print a parameter's address and image offset\n"
     "        AREA: system performance part-patch part-rhythm patch rhythm\n"
     "              user-performance user-patch user-rhythm\n"
-    "  info FILE                          print an XV data file's kind and program names\n"
+    "  info FILE                          print an XV data file's kind and program names, or\n"
+    "                                     what a .syx file holds for the instrument\n"
+    "  convert IN OUT [--force] [--device N]\n"
+    "                                     turn an XV data file into a .syx file (one data set\n"
+    "                                     per block) or a .syx file into the XV data file kind\n"
+    "                                     OUT's extension names\n"
     "  ports                              list the MIDI ports, \"in  NAME\" and \"out NAME\"\n"
     "  identify [--in NAME] [--out NAME]  ask the instrument who it is and print the answer\n"
     "  receive WHAT [-o FILE] [--force] [--in NAME] [--out NAME]\n"
@@ -37,7 +45,8 @@ constexpr std::string_view kUsage =
     "        FILE defaults to WHAT.EXT here; an existing file is kept unless --force\n"
     "  transmit FILE [--verify] [--in NAME] [--out NAME]\n"
     "                                     send a user data or user bank file (.xv5 .xbp .xbt\n"
-    "                                     .xbr) to the instrument's user memory\n"
+    "                                     .xbr) to the instrument's user memory, or a .syx\n"
+    "                                     file's data sets for the instrument as they are\n"
     "        --verify reads every block back afterwards and sends again what did not take\n"
     "  --device N sets the device id (decimal 0..127, default 16)\n"
     "  --in NAME / --out NAME pick the first port whose name contains NAME (default: the\n"
@@ -48,6 +57,7 @@ constexpr std::string_view kUsage =
     "        port's own pacing (MIDI ports: cable time + 20 ms); 0 for links without a cable\n"
     "  --timeout MS  (receive, transmit --verify) the longest wait for one reply (default\n"
     "        2000); a request without answer is asked twice more before the transfer stops\n"
+    "  -h, --help / -v, --version  print this or the version and exit\n"
     "  Progress goes to stderr; Ctrl-C stops a transfer (exit 130, no file written).\n"
     "\n"
     "Backing up the instrument's user memory and putting it back:\n"
@@ -219,9 +229,122 @@ int CommandAddress(const Options& options, std::ostream& out, std::ostream& err)
   return 0;
 }
 
+// What a .syx file would fill: its summary and, unit by unit, the name it gives.
+int SyxInfo(const std::string& file, std::ostream& out, std::ostream& err) {
+  const ReadResult read = ReadWholeFile(file, kMaxSyxLength);
+  if (!read.bytes) {
+    err << "brenmar-cli: " << file << ": " << read.error << "\n";
+    return 1;
+  }
+  MemoryImages images;
+  const SyxLoadResult load = ApplySyx(*read.bytes, images);
+  if (!load.loaded) {
+    err << "brenmar-cli: " << file << ": " << load.error << "\n";
+    return 1;
+  }
+  out << "SysEx File\n" << load.Summary() << "\n";
+  // Units in memory order, each once, with its name where its common block came.
+  std::vector<BlockRef> units;
+  for (const SyxDataSet& set : load.contents.dataSets) {
+    const auto location = ResolveAddress(set.address);
+    if (!location) continue;
+    const BlockRef unit{location->ref.area, location->ref.slot, kBlockCommon, 0};
+    if (std::find(units.begin(), units.end(), unit) == units.end()) units.push_back(unit);
+  }
+  std::sort(units.begin(), units.end(), [](const BlockRef& a, const BlockRef& b) {
+    return std::pair(static_cast<int>(a.area), a.slot) < std::pair(static_cast<int>(b.area), b.slot);
+  });
+  for (const BlockRef& unit : units) {
+    const AreaDef& area = AreaInfo(unit.area);
+    out << area.name;
+    if (area.slotCount > 1) out << ' ' << (unit.slot == kPatchModeSlot ? std::string("(Patch mode)") : std::to_string(unit.slot + 1));
+    if (unit.area != Area::System) {
+      const Bytes raw = GetBlockBytes(images, unit, 0, 12);
+      std::string name(raw.begin(), raw.end());
+      name.erase(name.find_last_not_of(' ') + 1);
+      out << ": " << name;
+    }
+    out << "\n";
+  }
+  return 0;
+}
+
+// Between an XV data file and a .syx file, either way. The kind of an XV file written from a
+// .syx file is named by its extension.
+int CommandConvert(const Options& options, std::ostream& out, std::ostream& err) {
+  const auto& p = options.positional;
+  if (p.size() != 3) return Usage(err, "convert needs an input and an output file");
+  for (const std::string& option : options.transferOnly) {
+    if (option != "--force") return Usage(err, option + " is for receive and transmit");
+  }
+  const std::filesystem::path in = p[1];
+  const std::filesystem::path outPath = p[2];
+  if (IsSyxPath(in) == IsSyxPath(outPath)) return Usage(err, "convert turns an XV data file into a .syx file or back");
+  std::error_code ec;
+  if (!options.force && std::filesystem::exists(outPath, ec)) {
+    err << "brenmar-cli: " << p[2] << " exists; --force replaces it\n";
+    return 1;
+  }
+  std::size_t longest = kMaxSyxLength;
+  for (const FileKind& kind : FileKinds()) longest = std::max(longest, kind.length);
+  const ReadResult read = ReadWholeFile(in, longest);
+  if (!read.bytes) {
+    err << "brenmar-cli: " << p[1] << ": " << read.error << "\n";
+    return 1;
+  }
+  if (IsSyxPath(outPath)) {
+    const FileKind* kind = FileKindByLength(read.bytes->size());
+    if (!kind || !AllSevenBit(*read.bytes)) {
+      err << "brenmar-cli: " << p[1] << ": no XV data file\n";
+      return 1;
+    }
+    const auto frames = SyxFramesOfKind(kind->id, *read.bytes, options.deviceId);
+    Bytes file;
+    for (const Bytes& frame : *frames) file.insert(file.end(), frame.begin(), frame.end());
+    if (const std::string problem = WriteFileAtomically(outPath, file); !problem.empty()) {
+      err << "brenmar-cli: " << p[2] << ": " << problem << "\n";
+      return 1;
+    }
+    out << p[2] << ": " << frames->size() << " data sets (" << kind->name << ")\n";
+    return 0;
+  }
+  const std::string extension = outPath.extension().string();
+  const FileKind* kind = extension.size() > 1 ? FileKindByExtension(extension.substr(1)) : nullptr;
+  if (!kind) return Usage(err, "the output's extension names no XV data file kind: " + p[2]);
+  MemoryImages images;
+  const SyxLoadResult load = ApplySyx(*read.bytes, images);
+  if (!load.loaded) {
+    err << "brenmar-cli: " << p[1] << ": " << load.error << "\n";
+    return 1;
+  }
+  // A single patch or rhythm set is the Patch-mode one, as a .syx written for one addresses it.
+  EditContext context;
+  if (kind->id == FileKindId::SinglePatch) context.EditMode = Mode::Patch;
+  if (kind->id == FileKindId::SingleRhythm) context.EditMode = Mode::Rhythm;
+  const auto slice = SliceFor(kind->id, context);
+  bool inside = false;
+  for (const SyxDataSet& set : load.contents.dataSets) {
+    const auto location = ResolveAddress(set.address);
+    if (!location || ImageFor(location->ref.area) != slice->image) continue;
+    const std::size_t at = ImageOffset(location->ref, location->offset);
+    inside = inside || (at >= slice->offset && at < slice->offset + slice->length);
+  }
+  if (!inside) {
+    err << "brenmar-cli: " << p[1] << " holds nothing of a " << kind->name << "\n";
+    return 1;
+  }
+  if (const std::string problem = SaveDataFile(outPath, kind->id, images, context); !problem.empty()) {
+    err << "brenmar-cli: " << p[2] << ": " << problem << "\n";
+    return 1;
+  }
+  out << p[2] << ": " << kind->name << " from " << load.Summary() << "\n";
+  return 0;
+}
+
 int CommandInfo(const Options& options, std::ostream& out, std::ostream& err) {
   const auto& p = options.positional;
   if (p.size() != 2) return Usage(err, "info needs one file");
+  if (IsSyxPath(p[1])) return SyxInfo(p[1], out, err);
   std::size_t longest = 0;
   for (const FileKind& kind : FileKinds()) longest = std::max(longest, kind.length);
   const ReadResult read = ReadWholeFile(p[1], longest);
@@ -294,8 +417,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const CliContext& context) {
   if (args.empty()) return Usage(err);
-  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+  if (args[0] == "help" || FindInfoRequest(args) == InfoRequest::Help) {
     out << kUsage;
+    return 0;
+  }
+  if (FindInfoRequest(args) == InfoRequest::Version) {
+    out << VersionLine("brenmar-cli");
     return 0;
   }
   const Options options = ParseOptions(args);
@@ -304,6 +431,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   const std::string& command = options.positional[0];
   if (command == "receive") return ReceiveCommand(options, err, context);
   if (command == "transmit") return TransmitCommand(options, err, context);
+  if (command == "convert") return CommandConvert(options, out, err);
   if (!options.transferOnly.empty()) return Usage(err, options.transferOnly.front() + " is for receive and transmit");
   if (command == "dt1") return CommandDT1(options, out, err);
   if (command == "rq1") return CommandRQ1(options, out, err);

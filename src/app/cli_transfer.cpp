@@ -20,6 +20,7 @@
 #include "app/cli_ports.h"
 #include "core/editing/session_files.h"
 #include "core/files/atomic_file.h"
+#include "core/files/syx_files.h"
 #include "core/engine/link_engine.h"
 #include "midi/qt_scheduler.h"
 #include "midi/virtual_port.h"
@@ -414,7 +415,117 @@ int CommandReceive(const ReceiveTarget& target, const TransferOptions& options, 
   return 0;
 }
 
+namespace {
+
+// A .syx file's data sets for this instrument, sent as they are (to the device id of the
+// command line) and paced: a few frames are handed to the port at a time, so that Ctrl-C stops
+// between two of them. With --verify every data set is read back afterwards.
+int TransmitSyx(const TransferOptions& options, std::ostream& err, const CliContext& context) {
+  const ReadResult read = ReadWholeFile(options.file, kMaxSyxLength);
+  if (!read.bytes) {
+    err << "brenmar-cli: " << options.file << ": " << read.error << "\n";
+    return 1;
+  }
+  // What the file holds is checked against a scratch copy of the memory: only data sets that
+  // land somewhere are sent.
+  MemoryImages scratch;
+  const SyxLoadResult load = ApplySyx(*read.bytes, scratch);
+  if (!load.loaded) {
+    err << "brenmar-cli: " << options.file << ": " << load.error << "\n";
+    return 1;
+  }
+  std::vector<SentBlock> blocks;
+  for (const SyxDataSet& set : load.contents.dataSets) {
+    const auto location = ResolveAddress(set.address);
+    if (!location) continue;
+    const int room = BlockOf(location->ref).size - location->offset;
+    Bytes data = set.data;
+    if (static_cast<int>(data.size()) > room) data.resize(static_cast<std::size_t>(room));
+    blocks.push_back(SentBlock{location->ref, location->offset, std::move(data)});
+  }
+  const SyxContents& c = load.contents;
+  if (c.otherFrames + c.badChecksum + c.truncated + load.unplaced > 0) {
+    err << "brenmar-cli: " << options.file << ": " << load.Summary() << "\n";
+  }
+
+  TransferRig rig(context);
+  if (!rig.Open(options, err)) return 1;
+  bool stopped = false;
+  InterruptWatch interrupt([&rig, &stopped] {
+    stopped = true;
+    rig.engine.verifier.Stop();
+    rig.Quit();
+  });
+  rig.BeforeTransfer();
+  ProgressLine progress(err, context.errIsTerminal, "transmit " + std::filesystem::path(options.file).filename().string());
+  constexpr std::size_t kAhead = 16;  // frames waiting at the port at most
+  std::size_t next = 0;
+  std::size_t dataSetsSent = 0;  // before any read-back and what it sends again
+  bool verifying = false;
+  std::optional<Verifier::Result> verification;
+  const auto total = static_cast<double>(blocks.size());
+  const auto startVerify = [&] {
+    verifying = true;
+    rig.engine.verifier.Start(
+        blocks, [&](std::size_t done, std::size_t all) {
+          progress.Show(50 + static_cast<int>(50.0 * static_cast<double>(done) / static_cast<double>(std::max<std::size_t>(all, 1))), "verifying");
+        },
+        [&](const Verifier::Result& result) {
+          verification = result;
+          rig.Quit();
+        });
+  };
+  const auto feed = [&] {
+    if (stopped || verifying) return;
+    while (next < blocks.size() && rig.Output().FramesHandedOver() - rig.Output().FramesSent() < kAhead) {
+      const SentBlock& block = blocks[next++];
+      rig.session.link.SendDT1(ParamAddress(block.ref, block.offset), block.data);
+    }
+    const double share = options.verify ? 50.0 : 100.0;
+    progress.Show(static_cast<int>(share * static_cast<double>(rig.Output().FramesSent()) / std::max(total, 1.0)), {});
+    if (next == blocks.size() && rig.Output().Drained()) {
+      dataSetsSent = rig.Output().FramesSent();
+      if (options.verify) {
+        startVerify();
+      } else {
+        rig.Quit();
+      }
+    }
+  };
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, feed);
+  poll.start(5);
+  rig.Later(feed);
+  rig.Run();
+  poll.stop();
+  rig.AfterTransfer();
+  progress.End();
+  if (interrupt.Interrupted()) {
+    err << "brenmar-cli: stopped after " << rig.Output().FramesSent()
+        << " data sets; the instrument's memory is partly written\n";
+    return kExitStopped;
+  }
+  if (!rig.PortError().empty()) {
+    err << "brenmar-cli: " << rig.PortError() << "\n";
+    return 1;
+  }
+  if (options.verify) {
+    if (!verification) {
+      err << "brenmar-cli: the transmit ended before it was verified\n";
+      return 1;
+    }
+    err << Trim(verification->Text()) << "\n";
+    if (!verification->verified) return 1;
+  }
+  err << "brenmar-cli: sent " << options.file << " (SysEx) to " << rig.OutputName() << ": " << dataSetsSent
+      << (dataSetsSent == 1 ? " data set" : " data sets") << (options.verify ? ", verified" : "") << "\n";
+  return 0;
+}
+
+}  // namespace
+
 int CommandTransmit(const TransferOptions& options, std::ostream& err, const CliContext& context) {
+  if (IsSyxPath(options.file)) return TransmitSyx(options, err, context);
   std::size_t longest = 0;
   for (const FileKind& kind : FileKinds()) longest = std::max(longest, kind.length);
   const ReadResult read = ReadWholeFile(options.file, longest);

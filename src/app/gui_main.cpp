@@ -5,24 +5,57 @@
 #include <string>
 #include <vector>
 
+#include "core/common/version.h"
+#include "core/files/command_line.h"
 #include "midi/combined_provider.h"
 #include "midi/qt_scheduler.h"
 #include "midi/virtual_port.h"
 #include "ui/shell/palette.h"
 #include "ui/shell/program.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: brenmar [OPTION]... [FILE]\n"
+    "Editor and librarian for the XV-5080 synthesizer module.\n"
+    "\n"
+    "  FILE                  an XV data file to load once the program has started\n"
+    "  --home DIR            keep the settings, images and libraries in DIR\n"
+    "  --no-splash           start without the splash picture\n"
+    "  --palette dark|light  use a dark or light palette instead of the desktop's\n"
+    "  --screenshot DIR      draw every window into PNG pictures in DIR, then close\n"
+    "  -h, --help            print this and exit\n"
+    "  -v, --version         print the version and exit\n"
+    "\n"
+    "Without MIDI hardware the program talks to its built-in Virtual XV-5080.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Answered before the application object exists: it needs a display, and these do not.
+  switch (brenmar::FindInfoRequest(std::vector<std::string>(argv + 1, argv + argc))) {
+    case brenmar::InfoRequest::Help:
+      std::fputs(kUsage, stdout);
+      return 0;
+    case brenmar::InfoRequest::Version:
+      std::fputs(brenmar::VersionLine("brenmar").c_str(), stdout);
+      return 0;
+    case brenmar::InfoRequest::None:
+      break;
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName("Brenmar");
-  QApplication::setApplicationVersion(BRENMAR_VERSION);
+  QApplication::setApplicationVersion(QString::fromUtf8(brenmar::kVersion.data(), static_cast<qsizetype>(brenmar::kVersion.size())));
+  // The window manager and the desktop match the window to its desktop entry by this name.
+  QGuiApplication::setDesktopFileName("org.brenmar.Brenmar");
 
   // argv rather than arguments(): QApplication has taken out its own options by now, and the
   // names left are still the bytes the system gave, whatever their encoding.
   QString error;
   const auto options = brenmar::ParseStartupOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
   if (!options) {
-    std::fprintf(stderr, "brenmar: %s\nusage: brenmar [--home DIR] [--no-splash] [--palette dark|light] [--screenshot DIR] [FILE]\n",
-                 qPrintable(error));
+    std::fprintf(stderr, "brenmar: %s\n%s", qPrintable(error), kUsage);
     return 2;
   }
   if (!options->palette.isEmpty()) brenmar::ApplyNamedPalette(options->palette);

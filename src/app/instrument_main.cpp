@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/files/command_line.h"
 #include "instrument/virtual_instrument.h"
 #include "midi/jack_ports.h"
 #include "midi/qt_scheduler.h"
@@ -35,7 +36,9 @@ constexpr std::string_view kUsage =
     "  --fill zero|factory|random[:SEED]|FILE\n"
     "                         initial memory: zeros (default), random bytes, or an XV data file\n"
     "  --dump-user FILE       on exit (SIGINT/SIGTERM) write the user memory as an XV data file\n"
-    "  --dump-buffer FILE     on exit write the temporary areas and System as an XV data file\n";
+    "  --dump-buffer FILE     on exit write the temporary areas and System as an XV data file\n"
+    "  -h, --help             print this and exit\n"
+    "  -v, --version          print the version and exit\n";
 
 struct Settings {
   std::string jackName;
@@ -109,12 +112,18 @@ extern "C" void OnSignal(int number) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << kUsage;
-    return 0;
+  switch (FindInfoRequest(args)) {
+    case InfoRequest::Help:
+      std::cout << kUsage;
+      return 0;
+    case InfoRequest::Version:
+      std::cout << VersionLine("brenmar-instrument");
+      return 0;
+    case InfoRequest::None:
+      break;
   }
+  QCoreApplication app(argc, argv);
   Settings settings;
   if (const std::string problem = Parse(args, settings); !problem.empty()) {
     std::cerr << "brenmar-instrument: " << problem << "\n" << kUsage;

@@ -374,3 +374,111 @@ TEST(CliTransfer, RefusesWhatItCannotDoAndChangesNothing) {
 
 }  // namespace
 }  // namespace brenmar
+
+namespace brenmar {
+namespace {
+
+// A bank received from the instrument goes to .syx and back to the same bytes; transmitting
+// the .syx puts it into another instrument's memory byte for byte, with a read-back.
+TEST(CliSyx, ABankRoundTripsThroughSyxAndTransmitsByteForByte) {
+  TempDir dir;
+  const auto bank = dir / "bank.xbr";
+  const auto syx = dir / "bank.syx";
+  const auto back = dir / "back.xbr";
+  ASSERT_EQ(Cli({"receive", "rhythm-bank", "-o", bank.string(), "--fill", "random:91"}).code, 0);
+
+  const CliRun toSyx = Cli({"convert", bank.string(), syx.string(), "--device", "17"});
+  ASSERT_EQ(toSyx.code, 0) << toSyx.err;
+  EXPECT_EQ(toSyx.out, syx.string() + ": 368 data sets (Rhythm Bank)\n");
+  const CliRun fromSyx = Cli({"convert", syx.string(), back.string()});
+  ASSERT_EQ(fromSyx.code, 0) << fromSyx.err;
+  EXPECT_TRUE(ReadBytes(back) == ReadBytes(bank)) << "the bank changed on its way through .syx";
+
+  const CliRun info = Cli({"info", syx.string()});
+  ASSERT_EQ(info.code, 0) << info.err;
+  EXPECT_TRUE(info.out.starts_with("SysEx File\n368 data sets stored\nuser rhythm 1: ")) << info.out;
+
+  Bytes slice;
+  CliContext context;
+  context.afterTransfer = [&](VirtualInstrument& instrument) { slice = InstrumentSlice(instrument, FileKindId::RhythmBank, dir); };
+  const CliRun run = Cli({"transmit", syx.string(), "--verify"}, context);
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(slice == ReadBytes(bank)) << "the instrument's memory differs from the file";
+  EXPECT_TRUE(Contains(run.err, "Verified: 368 blocks read back and equal\n")) << run.err;
+  EXPECT_TRUE(run.err.ends_with(": 368 data sets, verified\n")) << run.err;
+}
+
+// Frames of another maker, a spoilt checksum and a cut last frame: the good frames are sent,
+// the rest is named; a file with nothing for the instrument sends nothing.
+TEST(CliSyx, TransmitSendsOnlyTheGoodFramesAndSaysWhatItLeftOut) {
+  TempDir dir;
+  const Address level{0x1F, 0x00, 0x00, 0x0C};  // Patch-mode patch level
+  Bytes file = *BuildDT1(0x10, level, Bytes{99});
+  Bytes other = *BuildDT1(0x10, {0x1F, 0x00, 0x00, 0x0D}, Bytes{5});
+  other[1] = 0x43;
+  Bytes spoilt = *BuildDT1(0x10, {0x1F, 0x00, 0x00, 0x0E}, Bytes{6});
+  spoilt[spoilt.size() - 2] ^= 1;
+  Bytes cut = *BuildDT1(0x10, {0x1F, 0x00, 0x00, 0x0F}, Bytes{7});
+  cut.resize(cut.size() - 2);
+  for (const Bytes* part : {&other, &spoilt, &cut}) file.insert(file.end(), part->begin(), part->end());
+  const auto syx = dir / "mixed.syx";
+  WriteBytes(syx, file);
+
+  std::size_t dataSets = 0;
+  Bytes patch;
+  CliContext context;
+  context.afterTransfer = [&](VirtualInstrument& instrument) {
+    dataSets = instrument.GetCounters().dataSets;
+    patch = instrument.Read(level, 4);
+  };
+  const CliRun run = Cli({"transmit", syx.string()}, context);
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(dataSets, 1u);
+  EXPECT_EQ(patch, (Bytes{99, 0, 0, 0}));
+  EXPECT_TRUE(Contains(run.err, "1 data set stored; 3 messages left out (1 of another instrument or kind, 1 with a bad "
+                                "checksum, 1 cut short)")) << run.err;
+
+  const auto nothing = dir / "nothing.syx";
+  WriteBytes(nothing, other);
+  CliContext counted;
+  dataSets = 99;
+  counted.afterTransfer = [&](VirtualInstrument& instrument) { dataSets = instrument.GetCounters().dataSets; };
+  const CliRun refused = Cli({"transmit", nothing.string()}, counted);
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_TRUE(Contains(refused.err, "no XV-5080 data in the file")) << refused.err;
+  EXPECT_EQ(dataSets, 99u) << "nothing was even opened";
+}
+
+TEST(CliSyx, ConvertRefusesWhatItCannotDoAndKeepsFiles) {
+  TempDir dir;
+  const auto bank = dir / "bank.xbr";
+  ASSERT_EQ(Cli({"receive", "rhythm-bank", "-o", bank.string(), "--fill", "random:5"}).code, 0);
+  const auto syx = dir / "bank.syx";
+  ASSERT_EQ(Cli({"convert", bank.string(), syx.string()}).code, 0);
+  const Bytes before = ReadBytes(syx);
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"convert", bank.string(), syx.string()}, 1, "exists; --force replaces it"},
+      {{"convert", bank.string(), (dir / "x.xbt").string()}, 2, "turns an XV data file into a .syx file or back"},
+      {{"convert", syx.string(), (dir / "x.txt").string()}, 2, "names no XV data file kind"},
+      {{"convert", syx.string(), (dir / "x.xbt").string()}, 1, "holds nothing of a Patch Bank"},
+      {{"convert", syx.string()}, 2, "convert needs an input and an output file"},
+      {{"convert", bank.string(), (dir / "y.syx").string(), "--verify"}, 2, "--verify is for receive and transmit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const CliRun run = Cli(c.args);
+    EXPECT_EQ(run.code, c.code) << run.err;
+    EXPECT_TRUE(Contains(run.err, c.says)) << run.err;
+  }
+  EXPECT_TRUE(ReadBytes(syx) == before);
+  EXPECT_FALSE(std::filesystem::exists(dir / "x.xbt"));
+  EXPECT_TRUE(Cli({"convert", bank.string(), syx.string(), "--force"}).code == 0);
+}
+
+}  // namespace
+}  // namespace brenmar

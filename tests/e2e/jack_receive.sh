@@ -93,4 +93,16 @@ stop_busy
 cmp "$work/tx-dump.xv5" "$work/reference.xv5" || fail "the instrument's memory differs from the file transmitted"
 grep -q " 0 refused," "$work/instrument-tx.log" || fail "the instrument refused data sets"
 
+# A .syx file, the format other librarians exchange, sent over JACK with a read-back: the
+# instrument's rhythm bank then equals the bank the .syx file was made from.
+"$cli" receive rhythm-bank --fill random:77 -o "$work/kits.xbr" 2>"$work/kits.log" || fail "receiving the rhythm bank failed"
+"$cli" convert "$work/kits.xbr" "$work/kits.syx" >"$work/convert.log" 2>&1 || fail "convert to .syx failed: $(cat "$work/convert.log")"
+start_busy
+start_instrument "$name-syx" "$work/instrument-syx.log" --dump-user "$work/syx-dump.xv5"
+"$cli" transmit "$work/kits.syx" --in "$name-syx" --out "$name-syx" --gap 1 --verify 2>"$work/transmit-syx.log" ||
+  fail "brenmar-cli transmit kits.syx over JACK failed: $(tail -n 1 "$work/transmit-syx.log")"
+stop_instrument
+stop_busy
+cmp -i 357696:0 -n 69128 "$work/syx-dump.xv5" "$work/kits.xbr" || fail "the instrument's rhythm bank differs from the .syx file sent"
+
 echo "PASSED (JACK ${JACK_MODE:-sync}, ${BUSY_LOOPS:-0} busy loops): $(grep -o '[0-9]* data requests answered' "$work/instrument-rx.log"); $(grep "^Received!" "$work/receive.log"); $(grep "^Verified: " "$work/transmit.log")"

@@ -122,6 +122,54 @@ class LinkTest : public QObject {
     QCOMPARE(f.provider.outputsOpened, std::vector<std::size_t>{1});
   }
 
+  // A USB interface pulled out and plugged into another socket: the lists follow, the port is
+  // closed with OFF-LINE and a text, and once it is back it is opened at its new place and the
+  // instrument is asked who it is. Nothing is re-opened that the user disabled.
+  void aPortThatGoesIsClosedAndReopenedWhenItComesBack() {
+    Fixture f;
+    QCOMPARE(WritePortNames(f.dir.path().toStdString(), PortNames{"Synth USB", "Synth USB", ""}), std::string());
+    f.provider.inputs = {"Other", "Synth USB"};
+    f.provider.outputs = {"Other Out", "Synth USB"};
+    f.Start();
+    QCOMPARE(f.provider.outputsOpened, std::vector<std::size_t>{1});
+    f.InstrumentInput()->Deliver(MidiMessage{IdentityReplyFrame(0x10)});
+    QCOMPARE(f.main->Status().Text(1), QString("ON-LINE"));
+
+    f.provider.inputs = {"Other"};
+    f.provider.outputs = {"Other Out"};
+    f.Setup()->WatchPorts();
+    QVERIFY(f.Setup()->Output() == nullptr);
+    QVERIFY(f.Setup()->Input() == nullptr);
+    QCOMPARE(f.main->Status().Text(1), QString("OFF-LINE"));
+    QCOMPARE(f.main->Status().Text(4), QString("MIDI In Synth USB has gone; it is opened again when it comes back"));
+    QCOMPARE(f.In<QComboBox>("cbo")->count(), 1);
+    // Sending meanwhile reaches nothing and breaks nothing.
+    f.session.link.SendDT1({0x1F, 0, 0, 0x0C}, Bytes{1});
+    QVERIFY(f.messages.texts.isEmpty());
+
+    const std::size_t sent = f.provider.wire.sysEx.size();
+    f.provider.inputs = {"Synth USB", "Other", "New"};
+    f.provider.outputs = {"Synth USB", "Other Out"};
+    f.Setup()->WatchPorts();
+    QCOMPARE(f.provider.outputsOpened, (std::vector<std::size_t>{1, 0}));
+    QVERIFY(f.Setup()->Input() != nullptr);
+    QCOMPARE(f.In<QComboBox>("cbi")->currentText(), QString("Synth USB"));
+    QCOMPARE(f.In<QComboBox>("cbi")->count(), 3);
+    QCOMPARE(f.settings.midiOutIndex, 0);
+    QCOMPARE(f.provider.wire.sysEx.size(), sent + 1);
+    QCOMPARE(f.provider.wire.sysEx.back(), kIdentityRequestFrame);
+    QVERIFY(!f.In<QPushButton>("Enable_IO")->isEnabled());
+
+    // Disabled: nothing comes back by itself.
+    QTest::mouseClick(f.In<QPushButton>("Disable_IO"), Qt::LeftButton);
+    f.provider.outputs = {"Other Out"};
+    f.Setup()->WatchPorts();
+    f.provider.outputs = {"Synth USB", "Other Out"};
+    f.Setup()->WatchPorts();
+    QVERIFY(f.Setup()->Output() == nullptr);
+    QVERIFY(f.messages.texts.isEmpty());
+  }
+
   void aPortThatCannotBeOpenedIsReported() {
     Fixture f;
     f.provider.failingOutputs = {0};

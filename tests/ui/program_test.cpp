@@ -4,6 +4,7 @@
 #include <QLockFile>
 #include <QFile>
 #include <QMimeData>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "core/files/data_files.h"
 #include "core/files/settings.h"
 #include "ui/files/data_file_dialogs.h"
+#include "ui/files/file_names.h"
 #include "ui/link/midi_setup_window.h"
 #include "ui/shell/child_windows.h"
 #include "ui/shell/main_window.h"
@@ -429,7 +431,7 @@ class ProgramTest : public QObject {
     main->ShowLoadDialog();
     QCOMPARE(asked.size(), std::size_t{1});
     QCOMPARE(asked[0].title, QString("Load XV-5080 Single Patch File"));
-    QCOMPARE(asked[0].filter, QString("Single Patch (*.xvt)"));
+    QCOMPARE(asked[0].filter, QString("Single Patch (*.xvt);;SysEx (*.syx)"));
     QCOMPARE(asked[0].extension, QString("xvt"));
     QCOMPARE(asked[0].startPath, QString());
     QVERIFY(!asked[0].save);
@@ -468,6 +470,74 @@ class ProgramTest : public QObject {
     main->ShowSaveDialog();
     QCOMPARE(title, QString("Save XV-5080 Patch User Bank Data File"));
     QCOMPARE(ReadFile(target), Slice(user, 101184, 256512));
+  }
+
+  void aBankSavedAsSyxComesBackThroughADrop() {
+    QTemporaryDir dir;
+    FakeProvider provider;
+    Program program(Options(dir), provider, scheduler_);
+    QVERIFY(program.Start());
+    MainWindow* main = program.Main();
+    Bytes& user = program.GetSession().images.UserImage;
+    for (std::size_t i = 0; i < user.size(); ++i) user[i] = static_cast<Byte>((i * 5) % 128);
+    const QByteArray bank = Slice(user, 357696, 69128);
+    const QString target = dir.filePath("kits.syx");
+    main->DataFiles().SetChooser([&](const FileDialogRequest& request) { return request.save ? target : QString(); });
+    OnNextModal([](QWidget* dialog) {
+      QTest::mouseClick(dialog->findChild<QCheckBox*>("Box4"), Qt::LeftButton);  // rhythm user bank
+      QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+    });
+    main->ShowSaveDialog();
+    // One data set per block: 4 rhythm sets of 4 effect blocks and 88 tones.
+    QCOMPARE(ReadFile(target).count(char(0xF0)), 4 * 92);
+
+    std::fill(user.begin() + 357696, user.begin() + 357696 + 69128, Byte{0});
+    QVERIFY(main->LoadDroppedFile(PathFromQt(target)));
+    QCOMPARE(Slice(user, 357696, 69128), bank);
+    QCOMPARE(main->Status().Text(4), ShownPath(PathFromQt(target)) + " Loaded. (368 data sets stored)");
+  }
+
+  void recentFilesNameWhatWasLoadedOrSavedAndReloadIt() {
+    QTemporaryDir dir;
+    const QString patch = dir.filePath("lead.xvt");
+    WriteBytes(patch, 2004, 9);
+    {
+      FakeProvider provider;
+      Program program(Options(dir), provider, scheduler_);
+      QVERIFY(program.Start());
+      MainWindow* main = program.Main();
+      main->SelectView(2);
+      QVERIFY(main->LoadDroppedFile(PathFromQt(patch)));
+      const QString saved = dir.filePath("all.xv5");
+      main->DataFiles().SetChooser([&](const FileDialogRequest& request) { return request.save ? saved : QString(); });
+      OnNextModal([](QWidget* dialog) { QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton); });
+      main->ShowSaveDialog();
+      QCOMPARE(main->Recent().Paths().size(), std::size_t{2});
+      QCOMPARE(main->Recent().Paths().front(), PathFromQt(saved));
+    }
+    // The next run offers them in the File menu; choosing one loads it again.
+    FakeProvider provider;
+    Program program(Options(dir), provider, scheduler_);
+    QVERIFY(program.Start());
+    MainWindow* main = program.Main();
+    main->SelectView(2);
+    auto* menu = main->findChild<QMenu*>("RecentMenu");
+    QVERIFY(menu);
+    Q_EMIT menu->aboutToShow();
+    QStringList texts;
+    for (QAction* action : menu->actions()) texts << action->text();
+    QCOMPARE(texts.mid(0, 2), QStringList({"&1 all.xv5", "&2 lead.xvt"}));
+    Bytes& buff = program.GetSession().images.BuffImage;
+    std::fill(buff.begin() + 66156, buff.begin() + 66156 + 2004, Byte{0});
+    menu->actions()[1]->trigger();
+    QCOMPARE(Slice(buff, 66156, 2004), ReadFile(patch));
+    QCOMPARE(main->Recent().Paths().front(), PathFromQt(patch));
+    // A file that has gone is said and leaves the list.
+    QFile::remove(dir.filePath("all.xv5"));
+    Q_EMIT menu->aboutToShow();
+    menu->actions()[1]->trigger();
+    QVERIFY(main->Status().Text(4).contains("Not Loaded"));
+    QCOMPARE(main->Recent().Paths().size(), std::size_t{1});
   }
 
   void closingWritesSettingsAndImagesThenClosesThePorts() {

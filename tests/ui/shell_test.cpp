@@ -15,6 +15,7 @@
 #include <QTextBrowser>
 #include <QToolButton>
 
+#include "core/common/version.h"
 #include "core/files/settings.h"
 #include "core/session.h"
 #include "ui/shell/about_box.h"
@@ -296,7 +297,7 @@ class ShellTest : public QObject {
     });
     f.Action("&About")->trigger();
     QCOMPARE(caption, QString("   About..."));
-    QCOMPARE(version, QString("Brenmar Ver. ") + BRENMAR_VERSION);
+    QCOMPARE(version, QString("Brenmar Ver. ") + QString::fromUtf8(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
   }
 
   // Shared entry helpers.

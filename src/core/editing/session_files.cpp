@@ -1,5 +1,6 @@
 #include "core/editing/session_files.h"
 
+#include "core/files/syx_files.h"
 #include "core/session.h"
 
 namespace brenmar {
@@ -16,6 +17,16 @@ LoadResult AfterLoad(Session& session, LoadResult result) {
 }  // namespace
 
 LoadResult LoadSessionDataFile(Session& session, const std::filesystem::path& path) {
+  if (IsSyxPath(path)) {
+    const SyxLoadResult syx = LoadSyxFile(path, session.images);
+    LoadResult result;
+    result.loaded = syx.loaded;
+    result.error = syx.error;
+    result.note = syx.loaded ? syx.Summary() : std::string();
+    // A .syx file may hold anything, user programs included.
+    if (result.loaded) session.banks.ReadUserNames(session.images);
+    return result;
+  }
   return AfterLoad(session, LoadDataFile(path, session.images, session.edit));
 }
 

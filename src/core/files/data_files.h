@@ -57,6 +57,7 @@ struct LoadResult {
   bool loaded = false;
   std::optional<FileKindId> kind;
   std::string error;  // why it was refused; empty when loaded
+  std::string note;   // what a .syx file stored and left out
 };
 
 // Reads a data file into the images. A file of no known length, one holding a byte above 127

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/editing/session_files.h"
+#include "core/files/syx_files.h"
 #include "ui/files/file_names.h"
 #include "ui/shell/message_box.h"
 
@@ -39,6 +40,10 @@ FileChooser StandardFileChooser(QWidget* parent) {
   return [parent](const FileDialogRequest& request) {
     QFileDialog dialog(parent, request.title, request.startPath, request.filter);
     dialog.setDefaultSuffix(request.extension);
+    // A name typed without extension gets the one of the filter chosen.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, request](const QString& filter) {
+      dialog.setDefaultSuffix(filter.contains("*.syx") ? QString("syx") : request.extension);
+    });
     if (request.save) {
       dialog.setAcceptMode(QFileDialog::AcceptSave);
       dialog.setFileMode(QFileDialog::AnyFile);
@@ -64,7 +69,8 @@ QString DataFileService::Choose(FileKindId kind, bool save) {
   const FileKind& info = FileKindInfo(kind);
   FileDialogRequest request;
   request.title = QString::fromStdString(DataFileTitle(kind, save ? "Save" : "Load"));
-  request.filter = QtFilterFrom(DataFileFilter(kind));
+  // Every kind can also be a .syx file, the format other librarians read and write.
+  request.filter = QtFilterFrom(DataFileFilter(kind)) + ";;SysEx (*.syx)";
   request.extension = QString::fromUtf8(info.extension.data(), static_cast<int>(info.extension.size()));
   request.startPath = LastPath(kind);
   request.save = save;
@@ -81,6 +87,8 @@ void DataFileService::LoadWithDialog(FileKindId kind) {
   const LoadResult result = LoadSessionDataFile(session_, PathFromQt(path));
   if (result.loaded) {
     lastPaths_[kind] = path;
+    if (onFileUsed) onFileUsed(PathFromQt(path));
+    if (!result.note.empty()) session_.hub.ShowStatus(ShownPath(PathFromQt(path)).toStdString() + " Loaded. (" + result.note + ")");
   } else {
     ShowMessage("File not Loaded\r\n" + QString::fromStdString(result.error));
   }
@@ -90,9 +98,13 @@ void DataFileService::SaveWithDialog(FileKindId kind) {
   const QString path = Choose(kind, true);
   if (path.isEmpty()) return;
   const auto slice = SliceFor(kind, session_.edit);
-  const std::string error = SaveDataFile(PathFromQt(path), kind, session_.images, session_.edit);
+  const std::filesystem::path target = PathFromQt(path);
+  const std::string error = IsSyxPath(target)
+                                ? SaveSyxFile(target, kind, session_.images, session_.edit, session_.link.DeviceId())
+                                : SaveDataFile(target, kind, session_.images, session_.edit);
   if (error.empty()) {
     lastPaths_[kind] = path;
+    if (onFileUsed) onFileUsed(target);
     return;
   }
   const QString title = QString::fromStdString(DataFileTitle(kind, "Save"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -38,6 +39,8 @@ class DataFileService {
   DataFileService(Session& session, FileChooser chooser, std::function<void(bool paused)> pauseInput);
 
   void SetChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
+  // Told of every file loaded or saved, for the recent files.
+  std::function<void(const std::filesystem::path&)> onFileUsed;
 
   // Asks for a file of the kind and loads it; "File not Loaded" when it cannot be used.
   void LoadWithDialog(FileKindId kind);

@@ -73,10 +73,13 @@ MidiSetupWindow::MidiSetupWindow(Session& session, Settings& settings, std::file
   disable_ = new QPushButton("Disable", this);
   disable_->setObjectName("Disable_IO");
   disable_->setToolTip("Release the MIDI port (for use by non-multitasking MIDI software)");
+  refresh_ = new QPushButton("Refresh", this);
+  refresh_->setObjectName("Refresh_IO");
+  refresh_->setToolTip("Lists the MIDI ports again (the lists also follow by themselves while this window is open)");
   exit_ = new QPushButton("Close", this);
   exit_->setObjectName("Exit_IO");
   exit_->setToolTip("Closes this window");
-  for (QPushButton* button : {enable_, test_, disable_, exit_}) button->setAutoDefault(false);
+  for (QPushButton* button : {enable_, test_, disable_, refresh_, exit_}) button->setAutoDefault(false);
 
   auto* access = new QLabel("Midi Port Access", this);
   QFont bold = access->font();
@@ -102,6 +105,7 @@ MidiSetupWindow::MidiSetupWindow(Session& session, Settings& settings, std::file
   buttons->addWidget(enable_);
   buttons->addWidget(disable_);
   buttons->addWidget(test_);
+  buttons->addWidget(refresh_);
   buttons->addStretch();
   buttons->addWidget(exit_);
 
@@ -125,6 +129,11 @@ MidiSetupWindow::MidiSetupWindow(Session& session, Settings& settings, std::file
   noteTimer_->setSingleShot(true);
   noteTimer_->setInterval(1);
   connect(noteTimer_, &QTimer::timeout, this, &MidiSetupWindow::ShowNoteTexts);
+
+  portTimer_ = new QTimer(this);
+  portTimer_->setInterval(1000);
+  connect(portTimer_, &QTimer::timeout, this, &MidiSetupWindow::WatchPorts);
+  connect(refresh_, &QPushButton::clicked, this, &MidiSetupWindow::WatchPorts);
 
   connect(enable_, &QPushButton::clicked, this, &MidiSetupWindow::OnEnable);
   connect(disable_, &QPushButton::clicked, this, &MidiSetupWindow::OnDisable);
@@ -192,10 +201,100 @@ void MidiSetupWindow::Load() {
   }
 
   Activate();
+  // The ports enabled last time are wanted even when start-up had to fall back to others: they
+  // are opened as soon as they appear.
+  inWatch_.Want(remembered.input.empty() ? cbi_->currentText().toStdString() : remembered.input);
+  outWatch_.Want(remembered.output.empty() ? cbo_->currentText().toStdString() : remembered.output);
+  kbdWatch_.Want(chKbd_->isChecked() ? (remembered.keyboard.empty() ? cbk_->currentText().toStdString() : remembered.keyboard)
+                                     : std::string());
   enable_->setEnabled(false);
   disable_->setEnabled(true);
   loading_ = false;
   SendIdentityRequest();
+  portTimer_->start();
+}
+
+void MidiSetupWindow::RefreshLists(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs) {
+  const auto refill = [](QComboBox* box, const std::vector<std::string>& names) {
+    const QStringList items = ToQt(names);
+    QStringList shown;
+    for (int i = 0; i < box->count(); ++i) shown << box->itemText(i);
+    if (shown == items) return;
+    // The list positions change; the choice stays with its name, and a change made here is no
+    // new choice for "Enable".
+    const QSignalBlocker block(box);
+    const QString chosen = box->currentText();
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(std::max(0, static_cast<int>(items.indexOf(chosen))));
+  };
+  refill(cbi_, inputs);
+  refill(cbk_, inputs);
+  refill(cbo_, outputs);
+}
+
+void MidiSetupWindow::ClosePort(const char* tag) {
+  if (tag == kOutTag && out_) {
+    session_.link.SetOutput(nullptr);
+    out_->Close();
+    out_.reset();
+  } else if (tag == kInTag && in_) {
+    in_->SetMessageHandler(nullptr);
+    in_->Close();
+    in_.reset();
+  } else if (tag == kKeyboardTag && kbd_) {
+    kbd_->SetMessageHandler(nullptr);
+    kbd_->Close();
+    kbd_.reset();
+  }
+}
+
+void MidiSetupWindow::WatchPorts() {
+  const std::vector<std::string> inputs = provider_.InputNames();
+  const std::vector<std::string> outputs = provider_.OutputNames();
+  RefreshLists(inputs, outputs);
+  struct Watched {
+    PortWatch& watch;
+    const char* tag;
+    const char* label;
+    const std::vector<std::string>& names;
+    QComboBox* box;
+    int& stored;
+  };
+  Watched watched[] = {
+      {outWatch_, kOutTag, "MIDI Out", outputs, cbo_, settings_.midiOutIndex},
+      {inWatch_, kInTag, "MIDI In", inputs, cbi_, settings_.midiInIndex},
+      {kbdWatch_, kKeyboardTag, "Keyboard controller", inputs, cbk_, settings_.keyboardIndex},
+  };
+  bool reopened = false;
+  for (Watched& w : watched) {
+    const QString name = QString::fromStdString(w.watch.Open());
+    const PortWatch::Step step = w.watch.Check(w.names);
+    if (step.action == PortWatch::Action::Gone) {
+      ClosePort(w.tag);
+      if (w.tag != kKeyboardTag) status_.Set(1, "OFF-LINE");
+      status_.Set(4, QString("%1 %2 has gone; it is opened again when it comes back").arg(w.label, name));
+    } else if (step.action == PortWatch::Action::Reopen) {
+      {
+        const QSignalBlocker block(w.box);
+        w.box->setCurrentIndex(step.index);
+      }
+      w.stored = step.index;
+      if (w.tag == kOutTag) OpenOutput(step.index);
+      if (w.tag == kInTag) OpenInstrumentInput(step.index);
+      if (w.tag == kKeyboardTag) OpenKeyboardInput(step.index);
+      const QString wanted = QString::fromStdString(w.watch.Wanted());
+      if (w.watch.Missing()) {
+        // It is listed but will not open (another program holds it): said once, not retried.
+        w.watch.Want({});
+        status_.Set(4, QString("%1 %2 is back but could not be opened").arg(w.label, wanted));
+        continue;
+      }
+      status_.Set(4, QString("%1 %2 is back").arg(w.label, wanted));
+      reopened = reopened || w.tag != kKeyboardTag;
+    }
+  }
+  if (reopened) SendIdentityRequest();
 }
 
 void MidiSetupWindow::ReportPortError(const char* tag, const std::string& text) {
@@ -219,6 +318,7 @@ void MidiSetupWindow::OpenInstrumentInput(int index) {
     in_->SetFilter(static_cast<Byte>(0xB0 + channel), false);
     in_->SetFilter(static_cast<Byte>(0x90 + channel), false);
   }
+  inWatch_.Opened(cbi_->itemText(index).toStdString());
   in_->SetErrorHandler([this](const std::string& text) { ReportPortError(kInTag, text); });
   in_->SetMessageHandler([this] {
     if (in_) dispatcher_.OnInputReady(*in_);
@@ -234,6 +334,7 @@ void MidiSetupWindow::OpenKeyboardInput(int index) {
     return;
   }
   for (Byte status : {Byte{0xF9}, Byte{0xFE}, Byte{0xF8}}) kbd_->SetFilter(status, true);
+  kbdWatch_.Opened(cbk_->itemText(index).toStdString());
   kbd_->SetErrorHandler([this](const std::string& text) { ReportPortError(kKeyboardTag, text); });
   kbd_->SetMessageHandler([this] { OnKeyboardMessages(); });
 }
@@ -246,26 +347,16 @@ void MidiSetupWindow::OpenOutput(int index) {
     ShowMessage(QString(kOutTag) + kLineBreak + "Interface could not be set!");
     return;
   }
+  outWatch_.Opened(cbo_->itemText(index).toStdString());
   out_->SetErrorHandler([this](const std::string& text) { ReportPortError(kOutTag, text); });
   session_.link.SetOutput(out_.get());
 }
 
 void MidiSetupWindow::Deactivate() {
-  if (in_) {
-    in_->SetMessageHandler(nullptr);
-    in_->Close();
-    in_.reset();
-  }
-  if (kbd_) {
-    kbd_->SetMessageHandler(nullptr);
-    kbd_->Close();
-    kbd_.reset();
-  }
-  if (out_) {
-    session_.link.SetOutput(nullptr);
-    out_->Close();
-    out_.reset();
-  }
+  for (const char* tag : {kInTag, kKeyboardTag, kOutTag}) ClosePort(tag);
+  inWatch_.Closed();
+  kbdWatch_.Closed();
+  outWatch_.Closed();
 }
 
 void MidiSetupWindow::Activate() {
@@ -299,7 +390,11 @@ void MidiSetupWindow::OnEnable() {
   StoreIntoSettings();
   const std::string settingsError = WriteSettings(dataFolder_, settings_);
   if (!settingsError.empty()) qWarning("brenmar: settings not written: %s", settingsError.c_str());
-  const std::string namesError = WritePortNames(dataFolder_, CurrentPortNames());
+  const PortNames names = CurrentPortNames();
+  inWatch_.Want(names.input);
+  outWatch_.Want(names.output);
+  kbdWatch_.Want(chKbd_->isChecked() ? names.keyboard : std::string());
+  const std::string namesError = WritePortNames(dataFolder_, names);
   if (!namesError.empty()) qWarning("brenmar: port names not written: %s", namesError.c_str());
   SendIdentityRequest();
 }
@@ -309,6 +404,8 @@ void MidiSetupWindow::OnDisable() {
   enable_->setEnabled(true);
   StoreListIndexes();
   Deactivate();
+  // Disabled ports stay closed, whatever comes and goes.
+  for (PortWatch* watch : {&inWatch_, &outWatch_, &kbdWatch_}) watch->Want({});
   SendIdentityRequest();
 }
 

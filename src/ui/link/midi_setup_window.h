@@ -13,6 +13,7 @@
 #include "core/engine/dispatcher.h"
 #include "core/link/midi_port.h"
 #include "core/link/note_player.h"
+#include "core/link/port_watch.h"
 #include "core/session.h"
 
 class QCheckBox;
@@ -59,6 +60,12 @@ class MidiSetupWindow : public QDialog {
   // While a file dialog is open, messages from the instrument wait in the input's queue.
   void PauseInput(bool paused);
 
+  // Lists the system's ports again: the lists follow (keeping each choice by name), a port in
+  // use that has gone is closed with "OFF-LINE" and a status text, and the enabled port that is
+  // back is opened again and the instrument asked who it is. Runs every second while the
+  // program runs, and from the "Refresh" button.
+  void WatchPorts();
+
   // What the settings and the port-name file get at the next write.
   void StoreIntoSettings();
   PortNames CurrentPortNames() const;
@@ -77,6 +84,9 @@ class MidiSetupWindow : public QDialog {
   void OpenKeyboardInput(int index);
   void OpenOutput(int index);
   void ReportPortError(const char* tag, const std::string& text);
+  void RefreshLists(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs);
+  // Closes a port that has gone (as Deactivate does for that one port).
+  void ClosePort(const char* tag);
 
   Session& session_;
   Settings& settings_;
@@ -96,6 +106,11 @@ class MidiSetupWindow : public QDialog {
   QPushButton* disable_;
   QPushButton* exit_;
   QTimer* noteTimer_;
+  QTimer* portTimer_;
+  QPushButton* refresh_;
+  PortWatch inWatch_;
+  PortWatch outWatch_;
+  PortWatch kbdWatch_;
 
   std::unique_ptr<MidiOutput> out_;
   std::unique_ptr<MidiInput> in_;

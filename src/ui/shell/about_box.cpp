@@ -6,11 +6,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/common/version.h"
 #include "ui/shell/artwork.h"
 
 namespace brenmar {
 
-QString VersionLine() { return QStringLiteral("Brenmar Ver. ") + QStringLiteral(BRENMAR_VERSION); }
+QString VersionLine() { return QStringLiteral("Brenmar Ver. ") + QString::fromUtf8(kVersion.data(), static_cast<qsizetype>(kVersion.size())); }
 
 AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   setObjectName("AboutBox");

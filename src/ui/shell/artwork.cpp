@@ -35,6 +35,9 @@ QIcon ProgramIcon() {
   // Five keys of a keyboard under the letter B.
   p.setBrush(Qt::white);
   for (int i = 0; i < 5; ++i) p.drawRect(8 + i * 10, 38, 8, 18);
+  // The same picture as the installed icon (resources/desktop), black keys included.
+  p.setBrush(QColor(0x20, 0x28, 0x38));
+  for (int x : {14, 24, 44}) p.drawRect(x, 38, 6, 11);
   p.setPen(QColor(0xf0, 0xb0, 0x30));
   QFont font("Sans", 26, QFont::Bold);
   p.setFont(font);

@@ -117,6 +117,8 @@ MainWindow::MainWindow(Session& session, Settings& settings, std::filesystem::pa
   dataFiles_ = std::make_unique<DataFileService>(session_, StandardFileChooser(this), [this](bool paused) {
     if (midiSetup_) midiSetup_->PauseInput(paused);
   });
+  dataFiles_->onFileUsed = [this](const std::filesystem::path& path) { RememberFile(path); };
+  if (const std::string warning = recent_.Load(dataFolder_); !warning.empty()) status_->Set(4, QString::fromStdString(warning));
 
   keyFilter_ = new NoteKeyFilter(player_, this);
   keyFilter_->onOutcome = [this](const KeyOutcome& outcome) { ApplyKeyOutcome(outcome); };
@@ -150,7 +152,13 @@ void MainWindow::BuildMenus() {
   QMenuBar* bar = menuBar();
   QMenu* file = bar->addMenu("&File");
   file->addAction("&Load XV Data File", QKeySequence("Ctrl+O"), this, &MainWindow::ShowLoadDialog);
-  file->addAction("&Save XV Data File", QKeySequence("Ctrl+A"), this, &MainWindow::ShowSaveDialog);
+  QAction* save = file->addAction("&Save XV Data File", this, &MainWindow::ShowSaveDialog);
+  save->setShortcuts({QKeySequence("Ctrl+A"), QKeySequence::Save});
+  QMenu* recent = file->addMenu("Recent &Files");
+  recent->setObjectName("RecentMenu");
+  connect(recent, &QMenu::aboutToShow, this, [this, recent] { FillRecentMenu(recent); });
+  FillRecentMenu(recent);
+  file->addSeparator();
   file->addAction("E&xit", this, &QWidget::close);
 
   QMenu* midi = bar->addMenu("&Midi");
@@ -456,10 +464,47 @@ void MainWindow::FitViewWindows(int which) {
   }
 }
 
+void MainWindow::FillRecentMenu(QMenu* menu) {
+  menu->clear();
+  int number = 1;
+  for (const std::filesystem::path& path : recent_.Paths()) {
+    const QString shown = ShownPath(path);
+    QAction* action = menu->addAction(QString("&%1 %2").arg(number++).arg(ShownPath(path.filename())));
+    action->setToolTip(shown);
+    action->setStatusTip(shown);
+    connect(action, &QAction::triggered, this, [this, path] {
+      // A file that has gone is dropped from the list; the status bar says why.
+      if (!LoadDroppedFile(path)) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) {
+          recent_.Remove(path);
+          recent_.Save(dataFolder_);
+        }
+      }
+    });
+  }
+  if (recent_.Paths().empty()) menu->addAction("(none)")->setEnabled(false);
+  menu->addSeparator();
+  QAction* clear = menu->addAction("&Clear Recent Files", this, [this] {
+    recent_.Clear();
+    recent_.Save(dataFolder_);
+  });
+  clear->setEnabled(!recent_.Paths().empty());
+}
+
+void MainWindow::RememberFile(const std::filesystem::path& path) {
+  recent_.Add(path);
+  if (const std::string problem = recent_.Save(dataFolder_); !problem.empty()) {
+    status_->Set(4, "Recent files not kept: " + QString::fromStdString(problem));
+  }
+}
+
 bool MainWindow::LoadDroppedFile(const std::filesystem::path& path) {
   const LoadResult result = LoadSessionDataFile(session_, path);
+  if (result.loaded) RememberFile(path);
   const QString shown = ShownPath(path);
-  status_->Set(4, result.loaded ? shown + " Loaded." : shown + " Not Loaded: " + QString::fromStdString(result.error));
+  const QString note = result.note.empty() ? QString() : " (" + QString::fromStdString(result.note) + ")";
+  status_->Set(4, result.loaded ? shown + " Loaded." + note : shown + " Not Loaded: " + QString::fromStdString(result.error));
   return result.loaded;
 }
 

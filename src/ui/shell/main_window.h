@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+#include "core/files/recent_files.h"
 #include "core/files/settings.h"
 #include "core/engine/link_observer.h"
 #include "core/link/midi_port.h"
@@ -16,6 +17,7 @@
 class QAction;
 class QFrame;
 class QLabel;
+class QMenu;
 class QMdiArea;
 class QMdiSubWindow;
 class QToolButton;
@@ -83,6 +85,8 @@ class MainWindow : public QMainWindow {
   void ShowAbout();
   void ShowLoadDialog();
   void ShowSaveDialog();
+  // The File menu's last data files, newest first.
+  const RecentFiles& Recent() const { return recent_; }
 
   // The dialogs that later parts of the program supply. Until one is set its menu command
   // stays disabled.
@@ -104,6 +108,8 @@ class MainWindow : public QMainWindow {
 
  private:
   void BuildMenus();
+  void FillRecentMenu(QMenu* menu);
+  void RememberFile(const std::filesystem::path& path);
   void BuildToolbar();
   void BuildPanels();
   void SendSoundMode(Byte mode);
@@ -144,6 +150,7 @@ class MainWindow : public QMainWindow {
   QFrame* mixerPanel_ = nullptr;
   QFrame* mixerUnits_[3] = {nullptr, nullptr, nullptr};
   bool mixerVisible_ = false;
+  RecentFiles recent_;
   MidiSetupWindow* midiSetup_ = nullptr;
   CommandLogWindow* commandLog_ = nullptr;
   LastCommandWindow* lastCommand_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "core/common/version.h"
 #include "ui/shell/artwork.h"
 
 namespace brenmar {
@@ -40,7 +41,7 @@ void SplashWindow::Start(std::function<void()> onTimeUp) {
 
 void SplashWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.drawPixmap(0, 0, SplashPicture(QStringLiteral(" Ver. ") + QStringLiteral(BRENMAR_VERSION)));
+  p.drawPixmap(0, 0, SplashPicture(QStringLiteral(" Ver. ") + QString::fromUtf8(kVersion.data(), static_cast<qsizetype>(kVersion.size()))));
 }
 
 }  // namespace brenmar
