@@ -35,6 +35,11 @@ namespace {
 BlockRef ToneRef(int slot, int key) { return BlockRef{Area::Rhythm, slot, kBlockRepeat16, key}; }
 BlockRef CommonRef(int slot) { return BlockRef{Area::Rhythm, slot, kBlockCommon, 0}; }
 
+Bytes NameBytes(const char* name) {
+  const auto bytes = EncodeName(name);
+  return Bytes(bytes.begin(), bytes.end());
+}
+
 int OtherValue(const ParamDef& def, int now) { return now == def.max ? def.min : def.max; }
 
 using Short = std::array<int, 3>;
@@ -148,7 +153,7 @@ class RhythmEditorTest : public QObject {
   void theRhythmWindowAsksForTheCommonBlockOnlyAndShowsTheName() {
     Fixture f;
     QCOMPARE(ParamAddress(CommonRef(32), 0), (Address{0x1F, 0x10, 0x00, 0x00}));
-    f.rig.instrument.Write(ParamAddress(CommonRef(32), 0), EncodeName("Studio Kit"));
+    f.rig.instrument.Write(ParamAddress(CommonRef(32), 0), NameBytes("Studio Kit"));
     const std::size_t mark = f.Mark();
 
     QVERIFY(f.Open("RR_Rhythm"));
@@ -216,7 +221,7 @@ class RhythmEditorTest : public QObject {
     QTest::addColumn<int>("part");
     QTest::addColumn<QByteArray>("address");  // of the edited key's tone, index 0
     QTest::newRow("Rhythm mode, key 3") << int(Mode::Rhythm) << 0 << QByteArray("\x1F\x10\x16\x00", 4);
-    QTest::newRow("Performance part 3, key 3") << int(Mode::Performance) << 2 << QByteArray("\x13\x10\x16\x00", 4);
+    QTest::newRow("Performance part 3, key 3") << int(Mode::Performance) << 2 << QByteArray("\x11\x50\x16\x00", 4);
   }
   void everyRowOfTheToneWindowsSendsOneDataSet() {
     QFETCH(int, mode);
@@ -271,7 +276,7 @@ class RhythmEditorTest : public QObject {
     QFETCH(int, mode);
     QFETCH(QString, part);
     Fixture f(static_cast<Mode>(mode), 2);
-    PutBlockBytes(f.rig.session.images, ToneRef(f.Slot(), 1), 0, EncodeName("Kick 2"));
+    PutBlockBytes(f.rig.session.images, ToneRef(f.Slot(), 1), 0, NameBytes("Kick 2"));
     f.Open("R_TonePar");
     f.Open("R_Send");
     f.Open("R_WMT");
@@ -296,7 +301,7 @@ class RhythmEditorTest : public QObject {
     box->selectAll();
     QTest::keyClicks(box, "Snare X");
     f.rig.Run();
-    const Bytes expected = EncodeName("Snare X");
+    const Bytes expected = NameBytes("Snare X");
     QCOMPARE(GetBlockBytes(f.rig.session.images, ToneRef(2, 10), 0, kNameLength), expected);
     QCOMPARE(f.Instrument(ToneRef(2, 10), 0, kNameLength), expected);
     // The temporary rhythm set is left alone.
@@ -314,7 +319,7 @@ class RhythmEditorTest : public QObject {
     SetRhythmToneName(f.rig.session, 4, "Clap");
     QCOMPARE(model->index(4, RhythmKeyListModel::kName).data().toString().trimmed(), QString("Clap"));
     // A tone block the instrument sends.
-    f.rig.instrument.Write(ParamAddress(ToneRef(32, 7), 0), EncodeName("Ride"));
+    f.rig.instrument.Write(ParamAddress(ToneRef(32, 7), 0), NameBytes("Ride"));
     f.rig.engine.chain.Start(ChainMode::Idle, ToneRef(32, 7));
     f.rig.Run();
     QCOMPARE(model->index(7, RhythmKeyListModel::kName).data().toString().trimmed(), QString("Ride"));
@@ -448,7 +453,7 @@ class RhythmEditorTest : public QObject {
     Fixture f;
     const ParamDef& level = *FindParam(ParamGroup::RhythmTone, 14);
     for (int key = 0; key < 88; ++key) f.Hold(ToneRef(32, key), level, key);
-    PutBlockBytes(f.rig.session.images, ToneRef(32, 59), 0, EncodeName("Conga"));
+    PutBlockBytes(f.rig.session.images, ToneRef(32, 59), 0, NameBytes("Conga"));
     auto* mix = f.Open<RhythmMixWindow>("R_pMix");
     QCOMPARE(mix->List()->count(), 64);
     const std::size_t mark = f.Mark();
@@ -473,7 +478,14 @@ class RhythmEditorTest : public QObject {
     QCOMPARE(mix->ValueLabel(3)->text(), QString("99"));
     QCOMPARE(mix->Slider(2)->value(), 58);
 
-    // A change on the instrument moves the row and sends nothing back.
+    // A change made elsewhere moves the row and sends nothing more: an edit in the tone window,
+    // then one on the instrument's panel.
+    SetCurrentKey(f.rig.session, 60);
+    f.Open("R_TonePar");
+    const std::size_t other = f.Mark();
+    QVERIFY(f.UserEdit("R_TonePar_", level, 33));
+    QCOMPARE(f.SentSince(other), std::vector<Bytes>{Fixture::Dt1Of(ToneRef(32, 60), level, 33)});
+    QCOMPARE(mix->Slider(4)->value(), 33);
     const std::size_t panel = f.Mark();
     f.rig.instrument.PanelEdit(ParamAddress(ToneRef(32, 60), 14), Bytes{7});
     f.rig.Run();
