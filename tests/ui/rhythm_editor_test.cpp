@@ -216,6 +216,24 @@ class RhythmEditorTest : public QObject {
     QCOMPARE(f.Instrument(ToneRef(32, 56), 14, 1), Bytes{99});
   }
 
+  void theOverviewKeyboardTakesArrowKeys() {
+    Fixture f;
+    f.rig.session.edit.CurrentKey = 55;
+    auto* overview = f.Open<RhythmToneOverview>("R_Tone");
+    const std::size_t mark = f.Mark();
+    QTest::keyClick(overview->Keyboard(), Qt::Key_Right);
+    f.rig.Run();
+    QCOMPARE(f.rig.session.edit.CurrentKey, 56);
+    QCOMPARE(overview->Keyboard()->Current(), 56);
+    const auto requests = f.Commands(mark, kCommandRQ1);
+    QCOMPARE(requests.size(), std::size_t{1});
+    QCOMPARE((Address{requests[0][6], requests[0][7], requests[0][8], requests[0][9]}), (Address{0x1F, 0x11, 0x00, 0x00}));
+    QTest::keyClick(overview->Keyboard(), Qt::Key_Home);
+    QCOMPARE(f.rig.session.edit.CurrentKey, 0);
+    QTest::keyClick(overview->Keyboard(), Qt::Key_Left);
+    QCOMPARE(f.rig.session.edit.CurrentKey, 0);
+  }
+
   void everyRowOfTheToneWindowsSendsOneDataSet_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("part");
