@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <array>
@@ -26,7 +27,13 @@
 #include "ui/editors/rhythm/rhythm_registration.h"
 #include "ui/editors/rhythm/rhythm_tone_windows.h"
 #include "ui/editors/rhythm/rhythm_window.h"
+#include "midi/qt_scheduler.h"
+#include "midi/virtual_port.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/program.h"
+#include "ui/shell/status_panels.h"
 #include "ui/widgets/param_widgets.h"
+#include "ui_test_support.h"
 #include "window_rig.h"
 
 namespace brenmar {
@@ -531,6 +538,38 @@ class RhythmEditorTest : public QObject {
     const int outputAssign = static_cast<int>(std::find(indexes.begin(), indexes.end(), 27) - indexes.begin());
     mix->Choose(outputAssign);
     QCOMPARE(mix->Slider(5)->maximum(), 12);
+  }
+
+  // --- In the program --------------------------------------------------------------------------
+
+  void theProgramOpensTheRhythmPagesByTheirCodes() {
+    QTemporaryDir dir;
+    QtScheduler scheduler;
+    VirtualPortProvider ports{scheduler, VirtualInstrument::Options{}};
+    test::MessageCatcher messages;
+    StartupOptions options;
+    options.home = dir.path().toStdString();
+    options.splash = false;
+    Program program(options, ports, scheduler);
+    program.Start();
+    MainWindow& main = *program.Main();
+    QTRY_VERIFY(main.Status().Text(1) == "ON-LINE" && !program.Engine().chain.Waiting());
+    main.SelectView(3);
+    QTRY_VERIFY(!program.Engine().chain.Waiting());
+    const std::pair<int, const char*> pages[] = {{0, "RR_ComOut"}, {2, "R_TonePar"}, {3, "R_Send"}, {10, "R_WMT"}};
+    for (const auto& [code, name] : pages) {
+      main.ShowRhythmPage(code);
+      QMdiSubWindow* frame = main.Windows().Find(name);
+      QVERIFY2(frame && frame->isVisible(), name);
+      QVERIFY(qobject_cast<EditorBody*>(frame->widget()));
+    }
+    for (const char* name : {"RR_Rhythm", "R_Tone", "R_pMix"}) {
+      QMdiSubWindow* frame = main.Windows().Show(name);
+      QVERIFY2(frame && qobject_cast<EditorBody*>(frame->widget()), name);
+    }
+    // The tone window's links reach the main window.
+    QTest::mouseClick(main.findChild<QWidget*>("R_Tone_page41"), Qt::LeftButton);
+    QTRY_VERIFY(main.Windows().Find("R_TVF") && main.Windows().Find("R_TVF")->isVisible());
   }
 };
 
