@@ -530,7 +530,7 @@ class RhythmEditorTest : public QObject {
     for (std::size_t entry = 0; entry < indexes.size(); ++entry) {
       mix->Choose(static_cast<int>(entry));
       const ParamDef& def = *FindParam(ParamGroup::RhythmTone, indexes[entry]);
-      QCOMPARE(mix->List()->item(static_cast<int>(entry))->text(), QString::fromStdString(def.label));
+      QVERIFY(mix->List()->item(static_cast<int>(entry))->text().endsWith(QString::fromStdString(def.label)));
       QCOMPARE(mix->Slider(0)->minimum(), def.min);
       QCOMPARE(mix->Slider(0)->maximum(), def.max);
     }

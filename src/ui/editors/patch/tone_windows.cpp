@@ -212,6 +212,13 @@ QWidget* ToneWindowBase::BuildSection(const ToneSection& section, bool withSlide
       r.slider->setMinimumWidth(120);
       grid->addWidget(r.slider, row, 1);
       grid->addWidget(r.value, row, 2);
+    } else if (r.picture) {
+      // A switch flips where it is, in the overview too (a rhythm tone's receive and wave switches).
+      grid->addWidget(r.picture, row, withSliders ? 2 : 1, Qt::AlignLeft);
+      if (const int page = PageOf(def.index); !withSliders && page >= 0) {
+        r.caption->setProperty(kPageProperty, page);
+        r.caption->installEventFilter(this);
+      }
     } else if (r.value) {
       // Wave names are long; they get the room a name needs.
       if (def.control == ControlKind::WaveSelect) r.value->setMinimumWidth(r.value->fontMetrics().horizontalAdvance("0000 WWWWWWWWWWWW"));

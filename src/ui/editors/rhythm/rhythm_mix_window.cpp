@@ -99,7 +99,9 @@ RhythmMixWindow::RhythmMixWindow(Session& session, QWidget* parent) : EditorBody
   list_->setAccessibleName("Parameter");
   for (int index : Indexes()) {
     const ParamDef& def = DefOf(ParamKey{ParamGroup::RhythmTone, 0, index});
-    auto* item = new QListWidgetItem(QString::fromStdString(def.label), list_);
+    // The three envelopes share their row labels ("Velocity Sens"); the list says whose it is.
+    const QString envelope = index >= 182 ? "TVA " : index >= 162 ? "TVF " : index >= 149 ? "Pitch " : "";
+    auto* item = new QListWidgetItem(envelope + QString::fromStdString(def.label), list_);
     item->setToolTip(QString::fromStdString(RangeText(def)));
   }
   list_->setMinimumWidth(list_->fontMetrics().horizontalAdvance("WMT Velocity Control WWW"));
@@ -129,7 +131,7 @@ RhythmMixWindow::RhythmMixWindow(Session& session, QWidget* parent) : EditorBody
     row.note = note;
     row.name = new QLabel(rowsBox);
     row.name->setObjectName(QString("R_pMix_name%1").arg(r));
-    row.name->setMinimumWidth(metrics.horizontalAdvance("WWWWWWWWWWWW"));
+    row.name->setMinimumWidth(metrics.horizontalAdvance("Mmmmmmmmmmmm"));
     row.value = new QLabel(rowsBox);
     row.value->setObjectName(QString("R_pMix_value%1").arg(r));
     row.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -137,7 +139,7 @@ RhythmMixWindow::RhythmMixWindow(Session& session, QWidget* parent) : EditorBody
     row.slider = new MixSlider(Qt::Horizontal, rowsBox);
     row.slider->setObjectName(QString("R_pMix_slider%1").arg(r));
     row.slider->setFocusPolicy(Qt::StrongFocus);
-    row.slider->setMinimumWidth(160);
+    row.slider->setMinimumWidth(120);
     connect(row.slider, &QSlider::valueChanged, this, [this, r](int value) {
       if (filling_ || index_ < 0) return;
       const int key = top_ + r;
@@ -172,7 +174,8 @@ RhythmMixWindow::RhythmMixWindow(Session& session, QWidget* parent) : EditorBody
                                                               const int r = RowOfKey(update.instance);
                                                               if (r >= 0) rows_[static_cast<std::size_t>(r)].name->setText(QString::fromStdString(update.text));
                                                             }));
-  for (Row& row : rows_) row.slider->setEnabled(false);
+  // The first parameter until another is chosen: the rows are never blank.
+  Choose(0);
 }
 
 int RhythmMixWindow::RowOfKey(int key) const {
