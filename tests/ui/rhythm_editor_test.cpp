@@ -474,6 +474,21 @@ class RhythmEditorTest : public QObject {
     QCOMPARE((Address{requests[0][6], requests[0][7], requests[0][8], requests[0][9]}), (Address{0x1F, 0x10, 0x00, 0x00}));
   }
 
+  void selectHidesTheOverviewUntilEdit() {
+    Fixture f;
+    f.Open("R_Tone");
+    auto* rhythm = f.Open<RhythmWindow>("RR_Rhythm");
+    f.Click(rhythm->SelectButton());
+    QVERIFY(rhythm->Selecting());
+    QCOMPARE(rhythm->SelectButton()->text(), QString("EDIT"));
+    QVERIFY(f.Hidden("R_Tone"));
+    QVERIFY(!rhythm->WriteButton()->isEnabled());
+    f.Click(rhythm->SelectButton());
+    QVERIFY(!rhythm->Selecting());
+    QVERIFY(f.windows.Find("R_Tone")->isVisible());
+    QVERIFY(rhythm->WriteButton()->isEnabled());
+  }
+
   void theMixFillsSixteenKeysAndEditsEachRowsOwnKey() {
     Fixture f;
     const ParamDef& level = *FindParam(ParamGroup::RhythmTone, 14);
@@ -494,6 +509,11 @@ class RhythmEditorTest : public QObject {
     QCOMPARE(mix->Slider(15)->value(), 71);
     QCOMPARE(mix->NameLabel(3)->text().trimmed(), QString("Conga"));
     QVERIFY(f.SentSince(mark).empty());
+    // A row's note name plays its key while held.
+    auto* note = f.Find<QLabel>("R_pMix_note1");
+    QTest::mousePress(note, Qt::LeftButton);
+    QTest::mouseRelease(note, Qt::LeftButton);
+    QCOMPARE(f.shorts, (std::vector<Short>{{0x99, 78, 100}, {0x89, 78, 100}}));
 
     // A row's slider edits its own key only.
     const std::size_t edit = f.Mark();
