@@ -286,7 +286,12 @@ bool SetRhythmToneWave(Session& session, int slot, int key, int wave, ByteView b
 }
 
 bool AuditionKey(Session& session, int status, const AuditionSettings& settings) {
+  return AuditionKeyAt(session, session.edit.CurrentKey, status, settings);
+}
+
+bool AuditionKeyAt(Session& session, int key, int status, const AuditionSettings& settings) {
   if (status != 0x90 && status != 0x80) return false;
+  if (key < 0 || key >= GroupOf(ParamGroup::RhythmTone).instances) return false;
   int channel = 0;
   switch (session.edit.EditMode) {
     case Mode::Performance: {
@@ -299,7 +304,7 @@ bool AuditionKey(Session& session, int status, const AuditionSettings& settings)
     default: return false;
   }
   const auto statusByte = static_cast<Byte>(status + channel);
-  const auto note = static_cast<Byte>((session.edit.CurrentKey + 21) & 0x7F);
+  const auto note = static_cast<Byte>((key + 21) & 0x7F);
   const auto velocity = static_cast<Byte>(settings.velocity & 0x7F);
   if (session.hub.sendShort) {
     session.hub.sendShort(statusByte, note, velocity);

@@ -66,6 +66,8 @@ struct AuditionSettings {
 // receive channel of the current part, in Rhythm mode on the audition channel; in Patch mode
 // nothing is sent.
 bool AuditionKey(Session& session, int status, const AuditionSettings& settings = {});
+// The same for rhythm key `key` (0..87), whichever key is current.
+bool AuditionKeyAt(Session& session, int key, int status, const AuditionSettings& settings = {});
 
 // The one way into the change path: a parameter of the edited area by its key, from anywhere
 // (a control, a grid, the mixer, a drag, later undo and scripts). A key with the current

@@ -19,6 +19,7 @@
 #include "ui/editors/performance/part_list_model.h"
 #include "ui/editors/performance/part_list_window.h"
 #include "ui/editors/patch/envelope_registration.h"
+#include "ui/editors/rhythm/rhythm_registration.h"
 #include "ui/editors/patch/patch_common_registration.h"
 #include "ui/editors/patch/tone_registration.h"
 #include "ui/editors/patch/wave_select_registration.h"
@@ -149,6 +150,7 @@ void Program::ContinueAfterSplash() {
   RegisterToneWindows(*main_, session_, &engine_.chain);
   RegisterEnvelopeWindows(*main_, session_, &engine_.chain);
   RegisterWaveSelector(*main_, session_);
+  RegisterRhythmWindows(*main_, session_, &engine_.chain);
   RegisterExpansionBoardDialog(*main_, session_, settings_, dataFolder_);
 
   if (const auto file = CommandLineDataFile(options_.commandLine)) main_->LoadDroppedFile(*file);
@@ -227,6 +229,10 @@ void Program::TakeScreenshots() {
       {2, "E_PIT", "pitch-envelope.png"},        {2, "E_TVF", "tvf-envelope.png"},
       {2, "E_TVA", "tva-envelope.png"},          {3, "R_PIT", "rhythm-pitch-envelope.png"},
       {3, "R_TVF", "rhythm-tvf-envelope.png"},   {3, "R_TVA", "rhythm-tva-envelope.png"},
+      {3, "RR_Rhythm", "rhythm-window.png"},     {3, "RR_ComOut", "rhythm-common-output.png"},
+      {3, "R_Tone", "rhythm-tone.png"},          {3, "R_TonePar", "rhythm-tone-parameters.png"},
+      {3, "R_Send", "rhythm-sends.png"},         {3, "R_WMT", "rhythm-wmt.png"},
+      {3, "R_pMix", "rhythm-parameter-mix.png"},
   };
   for (const EditorShot& shot : editors) {
     main_->SelectView(shot.view);

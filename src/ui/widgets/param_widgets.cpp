@@ -1,5 +1,7 @@
 #include "ui/widgets/param_widgets.h"
 
+#include <algorithm>
+
 #include <stdexcept>
 
 #include <QMenu>
@@ -134,7 +136,9 @@ ParamValueLabel::ParamValueLabel(Session& session, const ParamKey& key, ChangeFn
   if (def_.control == ControlKind::Menu && def_.menu != ValueTable::None) {
     menu_ = new QMenu(this);
     if (const ValueTableInfo* info = FindValueTable(def_.menu)) {
-      for (int i = info->first; i <= info->last; ++i) {
+      // The entry's range bounds the menu: a table may name more values than the parameter
+      // takes (the rhythm tone's output assign stops before the table's last item).
+      for (int i = std::max(info->first, def_.min); i <= std::min(info->last, def_.max); ++i) {
         const std::string item = TableText(def_.menu, i);
         if (item.empty()) continue;
         QAction* action = menu_->addAction(Text(item));

@@ -17,10 +17,10 @@
 #include "core/editing/view_fill.h"
 #include "core/engine/request_chain.h"
 #include "core/memory/images.h"
-#include "core/editing/effect_summary.h"
 #include "core/session.h"
 #include "ui/editors/patch/patch_common_support.h"
 #include "ui/shell/entry_helpers.h"
+#include "ui/widgets/effect_summary_panel.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {
@@ -28,7 +28,6 @@ namespace brenmar {
 namespace {
 
 constexpr int kStructureIndex = 13;
-constexpr int kMfxMaster = 10;  // System common: MFX, chorus and reverb master switches at 10..12
 constexpr int kToneSwitchFirst = 5;
 constexpr int kToneStride = 9;
 constexpr int kPageCommon = 0;
@@ -40,8 +39,6 @@ constexpr int kCommonIndexes[] = {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24
 const char* const kOpensPage = "opensCommonPage";
 
 ClickLabel* SunkenLabel(QWidget* parent, const QString& objectName) { return MakeValuePanel(parent, objectName, 60); }
-
-QString TableValue(ValueTable table, int value) { return QString::fromStdString(TableText(table, value)); }
 
 }  // namespace
 
@@ -170,51 +167,10 @@ QWidget* PatchWindow::BuildTones(QWidget* parent) {
 }
 
 QWidget* PatchWindow::BuildEffects(QWidget* parent) {
-  auto* group = new QGroupBox("Effects", parent);
-  group->setObjectName("PatchEffects");
-  auto* grid = new QGridLayout(group);
-  grid->setVerticalSpacing(2);
-  int row = 0;
-  auto heading = [&](const QString& text, int masterIndex, int blockCode) {
-    auto* caption = new ClickLabel(text, group);
-    QFont bold = caption->font();
-    bold.setBold(true);
-    caption->setFont(bold);
-    caption->setToolTip(QString("Click: receive the patch's %1 block").arg(text));
-    connect(caption, &ClickLabel::Clicked, this, [this, blockCode] {
-      if (chain_) chain_->Start(ChainMode::Idle, EditedPatchBlock(session_, blockCode));
-    });
-    grid->addWidget(caption, row, 0);
-    const ParamRow master = BuildParamRow(group, session_, ParamKey{ParamGroup::SystemCommon, 0, masterIndex}, "PatchSys");
-    grid->addWidget(master.caption, row, 2, Qt::AlignRight);
-    grid->addWidget(master.picture, row, 3);
-    ++row;
-  };
-  auto summary = [&](QLabel** labels, std::size_t count, const char* const* captions, const QString& prefix,
-                     const QString& window) {
-    for (std::size_t i = 0; i < count; ++i) {
-      grid->addWidget(new QLabel(captions[i], group), row, (i % 2) * 2);
-      ClickLabel* label = SunkenLabel(group, prefix + QString::number(i));
-      label->setAccessibleName(prefix.mid(5) + " " + captions[i]);
-      label->setToolTip("Click: open the " + window.mid(2) + " window");
-      connect(label, &ClickLabel::Clicked, this, [this, window] { Q_EMIT OpenWindow(window); });
-      grid->addWidget(label, row, (i % 2) * 2 + 1);
-      labels[i] = label;
-      if (i % 2 == 1 || i + 1 == count) ++row;
-    }
-  };
-  static const char* const kMfxCaptions[] = {"Type", "Dry Send", "Chorus Send", "Reverb Send", "Output Assign"};
-  static const char* const kChorusCaptions[] = {"Type", "Level", "Output Assign", "Output Select"};
-  static const char* const kReverbCaptions[] = {"Type", "Level", "Output Assign"};
-  heading("MultiFX", kMfxMaster, kBlockMfx);
-  summary(mfx_.data(), mfx_.size(), kMfxCaptions, "PatchMfx", "H_MFX");
-  heading("Chorus", kMfxMaster + 1, kBlockChorus);
-  summary(chorus_.data(), chorus_.size(), kChorusCaptions, "PatchChorus", "H_Chorus");
-  heading("Reverb", kMfxMaster + 2, kBlockReverb);
-  summary(reverb_.data(), reverb_.size(), kReverbCaptions, "PatchReverb", "H_Revb");
-  grid->setColumnStretch(1, 1);
-  grid->setColumnStretch(3, 1);
-  return group;
+  effects_ = new EffectSummaryPanel(
+      session_, chain_, "Patch", [this](int blockCode) { return EditedPatchBlock(session_, blockCode); }, parent);
+  connect(effects_, &EffectSummaryPanel::OpenWindow, this, &PatchWindow::OpenWindow);
+  return effects_;
 }
 
 QWidget* PatchWindow::BuildButtons(QWidget* parent) {
@@ -281,18 +237,7 @@ void PatchWindow::ShowStructure(int value) {
   PageButton(kPageTmt)->setVisible(tones);
 }
 
-void PatchWindow::ShowEffectSummary() {
-  const Bytes mfx = GetBlockBytes(session_.images, EditedPatchBlock(session_, kBlockMfx), 0, 5);
-  if (mfx.size() == 5) {
-    mfx_[0]->setText(TableValue(ValueTable::MfxTypeTexts, mfx[0]).trimmed());
-    for (int i = 1; i < 4; ++i) mfx_[static_cast<std::size_t>(i)]->setText(QString::number(mfx[static_cast<std::size_t>(i)]));
-    mfx_[4]->setText(TableValue(ValueTable::EffectOutputTexts, mfx[4]));
-  }
-  const auto chorus = ChorusSummary(session_.images, EditedPatchBlock(session_, kBlockChorus), ValueTable::ChorusOutputTexts);
-  for (std::size_t i = 0; i < chorus.size(); ++i) chorus_[i]->setText(QString::fromStdString(chorus[i]));
-  const auto reverb = ReverbSummary(session_.images, EditedPatchBlock(session_, kBlockReverb));
-  for (std::size_t i = 0; i < reverb.size(); ++i) reverb_[i]->setText(QString::fromStdString(reverb[i]));
-}
+void PatchWindow::ShowEffectSummary() { effects_->Refresh(); }
 
 void PatchWindow::ShowSelected(const SelectedProgram& selected) {
   if (selected.kind != SelectedProgram::Kind::Patch) return;

@@ -14,6 +14,7 @@ class QPushButton;
 namespace brenmar {
 
 class ClickLabel;
+class EffectSummaryPanel;
 class ParamSwitch;
 class RequestChain;
 struct Session;
@@ -81,9 +82,7 @@ class PatchWindow : public EditorBody {
   QWidget* structureLabel_ = nullptr;
   QWidget* tonesBox_ = nullptr;
   std::array<ParamSwitch*, 4> toneSwitches_{};
-  std::array<QLabel*, 5> mfx_{};
-  std::array<QLabel*, 4> chorus_{};
-  std::array<QLabel*, 3> reverb_{};
+  EffectSummaryPanel* effects_ = nullptr;
   std::vector<std::pair<int, QPushButton*>> pages_;
   QPushButton* select_ = nullptr;
   QPushButton* write_ = nullptr;

@@ -17,6 +17,7 @@
 #include "core/editing/view_fill.h"
 #include "core/editing/wave_selector.h"
 #include "core/engine/request_chain.h"
+#include "core/link/note_names.h"
 #include "core/session.h"
 #include "ui/editors/patch/envelope_window.h"
 #include "ui/widgets/param_widgets.h"
@@ -31,7 +32,6 @@ constexpr const char* kPageProperty = "tonePage";
 constexpr const char* kWaveSideProperty = "waveSide";
 int WaveSideOf(int index) { return index == 44 ? 0 : index == 48 ? 1 : -1; }
 
-ParamKey ToneKey(int index) { return ParamKey{ParamGroup::Tone, kCurrentInstance, index}; }
 
 // The overview's groups; the detail windows reuse them.
 const ToneSection kToneSection{"Tone", 12, 0, 11, {17}};
@@ -69,6 +69,18 @@ int PageOfToneIndex(int index) {
   if (index >= 94 && index <= 108) return 42;
   if (index >= 109 && index <= 122) return 30;
   if (index >= 123 && index <= 136) return 31;
+  return -1;
+}
+
+int PageOfRhythmToneIndex(int index) {
+  if (index >= 12 && index <= 21) return 2;
+  if (index == 32) return 2;
+  if (index >= 22 && index <= 26) return 4;
+  if (index >= 28 && index <= 31) return 3;
+  if (index >= kRhythmWaveBase && index < kRhythmWaveBase + kRhythmWaveCount * kRhythmWaveStride) return 10;
+  if (index >= 149 && index <= 161) return 40;
+  if (index >= 162 && index <= 181) return 41;
+  if (index >= 182 && index <= 192) return 42;
   return -1;
 }
 
@@ -119,22 +131,30 @@ void ToneButtons::Show(int tone) {
 
 // ---------------------------------------------------------------------------------------------
 
-ToneWindowBase::ToneWindowBase(Session& session, RequestChain* chain, QString title, QWidget* parent)
-    : EditorBody(parent), session_(session), chain_(chain), title_(std::move(title)) {
-  buttons_ = new ToneButtons(this);
-  buttons_->Show(session_.edit.CurrentTone);
-  connect(buttons_, &ToneButtons::Picked, this, [this](int tone) { PickTone(tone); });
+ToneWindowBase::ToneWindowBase(Session& session, RequestChain* chain, QString title, QWidget* parent, ParamGroup group)
+    : EditorBody(parent), session_(session), chain_(chain), title_(std::move(title)), group_(group) {
+  if (group_ == ParamGroup::Tone) {
+    buttons_ = new ToneButtons(this);
+    buttons_->Show(session_.edit.CurrentTone);
+    connect(buttons_, &ToneButtons::Picked, this, [this](int tone) { PickTone(tone); });
+  }
   currentWatch_ = WatchHandle(session_.hub, session_.hub.WatchCurrent([this](const CurrentChange& change) {
-    if (change.group != ParamGroup::Tone) return;
-    buttons_->Show(change.instance);
+    if (change.group != group_) return;
+    if (buttons_) buttons_->Show(change.instance);
     UpdateCaption();
   }));
 }
 
+int ToneWindowBase::CurrentInstance() const { return InstanceOf(session_, ParamKey{group_, kCurrentInstance, 0}); }
+
+int ToneWindowBase::PageOf(int index) const {
+  return group_ == ParamGroup::Tone ? PageOfToneIndex(index) : PageOfRhythmToneIndex(index);
+}
+
 void ToneWindowBase::Activate() {
-  buttons_->Show(session_.edit.CurrentTone);
+  if (buttons_) buttons_->Show(session_.edit.CurrentTone);
   UpdateCaption();
-  FillViews(session_, EditedTarget(session_, ParamGroup::Tone, session_.edit.CurrentTone));
+  FillViews(session_, EditedTarget(session_, group_, CurrentInstance()));
   RequestTone();
 }
 
@@ -159,15 +179,18 @@ bool ToneWindowBase::eventFilter(QObject* watched, QEvent* event) {
 
 void ToneWindowBase::RequestTone() {
   if (!chain_) return;
-  chain_->Start(ChainMode::Idle, BlockRef{Area::Patch, session_.edit.EditSlot(), kBlockRepeat32, session_.edit.CurrentTone});
+  chain_->Start(ChainMode::Idle, BlockOfTarget(EditedTarget(session_, group_, CurrentInstance())));
 }
 
 QString ToneWindowBase::CaptionText() const {
-  const int tone = session_.edit.CurrentTone + 1;
+  // "T:2" for a tone, "RT:C#2" for the rhythm tone of that key.
+  const QString which = group_ == ParamGroup::Tone
+                            ? QString("T:%1").arg(session_.edit.CurrentTone + 1)
+                            : QString("RT:%1").arg(QString::fromStdString(NoteName(session_.edit.CurrentKey + 21)));
   if (session_.edit.EditMode == Mode::Performance) {
-    return QString("T:%1 [Part %2] %3").arg(tone).arg(session_.edit.CurrentPart + 1).arg(title_);
+    return QString("%1 [Part %2] %3").arg(which).arg(session_.edit.CurrentPart + 1).arg(title_);
   }
-  return QString("T:%1 %2").arg(tone).arg(title_);
+  return QString("%1 %2").arg(which, title_);
 }
 
 void ToneWindowBase::UpdateCaption() { SetCaption(CaptionText()); }
@@ -178,11 +201,11 @@ QWidget* ToneWindowBase::BuildSection(const ToneSection& section, bool withSlide
   grid->setVerticalSpacing(2);
   int row = 0;
   const QString prefix = objectName() + "_";
-  for (const ParamDef& def : Catalogue(ParamGroup::Tone)) {
+  for (const ParamDef& def : Catalogue(group_)) {
     if (!section.Holds(def.index)) continue;
     // The wave selection is chosen in the wave selector; the detail windows leave it out.
     if (withSliders && def.control == ControlKind::WaveSelect) continue;
-    ParamRow r = BuildParamRow(box, session_, ToneKey(def.index), prefix);
+    ParamRow r = BuildParamRow(box, session_, ParamKey{group_, kCurrentInstance, def.index}, prefix);
     grid->addWidget(r.caption, row, 0);
     if (r.slider && !withSliders) {
       // The overview shows values only; its labels open the detail pages instead.
@@ -195,18 +218,27 @@ QWidget* ToneWindowBase::BuildSection(const ToneSection& section, bool withSlide
       r.slider->setMinimumWidth(120);
       grid->addWidget(r.slider, row, 1);
       grid->addWidget(r.value, row, 2);
+    } else if (r.picture) {
+      // A switch flips where it is, in the overview too (a rhythm tone's receive and wave switches).
+      grid->addWidget(r.picture, row, withSliders ? 2 : 1, Qt::AlignLeft);
+      if (const int page = PageOf(def.index); !withSliders && page >= 0) {
+        r.caption->setProperty(kPageProperty, page);
+        r.caption->installEventFilter(this);
+      }
     } else if (r.value) {
       // Wave names are long; they get the room a name needs.
       if (def.control == ControlKind::WaveSelect) r.value->setMinimumWidth(r.value->fontMetrics().horizontalAdvance("0000 WWWWWWWWWWWW"));
       grid->addWidget(r.value, row, withSliders ? 2 : 1);
-      const int page = PageOfToneIndex(def.index);
+      const int page = PageOf(def.index);
       if (!withSliders && page >= 0) {
         // The overview's captions open the page as their values do; a menu's value opens its menu.
         r.caption->setProperty(kPageProperty, page);
-        const int side = WaveSideOf(def.index);
+        const int side = group_ == ParamGroup::Tone ? WaveSideOf(def.index) : -1;
         if (side >= 0) r.caption->setProperty(kWaveSideProperty, side);
         r.caption->installEventFilter(this);
-        if (def.control != ControlKind::Menu) {
+        // A rhythm wave's name opens the wave selector for that wave instead; its window wires it.
+        const bool rhythmWaveName = group_ == ParamGroup::RhythmTone && def.rule == DisplayRule::WaveNumber;
+        if (def.control != ControlKind::Menu && !rhythmWaveName) {
           connect(r.value, &ClickLabel::Clicked, this, [this, page, side] {
             if (side >= 0) PrepareWaveSelect(session_.edit, WaveSelectKind::Tone, side);
             Q_EMIT OpenPage(page);
@@ -223,12 +255,13 @@ QWidget* ToneWindowBase::BuildSection(const ToneSection& section, bool withSlide
 // ---------------------------------------------------------------------------------------------
 
 ToneDetailWindow::ToneDetailWindow(Session& session, RequestChain* chain, const QString& name, const QString& title,
-                                   const std::vector<ToneSection>& sections, int columns, QWidget* parent)
-    : ToneWindowBase(session, chain, title, parent) {
+                                   const std::vector<ToneSection>& sections, int columns, QWidget* parent,
+                                   ParamGroup group)
+    : ToneWindowBase(session, chain, title, parent, group) {
   setObjectName(name);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 4, 6, 6);
-  layout->addWidget(buttons_);
+  if (buttons_) layout->addWidget(buttons_);
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);

@@ -20,6 +20,8 @@ struct Session;
 // The page a click on a tone parameter of the overview opens (the codes of the main window's
 // ShowPatchPage), -1 for a parameter that opens nothing there.
 int PageOfToneIndex(int index);
+// The same for a rhythm tone parameter (the codes of ShowRhythmPage).
+int PageOfRhythmToneIndex(int index);
 
 // A run of tone parameters shown together; every catalogue row from `first` to `last` (and those
 // of `also`) belongs to it.
@@ -50,14 +52,18 @@ class ToneButtons : public QWidget {
 
 // What every tone window shares: its tone buttons, a caption that names the tone (and the part
 // in Performance mode), and activation: show the current tone from the image, then ask the
-// instrument for that tone of the edited slot.
+// instrument for that tone of the edited slot. A rhythm tone window is the same with the
+// current rhythm key in place of the tone (and no tone buttons: the key is chosen elsewhere).
 class ToneWindowBase : public EditorBody {
   Q_OBJECT
  public:
-  ToneWindowBase(Session& session, RequestChain* chain, QString title, QWidget* parent = nullptr);
+  ToneWindowBase(Session& session, RequestChain* chain, QString title, QWidget* parent = nullptr,
+                 ParamGroup group = ParamGroup::Tone);
 
   void Activate() override;
+  // Null for a rhythm tone window.
   ToneButtons* Buttons() const { return buttons_; }
+  ParamGroup Group() const { return group_; }
 
  Q_SIGNALS:
   // A patch page by its ShowPatchPage code.
@@ -72,10 +78,14 @@ class ToneWindowBase : public EditorBody {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // A group box with one row of catalogue controls per parameter of the section.
   QWidget* BuildSection(const ToneSection& section, bool withSliders);
+  // The page a click on a parameter of the overview opens, -1 none.
+  int PageOf(int index) const;
+  int CurrentInstance() const;
 
   Session& session_;
   RequestChain* chain_;
   QString title_;
+  ParamGroup group_;
   ToneButtons* buttons_ = nullptr;
 
  private:
@@ -87,7 +97,8 @@ class ToneDetailWindow : public ToneWindowBase {
   Q_OBJECT
  public:
   ToneDetailWindow(Session& session, RequestChain* chain, const QString& name, const QString& title,
-                   const std::vector<ToneSection>& sections, int columns, QWidget* parent = nullptr);
+                   const std::vector<ToneSection>& sections, int columns, QWidget* parent = nullptr,
+                   ParamGroup group = ParamGroup::Tone);
 };
 
 // `E_Tone`, "Patch Tone": every tone parameter as a value label, grouped; a click opens the

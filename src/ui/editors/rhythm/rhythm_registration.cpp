@@ -1,0 +1,101 @@
+#include "ui/editors/rhythm/rhythm_registration.h"
+
+#include <QMdiSubWindow>
+
+#include <algorithm>
+
+#include "core/session.h"
+#include "ui/editors/rhythm/rhythm_mix_window.h"
+#include "ui/editors/rhythm/rhythm_tone_windows.h"
+#include "ui/editors/rhythm/rhythm_window.h"
+#include "ui/shell/main_window.h"
+
+namespace brenmar {
+
+namespace {
+
+constexpr std::size_t kRhythmSetLength = 17282;
+constexpr const char* kRhythmBanks = "Bn_RHYTHM";
+
+// The placeholder's caption and place stand; the size is what the content needs.
+ChildWindowDef WithContents(const QString& name, QSize size, std::function<QWidget*()> contents) {
+  const std::vector<ChildWindowDef> standard = StandardChildWindows();
+  const auto it = std::find_if(standard.begin(), standard.end(), [&](const ChildWindowDef& d) { return d.name == name; });
+  ChildWindowDef def = it != standard.end() ? *it : ChildWindowDef{name, name, size, QPoint(0, 0), {}};
+  def.size = size;
+  def.contents = std::move(contents);
+  return def;
+}
+
+template <typename Window>
+Window* Linked(Window* window, const RhythmWindowHooks& hooks) {
+  QObject::connect(window, &Window::OpenPage, window, [showPage = hooks.showPage](int code) {
+    if (showPage) showPage(code);
+  });
+  return window;
+}
+
+}  // namespace
+
+std::vector<ChildWindowDef> RhythmWindowDefs(Session& session, RequestChain* chain, ChildWindows& windows,
+                                             RhythmWindowHooks hooks) {
+  std::vector<ChildWindowDef> defs;
+  ChildWindows* all = &windows;
+  defs.push_back(WithContents(RhythmWindow::kName, QSize(820, 640), [&session, chain, all, hooks] {
+    auto* window = new RhythmWindow(session, chain);
+    QObject::connect(window, &RhythmWindow::ShowPage, window, [hooks](int code) {
+      if (hooks.showPage) hooks.showPage(code);
+    });
+    QObject::connect(window, &RhythmWindow::OpenWindow, window, [all](const QString& name) { all->Show(name); });
+    QObject::connect(window, &RhythmWindow::WriteRequested, window, [hooks] {
+      if (hooks.write) hooks.write();
+    });
+    QObject::connect(window, &RhythmWindow::SelectChanged, window, [all](bool selecting) {
+      if (selecting) {
+        all->HideIfLoaded(RhythmToneOverview::kName);
+        all->Show(kRhythmBanks);
+      } else {
+        all->HideIfLoaded(kRhythmBanks);
+        all->Show(RhythmToneOverview::kName);
+      }
+    });
+    return window;
+  }));
+  defs.push_back(WithContents(RhythmCommonOutputWindow::kName, QSize(560, 320),
+                              [&session] { return new RhythmCommonOutputWindow(session); }));
+  defs.push_back(WithContents(RhythmToneOverview::kName, QSize(760, 680), [&session, chain, hooks] {
+    return Linked(new RhythmToneOverview(session, chain), hooks);
+  }));
+  for (const RhythmDetailLayout& layout : RhythmDetailLayouts()) {
+    defs.push_back(WithContents(layout.name, QSize(520, 520), [&session, chain, hooks, &layout] {
+      return Linked(new RhythmDetailWindow(session, chain, layout.name, layout.title, layout.sections), hooks);
+    }));
+  }
+  defs.push_back(WithContents(RhythmWmtWindow::kName, QSize(1100, 700), [&session, chain, hooks] {
+    return Linked(new RhythmWmtWindow(session, chain), hooks);
+  }));
+  defs.push_back(WithContents(RhythmMixWindow::kName, QSize(760, 560), [&session] { return new RhythmMixWindow(session); }));
+  return defs;
+}
+
+void InstallRhythmViewHooks(ChildWindows& windows, Session& session) {
+  auto previous = std::move(session.hub.onProgramSelected);
+  session.hub.onProgramSelected = [&windows, previous = std::move(previous)](const SelectedProgram& selected) {
+    if (previous) previous(selected);
+    // Selecting never loads the window; it shows the number when it is opened next.
+    if (QMdiSubWindow* frame = windows.Find(RhythmWindow::kName)) {
+      if (auto* window = qobject_cast<RhythmWindow*>(frame->widget())) window->ShowSelected(selected);
+    }
+  };
+}
+
+void RegisterRhythmWindows(MainWindow& main, Session& session, RequestChain* chain) {
+  MainWindow* owner = &main;
+  RhythmWindowHooks hooks;
+  hooks.showPage = [owner](int code) { owner->ShowRhythmPage(code); };
+  hooks.write = [owner] { owner->WriteXV(kRhythmSetLength); };
+  for (ChildWindowDef& def : RhythmWindowDefs(session, chain, main.Windows(), hooks)) main.Windows().Define(std::move(def));
+  InstallRhythmViewHooks(main.Windows(), session);
+}
+
+}  // namespace brenmar

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "ui/shell/child_windows.h"
+
+namespace brenmar {
+
+class ChildWindows;
+class MainWindow;
+class RequestChain;
+struct Session;
+
+// What the rhythm windows ask of the program around them.
+struct RhythmWindowHooks {
+  std::function<void(int code)> showPage;  // ShowRhythmPage
+  std::function<void()> write;             // write the rhythm set to user memory
+};
+
+// The rhythm editor's windows: the rhythm window, common output, tone overview, the detail
+// windows and the parameter mix. Windows opened by name (effects, the mix, the bank list) are
+// shown in `windows`.
+std::vector<ChildWindowDef> RhythmWindowDefs(Session& session, RequestChain* chain, ChildWindows& windows,
+                                             RhythmWindowHooks hooks);
+// Shows the number of a newly selected rhythm set in the rhythm window, if it is loaded.
+void InstallRhythmViewHooks(ChildWindows& windows, Session& session);
+void RegisterRhythmWindows(MainWindow& main, Session& session, RequestChain* chain);
+
+}  // namespace brenmar

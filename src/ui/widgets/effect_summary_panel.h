@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include <QGroupBox>
+
+#include "core/memory/address_map.h"
+
+class QLabel;
+
+namespace brenmar {
+
+class RequestChain;
+struct Session;
+
+// The "Effects" box of the patch and rhythm windows: what the edited program's multi-effect,
+// chorus and reverb do, read from the image, beside the system's three master switches. A
+// click on a summary opens that effect's window; a click on a heading asks the instrument for
+// the block.
+class EffectSummaryPanel : public QGroupBox {
+  Q_OBJECT
+ public:
+  // `prefix` names the labels ("PatchMfx0", "RhythmChorus1"); `blockOf` gives the edited
+  // program's block for a block code (kBlockMfx, kBlockChorus, kBlockReverb).
+  EffectSummaryPanel(Session& session, RequestChain* chain, const QString& prefix,
+                     std::function<BlockRef(int blockCode)> blockOf, QWidget* parent = nullptr);
+
+  // Shows the summaries from the image.
+  void Refresh();
+
+ Q_SIGNALS:
+  // An effect window by its name ("H_MFX", "H_Chorus", "H_Revb").
+  void OpenWindow(const QString& name);
+
+ private:
+  Session& session_;
+  RequestChain* chain_;
+  std::function<BlockRef(int)> blockOf_;
+  std::array<QLabel*, 5> mfx_{};
+  std::array<QLabel*, 4> chorus_{};
+  std::array<QLabel*, 3> reverb_{};
+};
+
+}  // namespace brenmar
