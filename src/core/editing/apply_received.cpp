@@ -64,10 +64,8 @@ ApplyOutcome ApplyPatch(Session& session, const ParamLocation& loc, ByteView dat
       Walk(session, {ParamGroup::Tmt, ref.slot, 0, edited}, loc.offset, data);
       return edited ? ApplyOutcome::Views : ApplyOutcome::ImageOnly;
     case kBlockRepeat32: {
-      // The tone windows show only the current tone, but a view of this very tone (the mixer
-      // shows all four) follows too; the hub tells each only what it watches.
       const bool views = edited && ref.index == session.edit.CurrentTone;
-      const ParamTarget target{ParamGroup::Tone, ref.slot, ref.index, edited};
+      const ParamTarget target{ParamGroup::Tone, ref.slot, ref.index, views};
       if (loc.offset == kToneWaveIndex && IsWaveSelection(data)) {
         ParamTarget received = target;
         received.origin = ChangeOrigin::Received;

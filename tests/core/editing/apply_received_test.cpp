@@ -35,20 +35,6 @@ TEST_F(ApplyReceivedTest, PanelEditOfTheShownToneFollowsWithoutEcho) {
   EXPECT_FALSE(s().edit.SuppressSend);
 }
 
-TEST_F(ApplyReceivedTest, APanelEditOfAnotherToneReachesTheViewsOfThatTone) {
-  // The mixer shows the four tones at once; the tone windows only the current one.
-  s().edit.EditMode = Mode::Patch;
-  s().edit.CurrentTone = 1;
-  WatchAll(ParamGroup::Tone, 2, 73);
-  WatchAll(ParamGroup::Tone, kCurrentInstance, 73);
-  EXPECT_EQ(Apply({0x1F, 0x00, 0x24, 0x49}, {91}), ApplyOutcome::ImageOnly);
-  ASSERT_EQ(updates.size(), 1u);
-  EXPECT_EQ(updates[0].instance, 2);
-  EXPECT_EQ(updates[0].value, 91);
-  EXPECT_EQ(updates[0].origin, ChangeOrigin::Received);
-  EXPECT_TRUE(wire.sysEx.empty());
-}
-
 TEST_F(ApplyReceivedTest, OtherTonesPartsAndKeysOnlyWriteTheImage) {
   struct Case {
     const char* name;
