@@ -40,7 +40,8 @@ Names NamesOf(MixerKind kind) {
   return {};
 }
 
-constexpr int kColumnWidth = 46;
+// The part texts are short; some tone texts ("LOWER+UPPER") need room, and there are only four.
+int ColumnWidth(MixerKind kind) { return kind == MixerKind::Parts ? 46 : 84; }
 constexpr int kSliderHeight = 120;
 
 QSlider* MakeVertical(QSlider* slider) {
@@ -158,7 +159,7 @@ void MixerStrip::BuildUnits(QWidget* strip) {
   units_.resize(static_cast<std::size_t>(MixerUnitCount(kind_)));
   auto makeColumn = [&](const QString& caption, const QString& captionName) {
     auto* column = new QWidget(strip);
-    column->setFixedWidth(kColumnWidth);
+    column->setFixedWidth(ColumnWidth(kind_));
     auto* box = new QVBoxLayout(column);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(2);
@@ -180,7 +181,7 @@ void MixerStrip::BuildUnits(QWidget* strip) {
   }
   if (names.group) {
     auto* column = makeColumn("All", QString());
-    column->setFixedWidth(kColumnWidth + 8);
+    column->setFixedWidth(ColumnWidth(kind_));
     group_ = new GroupSlider(Qt::Vertical, column);
     group_->setObjectName(names.group);
     MakeVertical(group_);
@@ -188,7 +189,10 @@ void MixerStrip::BuildUnits(QWidget* strip) {
     group_->setAccessibleName("All four");
     group_->setToolTip("Moves the four sliders together; the right button sets all four to its value");
     group_->setEnabled(false);
-    static_cast<QVBoxLayout*>(column->layout())->insertWidget(0, group_, 1, Qt::AlignHCenter);
+    // Level with the unit sliders, which have their value labels above them.
+    auto* box = static_cast<QVBoxLayout*>(column->layout());
+    box->insertSpacing(0, units_.front().value->sizeHint().height() + box->spacing());
+    box->insertWidget(1, group_, 1, Qt::AlignHCenter);
     group_->onBegin = [this] { BeginGroupMove(); };
     group_->onEnd = [this] { groupMove_.reset(); };
     group_->onRight = [this] {
@@ -214,7 +218,7 @@ void MixerStrip::PutControls(int u, QSlider* slider, QLabel* value) {
   value->setObjectName(QString("%1%2").arg(names.value).arg(u));
   value->setAlignment(Qt::AlignCenter);
   value->setMinimumWidth(0);
-  value->setFixedWidth(kColumnWidth);
+  value->setFixedWidth(ColumnWidth(kind_));
   box->insertWidget(0, value);
   box->insertWidget(1, slider, 1, Qt::AlignHCenter);
   unit.slider = slider;
