@@ -12,6 +12,7 @@
 #include "core/editing/change_ops.h"
 #include "core/editing/current_instance.h"
 #include "core/editing/mixer_rows.h"
+#include "core/editing/refresh.h"
 #include "core/link/sysex.h"
 #include "core/memory/images.h"
 #include "core/memory/value_codec.h"
@@ -261,6 +262,33 @@ class MixerTest : public QObject {
     QCOMPARE(f.Strip(MixerKind::Tones)->ValueLabel(1)->text(), QString("55"));
     QCOMPARE(f.Strip(MixerKind::Tones)->Slider(0)->value(), 0);
     QVERIFY(f.SentSince(mark).empty());
+  }
+
+  void aWholeBlockReceivedRefreshesTheShownRow() {
+    struct Case {
+      Mode mode;
+      MixerKind kind;
+      int index;
+      int unit;
+      BlockRef block;
+    };
+    const Case cases[] = {
+        {Mode::Patch, MixerKind::Tones, 73, 2, {Area::Patch, kPatchModeSlot, kBlockRepeat32, 2}},
+        {Mode::Performance, MixerKind::Parts, 29, 21, {Area::Performance, 0, kBlockRepeat32, 21}},
+        {Mode::Rhythm, MixerKind::Waves, 54, 3, {Area::Rhythm, kPatchModeSlot, kBlockRepeat16, 0}},
+    };
+    for (const Case& c : cases) {
+      Fixture f(c.mode);
+      f.Choose(c.kind, c.index);
+      const ParamKey key = MixerKey(c.kind, MixRows(c.kind)[RowOf(c.kind, c.index)], c.unit);
+      const std::size_t mark = f.Mark();
+      // As a transfer stores a whole block and refreshes the views of it.
+      PutBlockBytes(f.rig.session.images, c.block, key.index, B({101}));
+      RefreshStoredBlock(f.rig.session, c.block);
+      f.rig.Run();
+      QCOMPARE(f.Strip(c.kind)->Slider(c.unit)->value(), 101);
+      QVERIFY(f.SentSince(mark).empty());
+    }
   }
 
   void theGroupSliderMovesEachUnitOnce_data() {
