@@ -247,6 +247,9 @@ class ShellTest : public QObject {
     QVERIFY(mixer->isVisible());
     QVERIFY(f.main->findChild<QWidget*>("MixerPatch")->isVisible());
     QVERIFY(!f.main->findChild<QWidget*>("MixerPerformance")->isVisible());
+    f.main->SelectView(3);
+    QVERIFY(f.main->findChild<QWidget*>("MixerRhythm")->isVisible());
+    QVERIFY(!f.main->findChild<QWidget*>("MixerPatch")->isVisible());
     f.main->SelectView(1);
     QVERIFY(f.main->findChild<QWidget*>("MixerPerformance")->isVisible());
     f.Action("MIXER")->trigger();

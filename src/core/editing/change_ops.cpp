@@ -67,19 +67,6 @@ void Send(Session& session, const BlockRef& ref, int index, ByteView bytes) {
   }
 }
 
-void CoupleMixer(Session& session, const ParamTarget& target, const ParamUpdate& update) {
-  auto& mixer = session.hub.mixer;
-  if (target.group == ParamGroup::Tone && mixer.onTone && update.index == mixer.toneIndex) {
-    mixer.onTone(target.instance, update);
-  }
-  if (target.group == ParamGroup::RhythmTone && mixer.onWave && mixer.waveOffset >= 0 &&
-      target.instance == session.edit.CurrentKey) {
-    for (int w = 0; w < kRhythmWaveCount; ++w) {
-      if (update.index == mixer.waveOffset + kRhythmWaveStride * w) mixer.onWave(w, update);
-    }
-  }
-}
-
 }  // namespace
 
 bool SendsInMode(ParamGroup group, Mode mode) {
@@ -163,7 +150,6 @@ bool ChangeParam(Session& session, const ParamTarget& target, int index, int val
     const ParamUpdate update{target.group, target.instance, index, value, TextFor(session, target, *def, value),
                              OriginOf(session, target), target.source};
     session.hub.Notify(session.edit, update);
-    CoupleMixer(session, target, update);
     if (target.group == ParamGroup::PatchCommon && index == 13 && session.hub.onStructure) {
       session.hub.onStructure(
           StructureChange{value, session.edit.EditMode, OriginSends(OriginOf(session, target))});

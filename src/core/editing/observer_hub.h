@@ -100,16 +100,6 @@ class ObserverHub {
   // The status bar's result panel.
   void ShowStatus(const std::string& text);
 
-  // The main window's mixer shows one tone parameter for the four tones and one wave
-  // parameter for the four waves of the edited rhythm key; it follows every change of them,
-  // whichever tone or key the editor windows show.
-  struct MixerCoupling {
-    int toneIndex = -1;   // patch tone index shown, -1 none
-    int waveOffset = -1;  // rhythm tone index in the first wave block, -1 none
-    std::function<void(int tone, const ParamUpdate&)> onTone;
-    std::function<void(int wave, const ParamUpdate&)> onWave;
-  } mixer;
-
   // Called on every change of the patch structure (patch common 13).
   std::function<void(const StructureChange&)> onStructure;
   // Switches the main window's view (Patch or Rhythm) for a newly selected program. Unset,

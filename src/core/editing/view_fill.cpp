@@ -8,12 +8,6 @@ namespace brenmar {
 
 namespace {
 
-bool MixerWatches(const Session& session, ParamGroup group) {
-  const auto& mixer = session.hub.mixer;
-  return (group == ParamGroup::Tone && mixer.onTone && mixer.toneIndex >= 0) ||
-         (group == ParamGroup::RhythmTone && mixer.onWave && mixer.waveOffset >= 0);
-}
-
 // The first byte of a wave block: its selection goes through the wave-block change as a whole.
 int WaveBlockAt(ParamGroup group, int index) {
   if (group == ParamGroup::Tone && index == kToneWaveIndex) return kToneWaveIndex;
@@ -39,7 +33,7 @@ bool InsideWaveBlock(ParamGroup group, int index) {
 }  // namespace
 
 void FillViews(Session& session, const ParamTarget& target) {
-  if (!session.hub.HasWatchers(target.group) && !MixerWatches(session, target.group)) return;
+  if (!session.hub.HasWatchers(target.group)) return;
   SuppressSendScope fill(session.edit);
   const GroupInfo& info = GroupOf(target.group);
   if (target.instance < 0 || target.instance >= info.instances) return;

@@ -34,6 +34,7 @@
 #include "ui/shell/help_window.h"
 #include "ui/shell/key_preview.h"
 #include "ui/shell/message_box.h"
+#include "ui/shell/mixer_panel.h"
 #include "ui/shell/status_panels.h"
 #include "ui/shell/virtual_keyboard.h"
 
@@ -274,23 +275,7 @@ void MainWindow::BuildPanels() {
   layout->setSpacing(0);
   layout->addWidget(area_, 1);
 
-  mixerPanel_ = new QFrame(central);
-  mixerPanel_->setObjectName("MixerPanel");
-  mixerPanel_->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-  mixerPanel_->setMinimumHeight(150);
-  auto* mixerLayout = new QHBoxLayout(mixerPanel_);
-  const char* unitNames[3] = {"MixerPerformance", "MixerPatch", "MixerRhythm"};
-  const char* unitTitles[3] = {"Performance mixer", "Patch mixer", "Rhythm mixer"};
-  for (int i = 0; i < 3; ++i) {
-    mixerUnits_[i] = new QFrame(mixerPanel_);
-    mixerUnits_[i]->setObjectName(unitNames[i]);
-    auto* unitLayout = new QVBoxLayout(mixerUnits_[i]);
-    auto* title = new QLabel(unitTitles[i], mixerUnits_[i]);
-    title->setEnabled(false);
-    unitLayout->addWidget(title, 0, Qt::AlignCenter);
-    mixerLayout->addWidget(mixerUnits_[i]);
-    mixerUnits_[i]->hide();
-  }
+  mixerPanel_ = new MixerPanel(session_, central);
   mixerPanel_->hide();
   layout->addWidget(mixerPanel_);
 
@@ -309,8 +294,12 @@ void MainWindow::ApplyKeyOutcome(const KeyOutcome& outcome) {
 
 void MainWindow::ShowMixer() {
   mixerPanel_->setVisible(mixerVisible_);
-  const int unit = static_cast<int>(session_.edit.EditMode) - 1;
-  for (int i = 0; i < 3; ++i) mixerUnits_[i]->setVisible(i == unit);
+  if (mixerVisible_) mixerPanel_->ShowFor(session_.edit.EditMode);
+}
+
+void MainWindow::SetMixerVisible(bool visible) {
+  mixerVisible_ = visible;
+  ShowMixer();
 }
 
 int MainWindow::WindowState(const QString& name) const { return windows_->WindowState(name); }

@@ -30,6 +30,7 @@ class DataFileService;
 class HelpWindow;
 class LastCommandWindow;
 class MidiSetupWindow;
+class MixerPanel;
 class NoteKeyFilter;
 class StatusPanels;
 class VirtualKeyboardPanel;
@@ -59,6 +60,8 @@ class MainWindow : public QMainWindow {
   void ShowNavigator(int kind);  // 2 patch navigator, 3 rhythm navigator
   void FitViewWindows(int which);
   void ShowMixer();
+  // As the "MIXER" command does when it shows or hides the panel.
+  void SetMixerVisible(bool visible);
   int WindowState(const QString& name) const;
 
   // Loads a data file dropped or named on the command line; panel 4 tells how it went and,
@@ -78,6 +81,7 @@ class MainWindow : public QMainWindow {
   QLabel* SpyLab() const { return spyLab_; }
   VirtualKeyboardPanel* Piano() const { return piano_; }
   bool MixerVisible() const { return mixerVisible_; }
+  MixerPanel* Mixer() const { return mixerPanel_; }
 
   void ShowCommandLog();
   void ShowLastCommand();
@@ -147,8 +151,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<StatusPanels> status_;
   QLabel* spyLab_ = nullptr;
   VirtualKeyboardPanel* piano_ = nullptr;
-  QFrame* mixerPanel_ = nullptr;
-  QFrame* mixerUnits_[3] = {nullptr, nullptr, nullptr};
+  MixerPanel* mixerPanel_ = nullptr;
   bool mixerVisible_ = false;
   RecentFiles recent_;
   MidiSetupWindow* midiSetup_ = nullptr;

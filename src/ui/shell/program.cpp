@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QListWidget>
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -10,6 +11,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <tuple>
 
 #include "core/editing/name_tables_load.h"
 #include "core/files/atomic_file.h"
@@ -32,6 +34,7 @@
 #include "ui/shell/help_window.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/message_box.h"
+#include "ui/shell/mixer_panel.h"
 #include "ui/shell/splash.h"
 #include "ui/shell/status_panels.h"
 
@@ -242,6 +245,17 @@ void Program::TakeScreenshots() {
     save(frame, shot.file);
     frame->hide();
   }
+  // The mixer of each view with a row chosen.
+  main_->SetMixerVisible(true);
+  const std::tuple<int, MixerKind, int, const char*> mixers[] = {
+      {1, MixerKind::Parts, 4, "mixer-parts.png"}, {2, MixerKind::Tones, 0, "mixer-tones.png"},
+      {3, MixerKind::Waves, 1, "mixer-rhythm.png"}};
+  for (const auto& [view, kind, row, file] : mixers) {
+    main_->SelectView(view);
+    main_->Mixer()->Strip(kind)->Rows()->setCurrentRow(row);
+    save(main_->Mixer(), file);
+  }
+  main_->SetMixerVisible(false);
   // The System window once the instrument has answered its requests.
   waitFor([this] { return !engine_.chain.Waiting(); });
   if (QMdiSubWindow* system = main_->Windows().Find("A_SYS")) save(system, "system-window.png");

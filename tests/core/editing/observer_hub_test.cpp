@@ -73,11 +73,18 @@ TEST_F(ObserverHubTest, UnwatchingStopsUpdatesAlsoFromInsideAnObserver) {
 }
 
 TEST_F(ObserverHubTest, MixerFollowsEveryToneAndTheFourWaves) {
+  // The mixer watches like any view: a fixed instance per tone, the current key per wave.
   std::vector<std::pair<int, int>> tones, waves;
-  s().hub.mixer.toneIndex = 0;
-  s().hub.mixer.onTone = [&](int tone, const ParamUpdate& u) { tones.push_back({tone, u.value}); };
-  s().hub.mixer.waveOffset = 33 + 24;  // wave level
-  s().hub.mixer.onWave = [&](int wave, const ParamUpdate& u) { waves.push_back({wave, u.value}); };
+  std::vector<WatchHandle> handles;
+  for (int t = 0; t < 4; ++t) {
+    handles.emplace_back(s().hub, s().hub.Watch({ParamGroup::Tone, t, 0}, [&, t](const ParamUpdate& u) {
+      tones.push_back({t, u.value});
+    }));
+  }
+  for (int w = 0; w < 4; ++w) {
+    handles.emplace_back(s().hub, s().hub.Watch({ParamGroup::RhythmTone, kCurrentInstance, 57 + 29 * w},
+                                                [&, w](const ParamUpdate& u) { waves.push_back({w, u.value}); }));
+  }
   s().edit.CurrentTone = 1;
   s().edit.CurrentKey = 4;
   SetToneParam(s(), 3, 0, 90);
