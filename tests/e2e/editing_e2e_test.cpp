@@ -19,7 +19,9 @@ ObserverHub::Id WatchTone(Session& session, int instance, int index, Watched& wa
                            [&watched](const ParamUpdate& update) { watched.updates.push_back(update); });
 }
 
-TEST(ReceivedChange, ThePanelMovesTheWindowOfTheCurrentToneOnly) {
+// The windows of the current tone follow only that tone; a view of another tone (the mixer's
+// strip) follows its own.
+TEST(ReceivedChange, ThePanelMovesTheViewsOfTheToneItChanged) {
   InstrumentRig rig;
   rig.session.edit.EditMode = Mode::Patch;
   rig.session.edit.CurrentTone = 1;
@@ -34,7 +36,9 @@ TEST(ReceivedChange, ThePanelMovesTheWindowOfTheCurrentToneOnly) {
 
   ASSERT_EQ(current.updates.size(), 1u);
   EXPECT_EQ(current.updates[0].value, 100);
-  EXPECT_TRUE(other.updates.empty()) << "tone 3 is not the tone the windows show";
+  EXPECT_EQ(current.updates[0].instance, 1);
+  ASSERT_EQ(other.updates.size(), 1u) << "the view of tone 3 follows tone 3";
+  EXPECT_EQ(other.updates[0].instance, 2);
   for (int tone : {1, 2}) {
     EXPECT_EQ(GetBlockBytes(rig.session.images, {Area::Patch, kPatchModeSlot, kBlockRepeat32, tone}, kCutoff, 1),
               Bytes{100});

@@ -250,16 +250,19 @@ class MixerTest : public QObject {
     QCOMPARE(f.Dt1sSince(mark).size(), std::size_t{1});
   }
 
-  // The instrument's panel edits reach the editor's views of the current tone only.
+  // The instrument's panel edits reach the mixer's strip of the tone they change, current tone
+  // or not.
   void aPanelEditMovesTheMixerAndSendsNothing() {
     Fixture f(Mode::Patch);
     f.Choose(MixerKind::Tones, 0);
     const std::size_t mark = f.Mark();
     SetCurrentTone(f.rig.session, 1);
     f.rig.instrument.PanelEdit({0x1F, 0, 0x22, 0x00}, B({55}));  // tone 2 level
+    f.rig.instrument.PanelEdit({0x1F, 0, 0x26, 0x00}, B({77}));  // tone 4 level, not the current tone
     f.rig.Run();
     QCOMPARE(f.Strip(MixerKind::Tones)->Slider(1)->value(), 55);
     QCOMPARE(f.Strip(MixerKind::Tones)->ValueLabel(1)->text(), QString("55"));
+    QCOMPARE(f.Strip(MixerKind::Tones)->Slider(3)->value(), 77);
     QCOMPARE(f.Strip(MixerKind::Tones)->Slider(0)->value(), 0);
     QVERIFY(f.SentSince(mark).empty());
   }

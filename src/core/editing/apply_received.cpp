@@ -64,7 +64,9 @@ ApplyOutcome ApplyPatch(Session& session, const ParamLocation& loc, ByteView dat
       Walk(session, {ParamGroup::Tmt, ref.slot, 0, edited}, loc.offset, data);
       return edited ? ApplyOutcome::Views : ApplyOutcome::ImageOnly;
     case kBlockRepeat32: {
-      const bool views = edited && ref.index == session.edit.CurrentTone;
+      // Every view of that tone follows: the tone windows when it is the current tone, the
+      // mixer's strip of that tone always.
+      const bool views = edited;
       const ParamTarget target{ParamGroup::Tone, ref.slot, ref.index, views};
       if (loc.offset == kToneWaveIndex && IsWaveSelection(data)) {
         ParamTarget received = target;
@@ -76,8 +78,8 @@ ApplyOutcome ApplyPatch(Session& session, const ParamLocation& loc, ByteView dat
       return views ? ApplyOutcome::Views : ApplyOutcome::ImageOnly;
     }
     case kBlockSKey: {
-      // Like tones: the windows follow the S-Key they show; the others are kept in the image.
-      const bool views = edited && ref.index == session.edit.CurrentSKey;
+      // Like tones: the S-Key windows follow when it is the current one, the S-Key list always.
+      const bool views = edited;
       Walk(session, {ParamGroup::SKey, ref.slot, ref.index, views}, loc.offset, data);
       return views ? ApplyOutcome::Views : ApplyOutcome::ImageOnly;
     }
@@ -93,7 +95,9 @@ ApplyOutcome ApplyRhythm(Session& session, const ParamLocation& loc, ByteView da
       Walk(session, {ParamGroup::RhythmCommon, ref.slot, 0, edited}, loc.offset, data);
       return edited ? ApplyOutcome::Views : ApplyOutcome::ImageOnly;
     case kBlockRepeat16: {
-      const bool views = edited && ref.index == session.edit.CurrentKey;
+      // The key's views follow: the tone windows when it is the current key, its row of the
+      // parameter mix always.
+      const bool views = edited;
       const ParamTarget target{ParamGroup::RhythmTone, ref.slot, ref.index, views};
       bool whole = false;
       for (int w = 0; w < kRhythmWaveCount && !whole; ++w) {

@@ -9,7 +9,7 @@ struct Session;
 
 enum class ApplyOutcome {
   Views,       // applied through the change operations: image and the windows showing it
-  ImageOnly,   // another slot, tone or key than the windows show: only the image was written
+  ImageOnly,   // another slot than the windows show: only the image was written
   Ignored,     // nothing done (empty data, a byte above 127)
   NotHandled,  // not a parameter of the temporary areas or System (user memory): route elsewhere
 };

@@ -35,7 +35,10 @@ TEST_F(ApplyReceivedTest, PanelEditOfTheShownToneFollowsWithoutEcho) {
   EXPECT_FALSE(s().edit.SuppressSend);
 }
 
-TEST_F(ApplyReceivedTest, OtherTonesPartsAndKeysOnlyWriteTheImage) {
+// Another slot than the windows edit only writes the image. Another tone, key or S-Key of the
+// edited slot reaches the views of that instance (the mixer's strips, the S-Key list, the mix
+// rows) but not the windows of the current one.
+TEST_F(ApplyReceivedTest, OtherSlotsOnlyWriteTheImageOtherInstancesReachOnlyTheirOwnViews) {
   struct Case {
     const char* name;
     Mode mode;
@@ -43,16 +46,20 @@ TEST_F(ApplyReceivedTest, OtherTonesPartsAndKeysOnlyWriteTheImage) {
     Address address;
     Bytes data;
     std::size_t offset;
+    ApplyOutcome outcome;
   };
   const Case cases[] = {
-      {"tone 3 while tone 2 is shown", Mode::Patch, 0, {0x1F, 0x00, 0x24, 0x49}, {91}, 2028 + 2004 * 32 + 400 + 274 + 73},
-      {"part 3 patch while part 6 is edited", Mode::Performance, 5, {0x11, 0x40, 0x00, 0x0E}, {92}, 2028 + 2004 * 2 + 14},
-      {"part 6 patch while in Patch mode", Mode::Patch, 5, {0x12, 0x20, 0x00, 0x0E}, {93}, 2028 + 2004 * 5 + 14},
+      {"tone 3 while tone 2 is shown", Mode::Patch, 0, {0x1F, 0x00, 0x24, 0x49}, {91}, 2028 + 2004 * 32 + 400 + 274 + 73,
+       ApplyOutcome::Views},
+      {"part 3 patch while part 6 is edited", Mode::Performance, 5, {0x11, 0x40, 0x00, 0x0E}, {92}, 2028 + 2004 * 2 + 14,
+       ApplyOutcome::ImageOnly},
+      {"part 6 patch while in Patch mode", Mode::Patch, 5, {0x12, 0x20, 0x00, 0x0E}, {93}, 2028 + 2004 * 5 + 14,
+       ApplyOutcome::ImageOnly},
       {"Patch mode patch while in Performance mode", Mode::Performance, 0, {0x1F, 0x00, 0x00, 0x0E}, {94},
-       2028 + 2004 * 32 + 14},
+       2028 + 2004 * 32 + 14, ApplyOutcome::ImageOnly},
       {"rhythm key 5 while key 0 is shown", Mode::Rhythm, 0, {0x1F, 0x10, 0x1A, 0x0E}, {95},
-       68160 + 17282 * 32 + 298 + 193 * 5 + 14},
-      {"S-Key", Mode::Patch, 0, {0x1F, 0x00, 0x31, 0x26}, {96}, 2028 + 2004 * 32 + 948 + 60 + 6},
+       68160 + 17282 * 32 + 298 + 193 * 5 + 14, ApplyOutcome::Views},
+      {"S-Key", Mode::Patch, 0, {0x1F, 0x00, 0x31, 0x26}, {96}, 2028 + 2004 * 32 + 948 + 60 + 6, ApplyOutcome::Views},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -60,17 +67,20 @@ TEST_F(ApplyReceivedTest, OtherTonesPartsAndKeysOnlyWriteTheImage) {
     fresh.s().edit.EditMode = c.mode;
     fresh.s().edit.CurrentPart = c.part;
     fresh.s().edit.CurrentTone = 1;
-    int calls = 0;
+    int current = 0;
+    int any = 0;
     for (ParamGroup group : kAllParamGroups) {
       for (const ParamDef& def : Catalogue(group)) {
-        fresh.s().hub.Watch({group, kCurrentInstance, def.index}, [&](const ParamUpdate&) { ++calls; });
+        fresh.s().hub.Watch({group, kCurrentInstance, def.index}, [&](const ParamUpdate&) { ++current; });
+        fresh.s().hub.Watch({group, kAnyInstance, def.index}, [&](const ParamUpdate&) { ++any; });
       }
     }
     const auto location = ResolveAddress(c.address);
     ASSERT_TRUE(location.has_value());
-    EXPECT_EQ(ApplyReceivedParam(fresh.s(), *location, c.data), ApplyOutcome::ImageOnly);
+    EXPECT_EQ(ApplyReceivedParam(fresh.s(), *location, c.data), c.outcome);
     EXPECT_EQ(fresh.s().images.BuffImage[c.offset], c.data[0]);
-    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(current, 0);
+    EXPECT_EQ(any, c.outcome == ApplyOutcome::Views ? 1 : 0);
     EXPECT_TRUE(fresh.wire.sysEx.empty());
     // The slot the windows show was not touched.
     const std::size_t edited = 2028 + 2004 * static_cast<std::size_t>(fresh.s().edit.EditSlot());

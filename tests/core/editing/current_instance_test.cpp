@@ -119,7 +119,7 @@ TEST_F(CurrentInstanceTest, TheInstrumentsEditOfTheCurrentSKeyReachesItsViews) {
   };
   const Edit edits[] = {
       {"current S-Key of part 6", {0x12, 0x20, 0x3A, 0x06}, 90, ApplyOutcome::Views},
-      {"another S-Key of part 6", {0x12, 0x20, 0x3B, 0x06}, 91, ApplyOutcome::ImageOnly},
+      {"another S-Key of part 6", {0x12, 0x20, 0x3B, 0x06}, 91, ApplyOutcome::Views},
       {"the same S-Key of part 5", {0x12, 0x00, 0x3A, 0x06}, 92, ApplyOutcome::ImageOnly},
   };
   for (const Edit& e : edits) {
