@@ -417,6 +417,43 @@ int CommandReceive(const ReceiveTarget& target, const TransferOptions& options, 
 
 namespace {
 
+struct TransmitEnd {
+  std::optional<Verifier::Result> verification;
+  std::string status;      // the verification's text
+  std::string what;        // the file's kind, as the last line names it
+  std::size_t dataSets;    // sent before any read-back
+  const char* memory;      // what a stop leaves partly written
+};
+
+// How a transmit ended, on stderr: stopped, a port that failed, not verified, or sent (and
+// verified). Returns the exit code.
+int ReportTransmitEnd(std::ostream& err, TransferRig& rig, bool interrupted, const TransferOptions& options,
+                      const TransmitEnd& end) {
+  if (interrupted) {
+    err << "brenmar-cli: stopped after " << rig.Output().FramesSent() << " data sets; the instrument's " << end.memory
+        << " is partly written\n";
+    return kExitStopped;
+  }
+  if (!rig.PortError().empty()) {
+    err << "brenmar-cli: " << rig.PortError() << "\n";
+    return 1;
+  }
+  if (options.verify) {
+    if (!end.verification) {
+      err << "brenmar-cli: the transmit ended before it was verified\n";
+      return 1;
+    }
+    if (!end.verification->verified) {
+      err << "brenmar-cli: " << end.status << "\n";
+      return 1;
+    }
+    err << end.status << "\n";
+  }
+  err << "brenmar-cli: sent " << options.file << " (" << end.what << ") to " << rig.OutputName() << ": " << end.dataSets
+      << (end.dataSets == 1 ? " data set" : " data sets") << (options.verify ? ", verified" : "") << "\n";
+  return 0;
+}
+
 // A .syx file's data sets for this instrument, sent as they are (to the device id of the
 // command line) and paced: a few frames are handed to the port at a time, so that Ctrl-C stops
 // between two of them. With --verify every data set is read back afterwards.
@@ -500,26 +537,9 @@ int TransmitSyx(const TransferOptions& options, std::ostream& err, const CliCont
   poll.stop();
   rig.AfterTransfer();
   progress.End();
-  if (interrupt.Interrupted()) {
-    err << "brenmar-cli: stopped after " << rig.Output().FramesSent()
-        << " data sets; the instrument's memory is partly written\n";
-    return kExitStopped;
-  }
-  if (!rig.PortError().empty()) {
-    err << "brenmar-cli: " << rig.PortError() << "\n";
-    return 1;
-  }
-  if (options.verify) {
-    if (!verification) {
-      err << "brenmar-cli: the transmit ended before it was verified\n";
-      return 1;
-    }
-    err << Trim(verification->Text()) << "\n";
-    if (!verification->verified) return 1;
-  }
-  err << "brenmar-cli: sent " << options.file << " (SysEx) to " << rig.OutputName() << ": " << dataSetsSent
-      << (dataSetsSent == 1 ? " data set" : " data sets") << (options.verify ? ", verified" : "") << "\n";
-  return 0;
+  return ReportTransmitEnd(err, rig, interrupt.Interrupted(), options,
+                           {verification, verification ? Trim(verification->Text()) : std::string(), "SysEx",
+                            dataSetsSent, "memory"});
 }
 
 }  // namespace
@@ -597,29 +617,8 @@ int CommandTransmit(const TransferOptions& options, std::ostream& err, const Cli
   const bool landed = !options.verify || (verification && verification->verified);
   if (!interrupt.Interrupted() && rig.PortError().empty() && landed) progress.Show(100, {});
   progress.End();
-  if (interrupt.Interrupted()) {
-    err << "brenmar-cli: stopped after " << rig.Output().FramesSent()
-        << " data sets; the instrument's user memory is partly written\n";
-    return kExitStopped;
-  }
-  if (!rig.PortError().empty()) {
-    err << "brenmar-cli: " << rig.PortError() << "\n";
-    return 1;
-  }
-  if (options.verify) {
-    if (!verification) {
-      err << "brenmar-cli: the transmit ended before it was verified\n";
-      return 1;
-    }
-    if (!verification->verified) {
-      err << "brenmar-cli: " << status << "\n";
-      return 1;
-    }
-    err << status << "\n";
-  }
-  err << "brenmar-cli: sent " << options.file << " (" << kind->name << ") to " << rig.OutputName() << ": "
-      << rig.engine.sender.FramesSent() << " data sets" << (options.verify ? ", verified" : "") << "\n";
-  return 0;
+  return ReportTransmitEnd(err, rig, interrupt.Interrupted(), options,
+                           {verification, status, std::string(kind->name), rig.engine.sender.FramesSent(), "user memory"});
 }
 
 }  // namespace brenmar

@@ -252,6 +252,38 @@ QWidget* ToneWindowBase::BuildSection(const ToneSection& section, bool withSlide
   return box;
 }
 
+QGroupBox* ToneWindowBase::BuildEnvelopeLinks(QWidget* parent) {
+  auto* envelopes = new QGroupBox("Envelopes", parent);
+  auto* links = new QGridLayout(envelopes);
+  int linkColumn = 0;
+  for (const EnvelopeLink& link : kEnvelopeLinks) {
+    auto* label = new ClickLabel(link.title, envelopes);
+    label->setObjectName(QString("%1_page%2").arg(objectName()).arg(link.page));
+    label->setAccessibleName(link.title);
+    label->setToolTip(QString("Open the %1").arg(link.title));
+    label->setCursor(Qt::PointingHandCursor);
+    label->setFocusPolicy(Qt::StrongFocus);
+    QFont underline = label->font();
+    underline.setUnderline(true);
+    label->setFont(underline);
+    label->setForegroundRole(QPalette::Link);
+    const int page = link.page;
+    connect(label, &ClickLabel::Clicked, this, [this, page] { Q_EMIT OpenPage(page); });
+    links->addWidget(label, 0, linkColumn);
+    // The envelope's picture follows the current tone or key as its window does; a click opens it.
+    auto* thumbnail = new EnvelopeThumbnail(session_, LayoutOf(link.kind, group_), envelopes);
+    thumbnail->setObjectName(QString("%1_thumb%2").arg(objectName()).arg(link.page));
+    thumbnail->setToolTip(QString("Open the %1").arg(link.title));
+    thumbnail->setCursor(Qt::PointingHandCursor);
+    thumbnail->setProperty(kPageProperty, page);
+    thumbnail->installEventFilter(this);
+    thumbnail->Load();
+    links->addWidget(thumbnail, 1, linkColumn);
+    ++linkColumn;
+  }
+  return envelopes;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 ToneDetailWindow::ToneDetailWindow(Session& session, RequestChain* chain, const QString& name, const QString& title,
@@ -306,35 +338,7 @@ ToneOverviewWindow::ToneOverviewWindow(Session& session, RequestChain* chain, QW
                                &kLfo1Section, &kLfo2Section}) {
     column->addWidget(BuildSection(*s, false));
   }
-  auto* envelopes = new QGroupBox("Envelopes", content);
-  auto* links = new QGridLayout(envelopes);
-  int linkColumn = 0;
-  for (const EnvelopeLink& link : kEnvelopeLinks) {
-    auto* label = new ClickLabel(link.title, envelopes);
-    label->setObjectName(QString("E_Tone_page%1").arg(link.page));
-    label->setAccessibleName(link.title);
-    label->setToolTip(QString("Open the %1").arg(link.title));
-    label->setCursor(Qt::PointingHandCursor);
-    label->setFocusPolicy(Qt::StrongFocus);
-    QFont underline = label->font();
-    underline.setUnderline(true);
-    label->setFont(underline);
-    label->setForegroundRole(QPalette::Link);
-    const int page = link.page;
-    connect(label, &ClickLabel::Clicked, this, [this, page] { Q_EMIT OpenPage(page); });
-    links->addWidget(label, 0, linkColumn);
-    // The envelope's picture follows the current tone as its window does; a click opens it.
-    auto* thumbnail = new EnvelopeThumbnail(session_, LayoutOf(link.kind, ParamGroup::Tone), envelopes);
-    thumbnail->setObjectName(QString("E_Tone_thumb%1").arg(link.page));
-    thumbnail->setToolTip(QString("Open the %1").arg(link.title));
-    thumbnail->setCursor(Qt::PointingHandCursor);
-    thumbnail->setProperty(kPageProperty, page);
-    thumbnail->installEventFilter(this);
-    thumbnail->Load();
-    links->addWidget(thumbnail, 1, linkColumn);
-    ++linkColumn;
-  }
-  column->addWidget(envelopes);
+  column->addWidget(BuildEnvelopeLinks(content));
   column->addStretch(1);
   scroll->setWidget(content);
   layout->addWidget(scroll, 1);

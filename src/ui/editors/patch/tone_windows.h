@@ -9,6 +9,7 @@
 #include "ui/widgets/editor_body.h"
 
 class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 
@@ -78,6 +79,8 @@ class ToneWindowBase : public EditorBody {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // A group box with one row of catalogue controls per parameter of the section.
   QWidget* BuildSection(const ToneSection& section, bool withSliders);
+  // The links to the three envelope windows, each with a picture of its envelope.
+  QGroupBox* BuildEnvelopeLinks(QWidget* parent);
   // The page a click on a parameter of the overview opens, -1 none.
   int PageOf(int index) const;
   int CurrentInstance() const;

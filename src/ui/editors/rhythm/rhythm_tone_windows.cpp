@@ -11,7 +11,6 @@
 
 #include "core/editing/change_ops.h"
 #include "core/editing/current_instance.h"
-#include "core/editing/envelope_shape.h"
 #include "core/editing/view_fill.h"
 #include "core/editing/wave_selector.h"
 #include "core/engine/request_chain.h"
@@ -19,7 +18,6 @@
 #include "core/memory/images.h"
 #include "core/memory/value_codec.h"
 #include "core/session.h"
-#include "ui/editors/patch/envelope_window.h"
 #include "ui/editors/patch/patch_common_support.h"
 #include "ui/editors/rhythm/rhythm_keyboard.h"
 #include "ui/shell/entry_helpers.h"
@@ -32,7 +30,6 @@ namespace {
 constexpr int kWavePage = 51;  // the wave selector opened from the WMT window
 constexpr int kWaveLeftOffset = 6;
 constexpr int kWaveRightOffset = 10;
-constexpr const char* kPageProperty = "tonePage";
 
 ToneSection WaveSection(int wave) {
   const int base = kRhythmWaveBase + kRhythmWaveStride * wave;
@@ -218,18 +215,6 @@ void RhythmWmtWindow::UpdateCaption() {
 
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-
-struct EnvelopeLink {
-  const char* title;
-  int page;
-  EnvelopeKind kind;
-};
-constexpr EnvelopeLink kEnvelopeLinks[] = {
-    {"Pitch Envelope", 40, EnvelopeKind::Pitch}, {"TVF Envelope", 41, EnvelopeKind::Tvf}, {"TVA Envelope", 42, EnvelopeKind::Tva}};
-
-}  // namespace
-
 RhythmToneOverview::RhythmToneOverview(Session& session, RequestChain* chain, QWidget* parent)
     : ToneWindowBase(session, chain, "Rhythm Tone", parent, ParamGroup::RhythmTone) {
   setObjectName(kName);
@@ -260,34 +245,7 @@ RhythmToneOverview::RhythmToneOverview(Session& session, RequestChain* chain, QW
   left->addWidget(BuildSection(ToneSection{"Tone", 2, 12, 21, {32}}, false));
   left->addWidget(BuildSection(ToneSection{"Send Level", 4, 22, 26, {27}}, false));
   left->addWidget(BuildSection(ToneSection{"Receive", 3, 28, 31, {}}, false));
-  auto* envelopes = new QGroupBox("Envelopes", content);
-  auto* links = new QGridLayout(envelopes);
-  int linkColumn = 0;
-  for (const EnvelopeLink& link : kEnvelopeLinks) {
-    auto* label = new ClickLabel(link.title, envelopes);
-    label->setObjectName(QString("R_Tone_page%1").arg(link.page));
-    label->setAccessibleName(link.title);
-    label->setToolTip(QString("Open the %1").arg(link.title));
-    label->setCursor(Qt::PointingHandCursor);
-    label->setFocusPolicy(Qt::StrongFocus);
-    QFont underline = label->font();
-    underline.setUnderline(true);
-    label->setFont(underline);
-    label->setForegroundRole(QPalette::Link);
-    const int page = link.page;
-    connect(label, &ClickLabel::Clicked, this, [this, page] { Q_EMIT OpenPage(page); });
-    links->addWidget(label, 0, linkColumn);
-    auto* thumbnail = new EnvelopeThumbnail(session_, LayoutOf(link.kind, ParamGroup::RhythmTone), envelopes);
-    thumbnail->setObjectName(QString("R_Tone_thumb%1").arg(link.page));
-    thumbnail->setToolTip(QString("Open the %1").arg(link.title));
-    thumbnail->setCursor(Qt::PointingHandCursor);
-    thumbnail->setProperty(kPageProperty, page);
-    thumbnail->installEventFilter(this);
-    thumbnail->Load();
-    links->addWidget(thumbnail, 1, linkColumn);
-    ++linkColumn;
-  }
-  left->addWidget(envelopes);
+  left->addWidget(BuildEnvelopeLinks(content));
   left->addStretch(1);
   for (int w = 0; w < kRhythmWaveCount; ++w) right->addWidget(BuildSection(WaveSection(w), false));
   right->addStretch(1);
