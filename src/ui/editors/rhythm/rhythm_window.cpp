@@ -31,10 +31,8 @@ namespace {
 
 constexpr int kPageCommon = 0;
 constexpr int kReceiveTopRow = 15;  // the first row a whole set's arrival shows: the usual drum keys
-const char* const kOpensPage = "opensCommonPage";
 constexpr const char* kMixWindow = "R_pMix";
 
-ParamKey CommonKey(int index) { return ParamKey{ParamGroup::RhythmCommon, 0, index}; }
 
 BlockRef EditedRhythmBlock(const Session& session, int blockCode) {
   return BlockRef{Area::Rhythm, EditedTarget(session, ParamGroup::RhythmCommon, 0).slot, blockCode, 0};
@@ -43,7 +41,8 @@ BlockRef EditedRhythmBlock(const Session& session, int blockCode) {
 }  // namespace
 
 RhythmWindow::RhythmWindow(Session& session, RequestChain* chain, QWidget* parent)
-    : EditorBody(parent), session_(session), chain_(chain) {
+    : ProgramWindow(session, chain, Naming{"Rhythm", "rhythm set", ParamGroup::RhythmCommon, SelectedProgram::Kind::Rhythm},
+                    parent) {
   setObjectName("RhythmBody");
   SetCaption(kCaption);
   auto* content = new QWidget;
@@ -72,9 +71,6 @@ RhythmWindow::RhythmWindow(Session& session, RequestChain* chain, QWidget* paren
   outer->addWidget(scroll);
 
   auto& hub = session_.hub;
-  watches_.emplace_back(hub, hub.Watch(CommonKey(0), [this](const ParamUpdate& update) {
-    name_->setText(QString::fromStdString(update.text));
-  }));
   // The effect blocks arrive with the set; the summaries read the image.
   watches_.emplace_back(hub, hub.WatchBlocks(ParamGroup::RhythmCommon, [this](const BlockRefresh&) { effects_->Refresh(); }));
   watches_.emplace_back(hub, hub.WatchCurrent([this](const CurrentChange& change) {
@@ -84,28 +80,13 @@ RhythmWindow::RhythmWindow(Session& session, RequestChain* chain, QWidget* paren
 
 QWidget* RhythmWindow::BuildHeader(QWidget* parent) {
   auto* box = new QWidget(parent);
-  nameArea_ = box;
   auto* grid = new QGridLayout(box);
   grid->setContentsMargins(0, 0, 0, 0);
-  number_ = MakeValuePanel(box, "RhythmNumber", 80);
-  number_->setFocusPolicy(Qt::NoFocus);
-  number_->setAccessibleName("Selected Rhythm Set");
+  MakeNameWidgets(box);
   grid->addWidget(new QLabel("Number", box), 0, 0);
   grid->addWidget(number_, 0, 1, Qt::AlignLeft);
   grid->addWidget(new QLabel("Name", box), 0, 2);
-  name_ = MakeValuePanel(box, "RhythmName", 140);
-  name_->setAccessibleName("Rhythm Set Name");
-  name_->setToolTip("Rhythm set name: click to rename");
   grid->addWidget(name_, 0, 3);
-  rename_ = new QLineEdit(box);
-  rename_->setObjectName("RhythmRename");
-  rename_->setAccessibleName("Rhythm Set Name");
-  rename_->setMaxLength(static_cast<int>(kNameLength));
-  rename_->hide();
-  EndRenameOnEnterOrFocusLoss(this, rename_);
-  connect(rename_, &QLineEdit::textEdited, this,
-          [this](const QString& text) { SetParamName(session_, CommonKey(0), FitNameField(text), ChangeOrigin::User, rename_); });
-  connect(name_, &ClickLabel::Clicked, this, [this] { BeginRename(); });
   grid->setColumnStretch(3, 1);
   return box;
 }
@@ -120,18 +101,9 @@ QWidget* RhythmWindow::BuildCommon(QWidget* parent) {
     if (def.IsName()) continue;
     // Values only; the sliders live on the common output page, which a click on a caption or a
     // value that is no menu or switch opens.
-    const ParamRow r = BuildParamRow(group, session_, CommonKey(def.index), "Rhythm");
-    r.caption->setProperty(kOpensPage, true);
-    r.caption->installEventFilter(this);
+    const ParamRow r = BuildValueRow(group, def.index);
     grid->addWidget(r.caption, row, 0);
-    if (r.slider) {
-      r.value->SetSlider(nullptr);
-      delete r.slider;
-      connect(r.value, &ClickLabel::Clicked, this, [this] {
-        if (!selecting_) Q_EMIT ShowPage(kPageCommon);
-      });
-      grid->addWidget(r.value, row, 1);
-    } else if (r.picture) {
+    if (r.picture) {
       grid->addWidget(r.picture, row, 1, Qt::AlignLeft);
     } else {
       grid->addWidget(r.value, row, 1);
@@ -184,14 +156,7 @@ QWidget* RhythmWindow::BuildButtons(QWidget* parent) {
   auto* box = new QWidget(parent);
   auto* line = new QHBoxLayout(box);
   line->setContentsMargins(0, 0, 0, 0);
-  receive_ = new QPushButton("Receive", box);
-  receive_->setObjectName("RhythmReceive");
-  receive_->setToolTip("Receive the rhythm set from the XV");
-  connect(receive_, &QPushButton::clicked, this, [this] { ReceiveRhythm(); });
-  write_ = new QPushButton("Write", box);
-  write_->setObjectName("RhythmWrite");
-  write_->setToolTip("Write the rhythm set to user memory");
-  connect(write_, &QPushButton::clicked, this, [this] { Q_EMIT WriteRequested(); });
+  MakeReceiveWrite(box);
   common_ = new QPushButton("Common", box);
   common_->setObjectName("RhythmPage0");
   common_->setToolTip("Rhythm Common Output");
@@ -201,27 +166,11 @@ QWidget* RhythmWindow::BuildButtons(QWidget* parent) {
   mix_->setToolTip("Rhythm Parameter Mix");
   connect(mix_, &QPushButton::clicked, this, [this] { Q_EMIT OpenWindow(kMixWindow); });
   for (QPushButton* button : {receive_, write_, common_, mix_}) line->addWidget(button);
+  LockWhileSelecting(common_);
+  LockWhileSelecting(mix_);
   line->addStretch(1);
-  select_ = new QPushButton("SELECT", box);
-  select_->setObjectName("RhythmSelect");
-  select_->setToolTip("Choose a rhythm set from the bank list; click again to edit");
-  connect(select_, &QPushButton::clicked, this, [this] { ToggleSelect(); });
-  line->addWidget(select_);
+  line->addWidget(MakeSelectButton(box));
   return box;
-}
-
-bool RhythmWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonPress && watched->property(kOpensPage).toBool() &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !selecting_) {
-    Q_EMIT ShowPage(kPageCommon);
-    return true;
-  }
-  return EditorBody::eventFilter(watched, event);
-}
-
-void RhythmWindow::BeginRename() {
-  if (selecting_) return;
-  BeginLabelRename(this, name_, rename_);
 }
 
 void RhythmWindow::ChooseKey(int key) {
@@ -237,20 +186,6 @@ void RhythmWindow::FollowCurrentKey() {
   keys_->setCurrentIndex(at);
   keys_->scrollTo(at);
   following_ = false;
-}
-
-void RhythmWindow::ShowSelected(const SelectedProgram& selected) {
-  if (selected.kind != SelectedProgram::Kind::Rhythm) return;
-  number_->setText(QString::fromStdString(selected.numberText));
-  if (!selected.name.empty()) name_->setText(QString::fromStdString(selected.name));
-}
-
-void RhythmWindow::ToggleSelect() {
-  selecting_ = !selecting_;
-  select_->setText(selecting_ ? "EDIT" : "SELECT");
-  for (QPushButton* button : {receive_, write_, common_, mix_}) button->setEnabled(!selecting_);
-  nameArea_->setEnabled(!selecting_);
-  Q_EMIT SelectChanged(selecting_);
 }
 
 void RhythmWindow::ReceiveRhythm() {
