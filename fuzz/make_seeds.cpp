@@ -14,6 +14,7 @@
 #include "core/common/scheduler.h"
 #include "core/files/atomic_file.h"
 #include "core/files/data_files.h"
+#include "core/files/syx_files.h"
 #include "core/link/midi_port.h"
 #include "core/link/sysex.h"
 #include "core/engine/link_engine.h"
@@ -54,6 +55,24 @@ bool DataFiles(const fs::path& dir, const std::string& fill, const std::string& 
     const Bytes& image = images.Of(slice->image);
     const fs::path path = dir / (tag + "-" + std::string(kind.extension) + "." + std::string(kind.extension));
     if (!Write(path, ByteView(image).subspan(slice->offset, slice->length))) return false;
+  }
+  return true;
+}
+
+// ---- .syx files ------------------------------------------------------------------------------
+
+// The small data files written above, as .syx files (one data set per block).
+bool SyxFiles(const fs::path& dataFiles, const fs::path& dir) {
+  for (const char* name : {"factory-xvt.xvt", "factory-xvs.xvs", "random-xvp.xvp"}) {
+    MemoryImages images;
+    const LoadResult load = LoadDataFile(dataFiles / name, images, EditContext{Mode::Patch});
+    if (!load.loaded || !load.kind) continue;
+    const auto bytes = DataFileBytes(*load.kind, images, EditContext{Mode::Patch});
+    const auto frames = bytes ? SyxFramesOfKind(*load.kind, *bytes, kDefaultDeviceId) : std::nullopt;
+    if (!frames) return false;
+    Bytes file;
+    for (const Bytes& frame : *frames) file.insert(file.end(), frame.begin(), frame.end());
+    if (!Write(dir / (std::string(name) + ".syx"), file)) return false;
   }
   return true;
 }
@@ -186,7 +205,8 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::create_directories(dir / "data_file", ec);
   fs::create_directories(dir / "incoming", ec);
+  fs::create_directories(dir / "syx", ec);
   const bool ok = DataFiles(dir / "data_file", "factory", "factory") && DataFiles(dir / "data_file", "random:1", "random") &&
-                  Incoming(dir / "incoming");
+                  Incoming(dir / "incoming") && SyxFiles(dir / "data_file", dir / "syx");
   return ok ? 0 : 1;
 }
