@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTableView>
 
+#include "panel_changes.h"
 #include "core/common/scheduler.h"
 #include "core/editing/performance_ops.h"
 #include "core/engine/link_engine.h"
@@ -76,16 +77,7 @@ void BM_PanelPartChangesWithPartListOpen(benchmark::State& state) {
   parts.SelectCell(3, PartListModel::ColumnOfOffset(7));
   QApplication::processEvents();
   const std::vector<Bytes> frames = PanelFrames();
-  for (auto _ : state) {
-    for (const Bytes& frame : frames) engine.dispatcher.DispatchFrame(frame);
-    engine.dispatcher.ApplyPending();
-    scheduler.RunUntilIdle();
-    QApplication::processEvents();
-  }
-  if (engine.dispatcher.PendingCount() != 0) state.SkipWithError("changes left unapplied");
-  state.SetItemsProcessed(state.iterations() * kChanges);
-  state.counters["changes_per_s"] =
-      benchmark::Counter(static_cast<double>(kChanges), benchmark::Counter::kIsIterationInvariantRate);
+  RunPanelChanges(state, engine, scheduler, frames);
 }
 BENCHMARK(BM_PanelPartChangesWithPartListOpen)->Unit(benchmark::kMillisecond);
 

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "panel_changes.h"
 #include "core/common/scheduler.h"
 #include "core/editing/change_ops.h"
 #include "core/engine/link_engine.h"
@@ -109,16 +110,7 @@ void BM_PanelChangesOfTheCurrentSKey(benchmark::State& state) {
     const int index = 6 + i % 5;
     frames.push_back(*BuildDT1(kDefaultDeviceId, ParamAddress(ref, index), Bytes{static_cast<Byte>(i % 128)}));
   }
-  for (auto _ : state) {
-    for (const Bytes& frame : frames) engine.dispatcher.DispatchFrame(frame);
-    engine.dispatcher.ApplyPending();
-    scheduler.RunUntilIdle();
-    QApplication::processEvents();
-  }
-  if (engine.dispatcher.PendingCount() != 0) state.SkipWithError("changes left unapplied");
-  state.SetItemsProcessed(state.iterations() * kChanges);
-  state.counters["changes_per_s"] =
-      benchmark::Counter(static_cast<double>(kChanges), benchmark::Counter::kIsIterationInvariantRate);
+  RunPanelChanges(state, engine, scheduler, frames);
 }
 BENCHMARK(BM_PanelChangesOfTheCurrentSKey)->Unit(benchmark::kMillisecond);
 

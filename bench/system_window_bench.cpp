@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "panel_changes.h"
 #include "core/common/scheduler.h"
 #include "core/engine/link_observer.h"
 #include "core/link/sysex.h"
@@ -56,17 +57,7 @@ void BM_PanelChangesWithSystemWindowsOpen(benchmark::State& state) {
   QApplication::processEvents();
   const std::vector<Bytes> frames = PanelFrames();
 
-  for (auto _ : state) {
-    for (const Bytes& frame : frames) engine.dispatcher.DispatchFrame(frame);
-    engine.dispatcher.ApplyPending();
-    scheduler.RunUntilIdle();
-    // The windows repaint what changed, as the event loop would after the tick.
-    QApplication::processEvents();
-  }
-  if (engine.dispatcher.PendingCount() != 0) state.SkipWithError("changes left unapplied");
-  state.SetItemsProcessed(state.iterations() * kChanges);
-  state.counters["changes_per_s"] =
-      benchmark::Counter(static_cast<double>(kChanges), benchmark::Counter::kIsIterationInvariantRate);
+  RunPanelChanges(state, engine, scheduler, frames);
 }
 BENCHMARK(BM_PanelChangesWithSystemWindowsOpen)->Unit(benchmark::kMillisecond);
 

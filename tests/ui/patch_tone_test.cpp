@@ -65,31 +65,6 @@ struct Fixture : WindowRig {
 
   int Slot() const { return rig.session.edit.EditSlot(); }
 
-
-
-  // What both the instrument and the editor's image hold, as after an earlier transfer.
-  void Hold(const BlockRef& ref, const ParamDef& def, int value) {
-    const Bytes bytes = EncodeValue(def.encoding, value);
-    PutBlockBytes(rig.session.images, ref, def.index, bytes);
-    rig.instrument.Write(ParamAddress(ref, def.index), bytes);
-  }
-  Bytes Instrument(const BlockRef& ref, const ParamDef& def) {
-    return rig.instrument.Read(ParamAddress(ref, def.index), static_cast<std::size_t>(def.width));
-  }
-  Bytes Image(const BlockRef& ref, const ParamDef& def) const {
-    return GetBlockBytes(rig.session.images, ref, def.index, static_cast<std::size_t>(def.width));
-  }
-
-  std::vector<Bytes> Commands(std::size_t mark, Byte command) const {
-    std::vector<Bytes> out;
-    for (const Bytes& frame : SentSince(mark)) {
-      if (frame.size() > 5 && frame[5] == command) out.push_back(frame);
-    }
-    return out;
-  }
-  static Bytes Dt1(const BlockRef& ref, const ParamDef& def, int value) {
-    return *BuildDT1(kDefaultDeviceId, ParamAddress(ref, def.index), EncodeValue(def.encoding, value));
-  }
   // The address of the first RQ1 since `mark`.
   Address FirstRequest(std::size_t mark) const {
     const auto requests = Commands(mark, kCommandRQ1);
@@ -218,7 +193,7 @@ class PatchToneTest : public QObject {
         const int value = OtherValue(*def, DecodeValue(def->encoding, f.Image(ref, *def)));
         const std::size_t mark = f.Mark();
         QVERIFY2(f.UserEdit(prefix, *def, value), qPrintable(row));
-        QCOMPARE(f.SentSince(mark), std::vector<Bytes>{Fixture::Dt1(ref, *def, value)});
+        QCOMPARE(f.SentSince(mark), std::vector<Bytes>{f.Dt1(ref, *def, value)});
         QCOMPARE(f.Instrument(ref, *def), EncodeValue(def->encoding, value));
         QVERIFY2(f.Text(prefix + "v" + QString::number(def->index)) == QString::fromStdString(DisplayText(*def, value)),
                  qPrintable(row));
@@ -298,7 +273,7 @@ class PatchToneTest : public QObject {
     // An edit now goes to tone 3.
     const std::size_t editMark = f.Mark();
     QVERIFY(f.UserEdit("E_TonePar_", coarse, 64));
-    QCOMPARE(f.SentSince(editMark), std::vector<Bytes>{Fixture::Dt1(Tone(32, 2), coarse, 64)});
+    QCOMPARE(f.SentSince(editMark), std::vector<Bytes>{f.Dt1(Tone(32, 2), coarse, 64)});
   }
 
   void overviewShowsWaveNamesAndOpensPages() {
@@ -362,7 +337,7 @@ class PatchToneTest : public QObject {
       const std::size_t mark = f.Mark();
       QVERIFY(model->setData(model->index(e.sKey, SKeyModel::ColumnOfIndex(e.index)), e.value));
       f.rig.Run();
-      QCOMPARE(f.SentSince(mark), std::vector<Bytes>{Fixture::Dt1(SKey(5, e.sKey), def, e.value)});
+      QCOMPARE(f.SentSince(mark), std::vector<Bytes>{f.Dt1(SKey(5, e.sKey), def, e.value)});
       QCOMPARE(f.Instrument(SKey(5, e.sKey), def), EncodeValue(def.encoding, e.value));
       QCOMPARE(model->Value(e.sKey, e.index), e.value);
       if (!e.text.isEmpty()) QCOMPARE(model->Text(e.sKey, SKeyModel::ColumnOfIndex(e.index)), e.text);
@@ -415,7 +390,7 @@ class PatchToneTest : public QObject {
     const int value = OtherValue(def, 0);
     std::size_t mark = f.Mark();
     QVERIFY(f.UserEdit("G_Split_", def, value));
-    QCOMPARE(f.SentSince(mark), std::vector<Bytes>{Fixture::Dt1(ref, def, value)});
+    QCOMPARE(f.SentSince(mark), std::vector<Bytes>{f.Dt1(ref, def, value)});
     QCOMPARE(f.Instrument(ref, def), EncodeValue(def.encoding, value));
     QCOMPARE(list->Model()->Value(60, index), value);
 
@@ -467,7 +442,7 @@ class PatchToneTest : public QObject {
     // What Enter in the editor does: the delegate hands the value to the grid.
     window->Grid()->itemDelegate()->setModelData(editor, window->Model(), cell);
     f.rig.Run();
-    QCOMPARE(f.SentSince(mark), std::vector<Bytes>{Fixture::Dt1(SKey(32, 20), def, stored)});
+    QCOMPARE(f.SentSince(mark), std::vector<Bytes>{f.Dt1(SKey(32, 20), def, stored)});
     QCOMPARE(f.Instrument(SKey(32, 20), def), EncodeValue(def.encoding, stored));
     QCOMPARE(window->Model()->Value(20, index), stored);
   }

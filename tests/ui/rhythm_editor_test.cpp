@@ -75,26 +75,8 @@ struct Fixture : WindowRig {
 
   int Slot() const { return rig.session.edit.EditSlot(); }
 
-  void Hold(const BlockRef& ref, const ParamDef& def, int value) {
-    const Bytes bytes = EncodeValue(def.encoding, value);
-    PutBlockBytes(rig.session.images, ref, def.index, bytes);
-    rig.instrument.Write(ParamAddress(ref, def.index), bytes);
-  }
-  Bytes Image(const BlockRef& ref, const ParamDef& def) const {
-    return GetBlockBytes(rig.session.images, ref, def.index, static_cast<std::size_t>(def.width));
-  }
   Bytes Instrument(const BlockRef& ref, int index, std::size_t size) {
     return rig.instrument.Read(ParamAddress(ref, index), size);
-  }
-  std::vector<Bytes> Commands(std::size_t mark, Byte command) const {
-    std::vector<Bytes> out;
-    for (const Bytes& frame : SentSince(mark)) {
-      if (frame.size() > 5 && frame[5] == command) out.push_back(frame);
-    }
-    return out;
-  }
-  static Bytes Dt1Of(const BlockRef& ref, const ParamDef& def, int value) {
-    return *BuildDT1(kDefaultDeviceId, ParamAddress(ref, def.index), EncodeValue(def.encoding, value));
   }
   void Click(QWidget* widget) {
     QVERIFY(widget);
@@ -264,7 +246,7 @@ class RhythmEditorTest : public QObject {
       const int value = OtherValue(*def, DecodeValue(def->encoding, f.Image(ref, *def)));
       const std::size_t mark = f.Mark();
       QVERIFY2(f.UserEdit(prefix, *def, value), qPrintable(row));
-      QVERIFY2(f.SentSince(mark) == std::vector<Bytes>{Fixture::Dt1Of(ref, *def, value)}, qPrintable(row));
+      QVERIFY2(f.SentSince(mark) == std::vector<Bytes>{f.Dt1(ref, *def, value)}, qPrintable(row));
       QCOMPARE(f.Instrument(ref, def->index, 1), EncodeValue(def->encoding, value));
       if (def->control != ControlKind::Switch) {
         QVERIFY2(f.Text(prefix + "v" + QString::number(def->index)) == QString::fromStdString(DisplayText(*def, value)),
@@ -285,7 +267,7 @@ class RhythmEditorTest : public QObject {
       const int value = OtherValue(def, DecodeValue(def.encoding, f.Image(CommonRef(32), def)));
       const std::size_t mark = f.Mark();
       QVERIFY(f.UserEdit("RR_ComOut_", def, value));
-      QCOMPARE(f.SentSince(mark), std::vector<Bytes>{Fixture::Dt1Of(CommonRef(32), def, value)});
+      QCOMPARE(f.SentSince(mark), std::vector<Bytes>{f.Dt1(CommonRef(32), def, value)});
       ++edits;
     }
     QCOMPARE(edits, 5);
@@ -519,7 +501,7 @@ class RhythmEditorTest : public QObject {
     const std::size_t edit = f.Mark();
     mix->Slider(3)->setValue(99);
     f.rig.Run();
-    QCOMPARE(f.SentSince(edit), std::vector<Bytes>{Fixture::Dt1Of(ToneRef(32, 59), level, 99)});
+    QCOMPARE(f.SentSince(edit), std::vector<Bytes>{f.Dt1(ToneRef(32, 59), level, 99)});
     QCOMPARE(mix->ValueLabel(3)->text(), QString("99"));
     QCOMPARE(mix->Slider(2)->value(), 58);
 
@@ -529,7 +511,7 @@ class RhythmEditorTest : public QObject {
     f.Open("R_TonePar");
     const std::size_t other = f.Mark();
     QVERIFY(f.UserEdit("R_TonePar_", level, 33));
-    QCOMPARE(f.SentSince(other), std::vector<Bytes>{Fixture::Dt1Of(ToneRef(32, 60), level, 33)});
+    QCOMPARE(f.SentSince(other), std::vector<Bytes>{f.Dt1(ToneRef(32, 60), level, 33)});
     QCOMPARE(mix->Slider(4)->value(), 33);
     const std::size_t panel = f.Mark();
     f.rig.instrument.PanelEdit(ParamAddress(ToneRef(32, 60), 14), Bytes{7});

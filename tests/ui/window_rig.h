@@ -9,7 +9,10 @@
 
 #include <vector>
 
+#include "core/editing/param_catalogue.h"
 #include "core/link/sysex.h"
+#include "core/memory/images.h"
+#include "core/memory/value_codec.h"
 #include "e2e/instrument_rig.h"
 #include "ui/shell/child_windows.h"
 
@@ -46,14 +49,33 @@ struct WindowRig {
     const auto& frames = rig.session.link.SentLog().Frames();
     return {frames.begin() + static_cast<std::ptrdiff_t>(mark), frames.end()};
   }
-  std::vector<Bytes> Dt1sSince(std::size_t mark) const {
-    std::vector<Bytes> dt1;
+  // The frames of one command (DT1, RQ1) sent since `mark`.
+  std::vector<Bytes> Commands(std::size_t mark, Byte command) const {
+    std::vector<Bytes> out;
     for (const Bytes& frame : SentSince(mark)) {
-      if (frame.size() > 5 && frame[5] == kCommandDT1) dt1.push_back(frame);
+      if (frame.size() > 5 && frame[5] == command) out.push_back(frame);
     }
-    return dt1;
+    return out;
   }
+  std::vector<Bytes> Dt1sSince(std::size_t mark) const { return Commands(mark, kCommandDT1); }
   Bytes Dt1(const Address& address, const Bytes& data) const { return *BuildDT1(kDefaultDeviceId, address, data); }
+  // The DT1 of a catalogue parameter of a block.
+  Bytes Dt1(const BlockRef& ref, const ParamDef& def, int value) const {
+    return Dt1(ParamAddress(ref, def.index), EncodeValue(def.encoding, value));
+  }
+
+  // What both the instrument and the editor's image hold, as after an earlier transfer.
+  void Hold(const BlockRef& ref, const ParamDef& def, int value) {
+    const Bytes bytes = EncodeValue(def.encoding, value);
+    PutBlockBytes(rig.session.images, ref, def.index, bytes);
+    rig.instrument.Write(ParamAddress(ref, def.index), bytes);
+  }
+  Bytes Image(const BlockRef& ref, const ParamDef& def) const {
+    return GetBlockBytes(rig.session.images, ref, def.index, static_cast<std::size_t>(def.width));
+  }
+  Bytes Instrument(const BlockRef& ref, const ParamDef& def) {
+    return rig.instrument.Read(ParamAddress(ref, def.index), static_cast<std::size_t>(def.width));
+  }
 };
 
 }  // namespace brenmar
