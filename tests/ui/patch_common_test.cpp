@@ -128,11 +128,6 @@ struct Fixture : WindowRig {
     return *BuildRQ1(kDefaultDeviceId, ParamAddress(ref, 0), SizeDigits(static_cast<std::size_t>(size)));
   }
 
-  void Click(QWidget* widget) {
-    QVERIFY(widget);
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
-    rig.Run();
-  }
 };
 
 // The control a catalogue row gets in a window: prefix, the letter of its kind, the index.

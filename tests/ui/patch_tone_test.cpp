@@ -73,29 +73,7 @@ struct Fixture : WindowRig {
     return {f[6], f[7], f[8], f[9]};
   }
 
-  void Click(QWidget* widget) {
-    QVERIFY(widget);
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
-    rig.Run();
-  }
 
-  // Edits a tone or S-Key parameter through the window's own control as the user does.
-  bool UserEdit(const QString& prefix, const ParamDef& def, int value) {
-    const QString index = QString::number(def.index);
-    if (auto* slider = Find<ParamSlider>(prefix + "s" + index)) {
-      slider->setValue(value);
-    } else if (auto* vertical = Find<ParamSlider>(prefix + "h" + index)) {
-      vertical->setValue(value);
-    } else if (auto* label = Find<ParamValueLabel>(prefix + "v" + index); label && label->Menu()) {
-      for (QAction* action : label->Menu()->actions()) {
-        if (action->data().toInt() == value) action->trigger();
-      }
-    } else {
-      return false;
-    }
-    rig.Run();
-    return true;
-  }
   int ControlValue(const QString& prefix, const ParamDef& def) {
     const QString index = QString::number(def.index);
     if (auto* slider = Find<ParamSlider>(prefix + "s" + index)) return slider->value();

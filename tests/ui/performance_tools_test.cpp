@@ -95,11 +95,6 @@ struct Fixture : WindowRig {
     return *BuildDT1(kDefaultDeviceId, ParamAddress(ref, offset), data);
   }
 
-  void Click(QWidget* widget) {
-    QVERIFY(widget);
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
-    rig.Run();
-  }
   // Enters a row of the voice reserve grid as a click does.
   void ClickRow(QTableWidget* grid, int row) {
     const QRect cell = grid->visualItemRect(grid->item(row, 0));

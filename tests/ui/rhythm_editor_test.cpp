@@ -78,31 +78,6 @@ struct Fixture : WindowRig {
   Bytes Instrument(const BlockRef& ref, int index, std::size_t size) {
     return rig.instrument.Read(ParamAddress(ref, index), size);
   }
-  void Click(QWidget* widget) {
-    QVERIFY(widget);
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
-    rig.Run();
-  }
-  // Edits a parameter through the window's own control as the user does.
-  bool UserEdit(const QString& prefix, const ParamDef& def, int value) {
-    const QString index = QString::number(def.index);
-    if (auto* slider = Find<ParamSlider>(prefix + "s" + index)) {
-      slider->setValue(value);
-    } else if (auto* vertical = Find<ParamSlider>(prefix + "h" + index)) {
-      vertical->setValue(value);
-    } else if (auto* picture = Find<ParamSwitch>(prefix + "i" + index)) {
-      if (picture->Value() == value) return false;
-      QTest::mouseClick(picture, Qt::LeftButton);
-    } else if (auto* label = Find<ParamValueLabel>(prefix + "v" + index); label && label->Menu()) {
-      for (QAction* action : label->Menu()->actions()) {
-        if (action->data().toInt() == value) action->trigger();
-      }
-    } else {
-      return false;
-    }
-    rig.Run();
-    return true;
-  }
   bool Hidden(const QString& name) {
     QMdiSubWindow* frame = windows.Find(name);
     return frame && !frame->isVisible();

@@ -73,11 +73,6 @@ struct Fixture : WindowRig {
     return index.isValid() ? index.row() : -1;
   }
 
-  void Click(QWidget* widget) {
-    QVERIFY(widget);
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
-    rig.Run();
-  }
   // Clicks a list entry as the user does.
   void ChooseRow(int position) {
     QListView* list = List();

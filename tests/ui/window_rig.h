@@ -3,9 +3,12 @@
 // Editor windows in an MDI area, as the program opens them, talking to the virtual instrument
 // in process: what every window test needs to open a window, find its controls and see what
 // went on the wire.
+#include <QAction>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
 
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "core/memory/value_codec.h"
 #include "e2e/instrument_rig.h"
 #include "ui/shell/child_windows.h"
+#include "ui/widgets/param_widgets.h"
 
 namespace brenmar {
 
@@ -62,6 +66,34 @@ struct WindowRig {
   // The DT1 of a catalogue parameter of a block.
   Bytes Dt1(const BlockRef& ref, const ParamDef& def, int value) const {
     return Dt1(ParamAddress(ref, def.index), EncodeValue(def.encoding, value));
+  }
+
+  void Click(QWidget* widget) {
+    QVERIFY(widget);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+    rig.Run();
+  }
+  // Edits a catalogue parameter through the window's own control (object names `prefix` + s/h/i/v
+  // + index) as the user does. False when the window has no control for it, or the switch
+  // already shows the value.
+  bool UserEdit(const QString& prefix, const ParamDef& def, int value) {
+    const QString index = QString::number(def.index);
+    if (auto* slider = Find<ParamSlider>(prefix + "s" + index)) {
+      slider->setValue(value);
+    } else if (auto* vertical = Find<ParamSlider>(prefix + "h" + index)) {
+      vertical->setValue(value);
+    } else if (auto* picture = Find<ParamSwitch>(prefix + "i" + index)) {
+      if (picture->Value() == value) return false;
+      QTest::mouseClick(picture, Qt::LeftButton);
+    } else if (auto* label = Find<ParamValueLabel>(prefix + "v" + index); label && label->Menu()) {
+      for (QAction* action : label->Menu()->actions()) {
+        if (action->data().toInt() == value) action->trigger();
+      }
+    } else {
+      return false;
+    }
+    rig.Run();
+    return true;
   }
 
   // What both the instrument and the editor's image hold, as after an earlier transfer.
