@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "core/files/settings.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "midi/combined_provider.h"
 #include "ui/link/midi_setup_window.h"
 #include "ui/shell/main_window.h"

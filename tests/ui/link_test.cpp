@@ -14,7 +14,7 @@
 #include "core/files/port_names.h"
 #include "core/files/settings.h"
 #include "core/memory/images.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/link/log_windows.h"
 #include "ui/link/midi_setup_window.h"
 #include "ui/shell/main_window.h"

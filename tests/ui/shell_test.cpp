@@ -17,7 +17,7 @@
 
 #include "core/common/version.h"
 #include "core/files/settings.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/shell/about_box.h"
 #include "ui/shell/child_windows.h"
 #include "ui/shell/entry_helpers.h"

@@ -12,7 +12,7 @@
 #include "core/link/midi_port.h"
 #include "core/link/note_player.h"
 #include "core/engine/link_engine.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 
 class QAction;
 class QFrame;

@@ -13,7 +13,7 @@
 #include <QHBoxLayout>
 
 #include "core/editing/change_ops.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/shell/entry_helpers.h"
 
 namespace brenmar {

@@ -3,7 +3,7 @@
 #include <QMdiSubWindow>
 
 #include "core/memory/images.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/editors/patch/common_pages.h"
 #include "ui/editors/patch/patch_window.h"
 #include "ui/editors/patch/tmt_window.h"

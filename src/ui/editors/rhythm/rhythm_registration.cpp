@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/editors/rhythm/rhythm_mix_window.h"
 #include "ui/editors/rhythm/rhythm_tone_windows.h"
 #include "ui/editors/rhythm/rhythm_window.h"
