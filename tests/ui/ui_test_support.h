@@ -20,7 +20,7 @@
 #include "core/engine/link_engine.h"
 #include "core/editing/session.h"
 #include "midi/qt_scheduler.h"
-#include "ui/shell/message_box.h"
+#include "ui/widgets/message_box.h"
 
 namespace brenmar::test {
 

@@ -13,7 +13,7 @@
 #include "core/banks/expansion.h"
 #include "core/editing/session.h"
 #include "ui/files/file_names.h"
-#include "ui/shell/message_box.h"
+#include "ui/widgets/message_box.h"
 
 namespace brenmar {
 

@@ -30,12 +30,12 @@
 #include "ui/memory/write_dialog.h"
 #include "ui/shell/about_box.h"
 #include "ui/shell/artwork.h"
-#include "ui/shell/child_windows.h"
+#include "ui/widgets/child_windows.h"
 #include "ui/shell/help_window.h"
-#include "ui/shell/key_preview.h"
-#include "ui/shell/message_box.h"
+#include "ui/widgets/key_preview.h"
+#include "ui/widgets/message_box.h"
 #include "ui/shell/mixer_panel.h"
-#include "ui/shell/status_panels.h"
+#include "ui/widgets/status_panels.h"
 #include "ui/shell/virtual_keyboard.h"
 
 namespace brenmar {

@@ -8,7 +8,7 @@
 
 #include "core/editing/change_ops.h"
 #include "core/editing/session.h"
-#include "ui/shell/entry_helpers.h"
+#include "ui/widgets/entry_helpers.h"
 
 namespace brenmar {
 

@@ -1,7 +1,7 @@
 #include "ui/editors/patch/envelope_registration.h"
 
 #include "ui/editors/patch/envelope_window.h"
-#include "ui/shell/child_windows.h"
+#include "ui/widgets/child_windows.h"
 #include "ui/shell/main_window.h"
 
 namespace brenmar {

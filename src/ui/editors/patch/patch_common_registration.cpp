@@ -7,7 +7,7 @@
 #include "ui/editors/patch/common_pages.h"
 #include "ui/editors/patch/patch_window.h"
 #include "ui/editors/patch/tmt_window.h"
-#include "ui/shell/child_windows.h"
+#include "ui/widgets/child_windows.h"
 #include "ui/shell/main_window.h"
 
 namespace brenmar {

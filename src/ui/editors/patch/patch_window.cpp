@@ -19,7 +19,7 @@
 #include "core/memory/images.h"
 #include "core/editing/session.h"
 #include "ui/editors/patch/patch_common_support.h"
-#include "ui/shell/entry_helpers.h"
+#include "ui/widgets/entry_helpers.h"
 #include "ui/widgets/effect_summary_panel.h"
 #include "ui/widgets/param_widgets.h"
 

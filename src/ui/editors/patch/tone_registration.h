@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "ui/shell/child_windows.h"
+#include "ui/widgets/child_windows.h"
 
 namespace brenmar {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ui/editors/patch/wave_select_window.h"
-#include "ui/shell/child_windows.h"
+#include "ui/widgets/child_windows.h"
 #include "ui/shell/main_window.h"
 
 namespace brenmar {

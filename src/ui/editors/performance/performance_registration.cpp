@@ -5,7 +5,7 @@
 #include "ui/editors/performance/part_list_window.h"
 #include "ui/editors/performance/performance_tools.h"
 #include "ui/editors/performance/performance_window.h"
-#include "ui/shell/child_windows.h"
+#include "ui/widgets/child_windows.h"
 #include "ui/shell/main_window.h"
 
 namespace brenmar {

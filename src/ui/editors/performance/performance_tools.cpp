@@ -5,7 +5,7 @@
 #include "ui/editors/performance/key_zone_window.h"
 #include "ui/editors/performance/midi_filter_window.h"
 #include "ui/editors/performance/voice_reserve_window.h"
-#include "ui/shell/child_windows.h"
+#include "ui/widgets/child_windows.h"
 #include "ui/shell/main_window.h"
 
 namespace brenmar {

@@ -21,7 +21,7 @@
 #include "core/memory/images.h"
 #include "core/memory/value_codec.h"
 #include "core/editing/session.h"
-#include "ui/shell/entry_helpers.h"
+#include "ui/widgets/entry_helpers.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "ui/shell/child_windows.h"
+#include "ui/widgets/child_windows.h"
 
 namespace brenmar {
 

@@ -20,7 +20,7 @@
 #include "core/editing/session.h"
 #include "ui/editors/patch/patch_common_support.h"
 #include "ui/editors/rhythm/rhythm_keyboard.h"
-#include "ui/shell/entry_helpers.h"
+#include "ui/widgets/entry_helpers.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {

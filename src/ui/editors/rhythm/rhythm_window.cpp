@@ -21,7 +21,7 @@
 #include "core/engine/request_chain.h"
 #include "core/editing/session.h"
 #include "ui/editors/rhythm/rhythm_key_list.h"
-#include "ui/shell/entry_helpers.h"
+#include "ui/widgets/entry_helpers.h"
 #include "ui/widgets/effect_summary_panel.h"
 #include "ui/widgets/param_widgets.h"
 

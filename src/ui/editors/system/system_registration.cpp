@@ -7,7 +7,7 @@
 #include "ui/editors/system/system_window.h"
 #include "ui/files/data_file_dialogs.h"
 #include "ui/link/midi_setup_window.h"
-#include "ui/shell/child_windows.h"
+#include "ui/widgets/child_windows.h"
 #include "ui/shell/main_window.h"
 
 namespace brenmar {

@@ -1,4 +1,4 @@
-#include "ui/shell/child_windows.h"
+#include "ui/widgets/child_windows.h"
 
 #include <QLabel>
 #include <QMdiArea>
