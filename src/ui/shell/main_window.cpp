@@ -115,9 +115,8 @@ MainWindow::MainWindow(Session& session, Settings& settings, std::filesystem::pa
   status_->Set(1, "OFF-LINE");
   statusBar()->setSizeGripEnabled(true);
 
-  dataFiles_ = std::make_unique<DataFileService>(session_, StandardFileChooser(this), [this](bool paused) {
-    if (midiSetup_) midiSetup_->PauseInput(paused);
-  });
+  dataFiles_ = std::make_unique<DataFileService>(session_, StandardFileChooser(this),
+                                                 [this](bool paused) { PauseInput(paused); });
   dataFiles_->onFileUsed = [this](const std::filesystem::path& path) { RememberFile(path); };
   if (const std::string warning = recent_.Load(dataFolder_); !warning.empty()) status_->Set(4, QString::fromStdString(warning));
 
@@ -575,6 +574,10 @@ void MainWindow::SetTransmitDialog(std::function<void()> open) {
 void MainWindow::SetExpansionBoardDialog(std::function<void()> open) {
   openExpansion_ = std::move(open);
   if (expansionAction_) expansionAction_->setEnabled(static_cast<bool>(openExpansion_));
+}
+
+void MainWindow::PauseInput(bool paused) {
+  if (midiSetup_) midiSetup_->PauseInput(paused);
 }
 
 void MainWindow::WriteXV(std::size_t unitLength) {

@@ -6,7 +6,7 @@
 
 #include "ui/editors/patch/s_key_windows.h"
 #include "ui/editors/patch/tone_windows.h"
-#include "ui/shell/main_window.h"
+#include "ui/widgets/window_host.h"
 
 namespace brenmar {
 
@@ -46,10 +46,10 @@ std::vector<ChildWindowDef> ToneWindowDefs(Session& session, RequestChain* chain
   return defs;
 }
 
-void RegisterToneWindows(MainWindow& main, Session& session, RequestChain* chain) {
-  MainWindow* owner = &main;
+void RegisterToneWindows(WindowHost& host, Session& session, RequestChain* chain) {
+  WindowHost* owner = &host;
   for (ChildWindowDef& def : ToneWindowDefs(session, chain, [owner](int code) { owner->ShowPatchPage(code); })) {
-    main.Windows().Define(std::move(def));
+    host.Windows().Define(std::move(def));
   }
 }
 

@@ -4,7 +4,7 @@
 
 #include "ui/editors/patch/wave_select_window.h"
 #include "ui/widgets/child_windows.h"
-#include "ui/shell/main_window.h"
+#include "ui/widgets/window_host.h"
 
 namespace brenmar {
 
@@ -21,6 +21,6 @@ void DefineWaveSelector(ChildWindows& windows, Session& session) {
   windows.Define(std::move(def));
 }
 
-void RegisterWaveSelector(MainWindow& main, Session& session) { DefineWaveSelector(main.Windows(), session); }
+void RegisterWaveSelector(WindowHost& host, Session& session) { DefineWaveSelector(host.Windows(), session); }
 
 }  // namespace brenmar

@@ -8,7 +8,7 @@
 #include "ui/editors/rhythm/rhythm_mix_window.h"
 #include "ui/editors/rhythm/rhythm_tone_windows.h"
 #include "ui/editors/rhythm/rhythm_window.h"
-#include "ui/shell/main_window.h"
+#include "ui/widgets/window_host.h"
 
 namespace brenmar {
 
@@ -89,13 +89,13 @@ void InstallRhythmViewHooks(ChildWindows& windows, Session& session) {
   };
 }
 
-void RegisterRhythmWindows(MainWindow& main, Session& session, RequestChain* chain) {
-  MainWindow* owner = &main;
+void RegisterRhythmWindows(WindowHost& host, Session& session, RequestChain* chain) {
+  WindowHost* owner = &host;
   RhythmWindowHooks hooks;
   hooks.showPage = [owner](int code) { owner->ShowRhythmPage(code); };
   hooks.write = [owner] { owner->WriteXV(kRhythmSetLength); };
-  for (ChildWindowDef& def : RhythmWindowDefs(session, chain, main.Windows(), hooks)) main.Windows().Define(std::move(def));
-  InstallRhythmViewHooks(main.Windows(), session);
+  for (ChildWindowDef& def : RhythmWindowDefs(session, chain, host.Windows(), hooks)) host.Windows().Define(std::move(def));
+  InstallRhythmViewHooks(host.Windows(), session);
 }
 
 }  // namespace brenmar
