@@ -193,4 +193,15 @@ std::vector<ChildWindowDef> StandardChildWindows() {
   };
 }
 
+ChildWindowDef WithContents(const QString& name, QSize size, std::function<QWidget*()> contents) {
+  for (ChildWindowDef def : StandardChildWindows()) {
+    if (def.name == name) {
+      if (size.isValid()) def.size = size;
+      def.contents = std::move(contents);
+      return def;
+    }
+  }
+  return ChildWindowDef{name, name, size, QPoint(0, 0), std::move(contents)};
+}
+
 }  // namespace brenmar

@@ -19,19 +19,6 @@ constexpr const char* kToneWindow = "E_Tone";
 constexpr const char* kPartialWindow = "G_Partial";
 constexpr const char* kPatchBanks = "Bn_PATCH";
 
-// The placeholder's caption and place stand; the size is what the editor's content needs to
-// show without scrolling on a common screen.
-ChildWindowDef WithContents(const QString& name, QSize size, std::function<QWidget*()> contents) {
-  for (ChildWindowDef def : StandardChildWindows()) {
-    if (def.name == name) {
-      def.size = size;
-      def.contents = std::move(contents);
-      return def;
-    }
-  }
-  return ChildWindowDef{name, name, size, QPoint(0, 0), std::move(contents)};
-}
-
 // Switches the tone side of the Patch view between the tone window (four tones) and the S-Key
 // list (multi-partial). Only the windows change: the tone and S-Key blocks stay in the image,
 // so switching back and forth loses nothing.

@@ -2,8 +2,6 @@
 
 #include <QMdiSubWindow>
 
-#include <algorithm>
-
 #include "core/editing/session.h"
 #include "ui/editors/rhythm/rhythm_mix_window.h"
 #include "ui/editors/rhythm/rhythm_tone_windows.h"
@@ -16,16 +14,6 @@ namespace {
 
 constexpr std::size_t kRhythmSetLength = 17282;
 constexpr const char* kRhythmBanks = "Bn_RHYTHM";
-
-// The placeholder's caption and place stand; the size is what the content needs.
-ChildWindowDef WithContents(const QString& name, QSize size, std::function<QWidget*()> contents) {
-  const std::vector<ChildWindowDef> standard = StandardChildWindows();
-  const auto it = std::find_if(standard.begin(), standard.end(), [&](const ChildWindowDef& d) { return d.name == name; });
-  ChildWindowDef def = it != standard.end() ? *it : ChildWindowDef{name, name, size, QPoint(0, 0), {}};
-  def.size = size;
-  def.contents = std::move(contents);
-  return def;
-}
 
 template <typename Window>
 Window* Linked(Window* window, const RhythmWindowHooks& hooks) {
