@@ -40,7 +40,8 @@ void RegisterPatchCommonWindows(WindowHost& host, Session& session, RequestChain
   WindowHost* owner = &host;
   host.Windows().Define(WithContents(PatchWindow::kName, QSize(580, 740), [owner, &session, chain] {
     auto* window = new PatchWindow(session, chain);
-    QObject::connect(window, &PatchWindow::ShowPage, owner->Widget(), [owner](int code) { owner->ShowPatchPage(code); });
+    QObject::connect(window, &PatchWindow::ShowPage, owner->Widget(),
+                     [owner](int code) { owner->ShowPatchPage(code); });
     QObject::connect(window, &PatchWindow::OpenWindow, owner->Widget(),
                      [owner](const QString& name) { owner->Windows().Show(name); });
     QObject::connect(window, &PatchWindow::WriteRequested, owner->Widget(), [owner] { owner->WriteXV(kPatchLength); });
