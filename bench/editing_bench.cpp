@@ -7,7 +7,7 @@
 #include "core/editing/apply_received.h"
 #include "core/editing/param_catalogue.h"
 #include "core/link/recording_port.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 
 namespace brenmar {
 namespace {

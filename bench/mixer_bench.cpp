@@ -7,7 +7,7 @@
 #include <QSlider>
 
 #include "core/editing/mixer_rows.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/shell/mixer_panel.h"
 
 namespace brenmar {

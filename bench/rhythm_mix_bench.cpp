@@ -7,7 +7,7 @@
 
 #include "core/editing/param_catalogue.h"
 #include "core/memory/images.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/editors/rhythm/rhythm_mix_window.h"
 
 namespace brenmar {

@@ -10,7 +10,7 @@
 #include "core/editing/param_catalogue.h"
 #include "core/editing/wave_selector.h"
 #include "core/memory/images.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/editors/patch/wave_select_window.h"
 
 namespace brenmar {

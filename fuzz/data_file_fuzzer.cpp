@@ -9,7 +9,7 @@
 #include "core/banks/bank_names.h"
 #include "core/files/data_files.h"
 #include "core/memory/value_codec.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "core/link/midi_port.h"
 #include "core/link/sysex.h"
 #include "core/engine/link_engine.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "midi/sysex_joiner.h"
 
 namespace {

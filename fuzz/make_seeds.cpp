@@ -18,7 +18,7 @@
 #include "core/link/midi_port.h"
 #include "core/link/sysex.h"
 #include "core/engine/link_engine.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "instrument/virtual_instrument.h"
 
 namespace {

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The include check must fail, naming the file and the include, on a tree whose link folder
-# reaches up into editing.
-# usage: check_includes_refuses.sh CHECK_INCLUDES FIXTURE_DIR
+# The include check must fail on a small tree with includes that point up, naming each of them
+# (file, line and include) and nothing else: the tree's downward includes are not reported.
+# usage: check_includes_refuses.sh CHECK_INCLUDES --core|--ui FIXTURE_DIR EXPECTED_REPORT...
+#   each EXPECTED_REPORT is a line of the check's output, its path relative to FIXTURE_DIR
 set -u
-out=$("$1" "$2")
+check=$1 option=$2 fixture=$3
+shift 3
+out=$("$check" "$option" "$fixture")
 status=$?
 echo "$out"
 [ "$status" -eq 1 ] || { echo "FAILED: the check exited $status, not 1"; exit 1; }
-grep -q "link/frame.h:3: link includes core/editing/catalogue.h, which is above it" <<<"$out" ||
-  { echo "FAILED: the upward include was not named"; exit 1; }
-grep -q "editing/catalogue.h" <<<"$(grep -v 'link/frame.h' <<<"$out")" &&
-  { echo "FAILED: the downward include was reported"; exit 1; }
+got=$(sed "s|^$fixture/||" <<<"$out" | sort)
+want=$(printf '%s\n' "$@" | sort)
+[ "$got" = "$want" ] || { printf 'FAILED: the check reported\n%s\ninstead of\n%s\n' "$got" "$want"; exit 1; }
 echo "PASSED"

@@ -22,7 +22,7 @@
 #include "window_rig.h"
 #include "ui/editors/patch/envelope_registration.h"
 #include "ui/editors/patch/envelope_window.h"
-#include "ui/shell/child_windows.h"
+#include "ui/widgets/child_windows.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {

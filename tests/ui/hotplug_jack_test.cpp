@@ -7,11 +7,11 @@
 #include <QTest>
 
 #include "core/files/settings.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "midi/combined_provider.h"
 #include "ui/link/midi_setup_window.h"
 #include "ui/shell/main_window.h"
-#include "ui/shell/status_panels.h"
+#include "ui/widgets/status_panels.h"
 #include "ui_test_support.h"
 
 using namespace brenmar;

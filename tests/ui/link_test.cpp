@@ -14,11 +14,11 @@
 #include "core/files/port_names.h"
 #include "core/files/settings.h"
 #include "core/memory/images.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/link/log_windows.h"
 #include "ui/link/midi_setup_window.h"
 #include "ui/shell/main_window.h"
-#include "ui/shell/status_panels.h"
+#include "ui/widgets/status_panels.h"
 #include "ui/shell/virtual_keyboard.h"
 #include "ui_test_support.h"
 

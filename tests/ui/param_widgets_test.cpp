@@ -8,7 +8,7 @@
 #include "core/editing/change_ops.h"
 #include "core/link/recording_port.h"
 #include "core/link/sysex.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/widgets/param_widgets.h"
 
 using namespace brenmar;

@@ -23,10 +23,10 @@
 #include "ui/editors/performance/part_list_model.h"
 #include "ui/editors/performance/part_list_window.h"
 #include "ui/editors/performance/performance_window.h"
-#include "ui/shell/child_windows.h"
+#include "ui/widgets/child_windows.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/program.h"
-#include "ui/shell/status_panels.h"
+#include "ui/widgets/status_panels.h"
 #include "ui/widgets/param_widgets.h"
 #include "ui_test_support.h"
 

@@ -31,7 +31,7 @@
 #include "midi/virtual_port.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/program.h"
-#include "ui/shell/status_panels.h"
+#include "ui/widgets/status_panels.h"
 #include "ui/widgets/param_widgets.h"
 #include "ui_test_support.h"
 #include "window_rig.h"

@@ -17,14 +17,14 @@
 
 #include "core/common/version.h"
 #include "core/files/settings.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/shell/about_box.h"
-#include "ui/shell/child_windows.h"
-#include "ui/shell/entry_helpers.h"
+#include "ui/widgets/child_windows.h"
+#include "ui/widgets/entry_helpers.h"
 #include "ui/shell/help_window.h"
-#include "ui/shell/key_preview.h"
+#include "ui/widgets/key_preview.h"
 #include "ui/shell/main_window.h"
-#include "ui/shell/status_panels.h"
+#include "ui/widgets/status_panels.h"
 #include "ui_test_support.h"
 
 using namespace brenmar;

@@ -16,10 +16,10 @@
 #include "ui/banks/expansion_dialog.h"
 #include "ui/editors/system/scale_tune_window.h"
 #include "ui/editors/system/system_window.h"
-#include "ui/shell/child_windows.h"
+#include "ui/widgets/child_windows.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/program.h"
-#include "ui/shell/status_panels.h"
+#include "ui/widgets/status_panels.h"
 #include "ui_test_support.h"
 
 using namespace brenmar;

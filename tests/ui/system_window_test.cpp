@@ -23,7 +23,7 @@
 #include "ui/banks/expansion_dialog.h"
 #include "ui/editors/system/scale_tune_window.h"
 #include "ui/editors/system/system_window.h"
-#include "ui/shell/child_windows.h"
+#include "ui/widgets/child_windows.h"
 #include "ui/widgets/param_widgets.h"
 #include "ui_test_support.h"
 #include "window_rig.h"

@@ -19,7 +19,7 @@
 #include "ui/memory/write_dialog.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/program.h"
-#include "ui/shell/status_panels.h"
+#include "ui/widgets/status_panels.h"
 #include "ui_test_support.h"
 
 using namespace brenmar;

@@ -18,9 +18,9 @@
 #include "core/engine/link_observer.h"
 #include "core/link/midi_port.h"
 #include "core/engine/link_engine.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "midi/qt_scheduler.h"
-#include "ui/shell/message_box.h"
+#include "ui/widgets/message_box.h"
 
 namespace brenmar::test {
 

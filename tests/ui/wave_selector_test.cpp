@@ -22,7 +22,7 @@
 #include "ui/editors/patch/tone_registration.h"
 #include "ui/editors/patch/wave_select_registration.h"
 #include "ui/editors/patch/wave_select_window.h"
-#include "ui/shell/child_windows.h"
+#include "ui/widgets/child_windows.h"
 #include "ui/widgets/param_widgets.h"
 #include "window_rig.h"
 

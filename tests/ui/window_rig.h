@@ -17,7 +17,7 @@
 #include "core/memory/images.h"
 #include "core/memory/value_codec.h"
 #include "e2e/instrument_rig.h"
-#include "ui/shell/child_windows.h"
+#include "ui/widgets/child_windows.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {

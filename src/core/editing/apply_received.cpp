@@ -7,7 +7,7 @@
 #include "core/editing/refresh.h"
 #include "core/memory/images.h"
 #include "core/memory/value_codec.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 
 namespace brenmar {
 

@@ -1,6 +1,6 @@
 #include "core/editing/name_tables_load.h"
 
-#include "core/session.h"
+#include "core/editing/session.h"
 
 namespace brenmar {
 

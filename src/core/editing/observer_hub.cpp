@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/session.h"
+#include "core/editing/session.h"
 
 namespace brenmar {
 

@@ -3,7 +3,7 @@
 #include "core/editing/value_tables.h"
 #include "core/editing/view_fill.h"
 #include "core/memory/images.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 
 namespace brenmar {
 

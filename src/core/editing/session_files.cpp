@@ -1,7 +1,7 @@
 #include "core/editing/session_files.h"
 
 #include "core/files/syx_files.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 
 namespace brenmar {
 

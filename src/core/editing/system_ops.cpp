@@ -1,7 +1,7 @@
 #include "core/editing/system_ops.h"
 
 #include "core/editing/view_fill.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 
 namespace brenmar {
 

@@ -5,7 +5,7 @@
 
 #include "core/editing/change_ops.h"
 #include "core/memory/images.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 
 namespace brenmar {
 

@@ -1,5 +1,5 @@
 #include "core/editing/change_ops.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 
 namespace brenmar {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/session.h"
+#include "core/editing/session.h"
 
 namespace brenmar {
 

@@ -10,7 +10,7 @@
 #include "core/engine/link_observer.h"
 #include "core/link/midi_port.h"
 #include "core/link/request_retry.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 
 namespace brenmar {
 

@@ -8,7 +8,7 @@
 #include "core/engine/request_chain.h"
 #include "core/engine/transmitter.h"
 #include "core/engine/verifier.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 
 namespace brenmar {
 

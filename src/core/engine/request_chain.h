@@ -8,7 +8,7 @@
 #include "core/common/scheduler.h"
 #include "core/engine/link_observer.h"
 #include "core/link/request_retry.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 
 namespace brenmar {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "core/session.h"
+#include "core/editing/session.h"
 
 namespace brenmar {
 

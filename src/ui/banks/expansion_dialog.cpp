@@ -11,9 +11,9 @@
 
 #include "core/banks/bank_names.h"
 #include "core/banks/expansion.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/files/file_names.h"
-#include "ui/shell/message_box.h"
+#include "ui/widgets/message_box.h"
 
 namespace brenmar {
 

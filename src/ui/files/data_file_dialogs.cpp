@@ -13,7 +13,7 @@
 #include "core/editing/session_files.h"
 #include "core/files/syx_files.h"
 #include "ui/files/file_names.h"
-#include "ui/shell/message_box.h"
+#include "ui/widgets/message_box.h"
 
 namespace brenmar {
 

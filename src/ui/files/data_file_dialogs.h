@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "core/files/data_files.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 
 class QCheckBox;
 

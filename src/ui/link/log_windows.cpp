@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/link/sysex.h"
-#include "ui/shell/key_preview.h"
+#include "ui/widgets/key_preview.h"
 
 namespace brenmar {
 

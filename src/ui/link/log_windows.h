@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "core/session.h"
+#include "core/editing/session.h"
 
 class QLineEdit;
 class QPlainTextEdit;

@@ -13,9 +13,9 @@
 #include <QVBoxLayout>
 
 #include "core/link/sysex.h"
-#include "ui/shell/key_preview.h"
-#include "ui/shell/message_box.h"
-#include "ui/shell/status_panels.h"
+#include "ui/widgets/key_preview.h"
+#include "ui/widgets/message_box.h"
+#include "ui/widgets/status_panels.h"
 
 namespace brenmar {
 

@@ -14,7 +14,7 @@
 #include "core/link/midi_port.h"
 #include "core/link/note_player.h"
 #include "core/link/port_watch.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 
 class QCheckBox;
 class QComboBox;

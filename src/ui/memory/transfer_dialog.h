@@ -7,7 +7,7 @@
 
 #include "core/engine/receiver.h"
 #include "core/engine/transmitter.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 
 class QCheckBox;
 class QLabel;

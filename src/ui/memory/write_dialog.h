@@ -6,7 +6,7 @@
 #include <QDialog>
 
 #include "core/engine/transmitter.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 
 class QCheckBox;
 class QComboBox;

@@ -30,12 +30,12 @@
 #include "ui/memory/write_dialog.h"
 #include "ui/shell/about_box.h"
 #include "ui/shell/artwork.h"
-#include "ui/shell/child_windows.h"
+#include "ui/widgets/child_windows.h"
 #include "ui/shell/help_window.h"
-#include "ui/shell/key_preview.h"
-#include "ui/shell/message_box.h"
+#include "ui/widgets/key_preview.h"
+#include "ui/widgets/message_box.h"
 #include "ui/shell/mixer_panel.h"
-#include "ui/shell/status_panels.h"
+#include "ui/widgets/status_panels.h"
 #include "ui/shell/virtual_keyboard.h"
 
 namespace brenmar {
@@ -115,9 +115,8 @@ MainWindow::MainWindow(Session& session, Settings& settings, std::filesystem::pa
   status_->Set(1, "OFF-LINE");
   statusBar()->setSizeGripEnabled(true);
 
-  dataFiles_ = std::make_unique<DataFileService>(session_, StandardFileChooser(this), [this](bool paused) {
-    if (midiSetup_) midiSetup_->PauseInput(paused);
-  });
+  dataFiles_ = std::make_unique<DataFileService>(session_, StandardFileChooser(this),
+                                                 [this](bool paused) { PauseInput(paused); });
   dataFiles_->onFileUsed = [this](const std::filesystem::path& path) { RememberFile(path); };
   if (const std::string warning = recent_.Load(dataFolder_); !warning.empty()) status_->Set(4, QString::fromStdString(warning));
 
@@ -575,6 +574,10 @@ void MainWindow::SetTransmitDialog(std::function<void()> open) {
 void MainWindow::SetExpansionBoardDialog(std::function<void()> open) {
   openExpansion_ = std::move(open);
   if (expansionAction_) expansionAction_->setEnabled(static_cast<bool>(openExpansion_));
+}
+
+void MainWindow::PauseInput(bool paused) {
+  if (midiSetup_) midiSetup_->PauseInput(paused);
 }
 
 void MainWindow::WriteXV(std::size_t unitLength) {

@@ -12,7 +12,8 @@
 #include "core/link/midi_port.h"
 #include "core/link/note_player.h"
 #include "core/engine/link_engine.h"
-#include "core/session.h"
+#include "core/editing/session.h"
+#include "ui/widgets/window_host.h"
 
 class QAction;
 class QFrame;
@@ -39,8 +40,9 @@ class VirtualKeyboardPanel;
 enum class View : int { System = 0, Performance = 1, Patch = 2, Rhythm = 3 };
 
 // The main window "Brenmar": a multiple-document frame with the menus, the view toolbar and
-// its message label SpyLab, the on-screen keyboard, the mixer panel and the status bar.
-class MainWindow : public QMainWindow {
+// its message label SpyLab, the on-screen keyboard, the mixer panel and the status bar. It is
+// the host the editors register their windows with.
+class MainWindow : public QMainWindow, public WindowHost {
   Q_OBJECT
  public:
   // `engine` is the session's data path; the window listens on `hub` (the engine's observer)
@@ -55,9 +57,9 @@ class MainWindow : public QMainWindow {
 
   // View switching and the editor pages.
   void SelectView(int view);
-  void ShowPatchPage(int code);
-  void ShowRhythmPage(int code);
-  void ShowNavigator(int kind);  // 2 patch navigator, 3 rhythm navigator
+  void ShowPatchPage(int code) override;
+  void ShowRhythmPage(int code) override;
+  void ShowNavigator(int kind) override;  // 2 patch navigator, 3 rhythm navigator
   void FitViewWindows(int which);
   void ShowMixer();
   // As the "MIXER" command does when it shows or hides the panel.
@@ -71,7 +73,7 @@ class MainWindow : public QMainWindow {
   // The closing sequence; runs once, from closeEvent or from the program.
   void RunClosingSequence();
 
-  ChildWindows& Windows() { return *windows_; }
+  ChildWindows& Windows() override { return *windows_; }
   QMdiArea* Area() const { return area_; }
   MidiSetupWindow* MidiSetup() const { return midiSetup_; }
   StatusPanels& Status() { return *status_; }
@@ -96,12 +98,15 @@ class MainWindow : public QMainWindow {
   // stays disabled.
   void SetReceiveDialog(std::function<void()> open);
   void SetTransmitDialog(std::function<void()> open);
-  void SetExpansionBoardDialog(std::function<void()> open);
+  void SetExpansionBoardDialog(std::function<void()> open) override;
 
   // The Write dialog "WriteToXV" for a unit of `unitLength` bytes (1581 performance, 2004
   // patch, 17282 rhythm): what the write buttons of the editor windows call. Other lengths
   // open nothing.
-  void WriteXV(std::size_t unitLength);
+  void WriteXV(std::size_t unitLength) override;
+  // Holds or lets go the MIDI input of the MIDI setup window.
+  void PauseInput(bool paused) override;
+  QWidget* Widget() override { return this; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -13,7 +13,7 @@
 #include <QWheelEvent>
 
 #include "core/editing/change_ops.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {

@@ -28,15 +28,15 @@
 #include "ui/editors/performance/performance_registration.h"
 #include "ui/editors/system/system_registration.h"
 #include "ui/files/file_names.h"
-#include "ui/shell/child_windows.h"
+#include "ui/widgets/child_windows.h"
 #include "ui/link/midi_setup_window.h"
 #include "ui/memory/transfer_dialog.h"
 #include "ui/shell/help_window.h"
 #include "ui/shell/main_window.h"
-#include "ui/shell/message_box.h"
+#include "ui/widgets/message_box.h"
 #include "ui/shell/mixer_panel.h"
 #include "ui/shell/splash.h"
-#include "ui/shell/status_panels.h"
+#include "ui/widgets/status_panels.h"
 
 namespace brenmar {
 

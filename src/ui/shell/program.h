@@ -16,7 +16,7 @@
 #include "core/engine/link_observer.h"
 #include "core/link/midi_port.h"
 #include "core/engine/link_engine.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 
 
 namespace brenmar {

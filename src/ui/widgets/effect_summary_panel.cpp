@@ -7,7 +7,7 @@
 #include "core/editing/value_tables.h"
 #include "core/engine/request_chain.h"
 #include "core/memory/images.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {

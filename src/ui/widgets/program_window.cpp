@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "core/editing/change_ops.h"
-#include "core/session.h"
-#include "ui/shell/entry_helpers.h"
+#include "core/editing/session.h"
+#include "ui/widgets/entry_helpers.h"
 
 namespace brenmar {
 

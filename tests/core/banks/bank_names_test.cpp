@@ -9,7 +9,7 @@
 #include "core/editing/name_tables_load.h"
 #include "core/editing/change_ops.h"
 #include "core/editing/refresh.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 
 namespace brenmar {
 namespace {

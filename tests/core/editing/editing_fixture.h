@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/link/recording_port.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 
 namespace brenmar {
 

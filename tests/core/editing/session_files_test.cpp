@@ -6,7 +6,7 @@
 #include <fstream>
 #include <memory>
 
-#include "core/session.h"
+#include "core/editing/session.h"
 
 namespace brenmar {
 namespace {

@@ -7,7 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/editors/patch/patch_common_support.h"
 #include "ui/widgets/param_widgets.h"
 

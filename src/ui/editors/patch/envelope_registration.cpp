@@ -1,8 +1,8 @@
 #include "ui/editors/patch/envelope_registration.h"
 
 #include "ui/editors/patch/envelope_window.h"
-#include "ui/shell/child_windows.h"
-#include "ui/shell/main_window.h"
+#include "ui/widgets/child_windows.h"
+#include "ui/widgets/window_host.h"
 
 namespace brenmar {
 
@@ -20,8 +20,8 @@ void DefineEnvelopeWindows(ChildWindows& windows, Session& session, RequestChain
   }
 }
 
-void RegisterEnvelopeWindows(MainWindow& main, Session& session, RequestChain* chain) {
-  DefineEnvelopeWindows(main.Windows(), session, chain);
+void RegisterEnvelopeWindows(WindowHost& host, Session& session, RequestChain* chain) {
+  DefineEnvelopeWindows(host.Windows(), session, chain);
 }
 
 }  // namespace brenmar

@@ -25,7 +25,7 @@
 #include "core/engine/request_chain.h"
 #include "core/link/note_names.h"
 #include "core/memory/images.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {

@@ -3,12 +3,12 @@
 #include <QMdiSubWindow>
 
 #include "core/memory/images.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/editors/patch/common_pages.h"
 #include "ui/editors/patch/patch_window.h"
 #include "ui/editors/patch/tmt_window.h"
-#include "ui/shell/child_windows.h"
-#include "ui/shell/main_window.h"
+#include "ui/widgets/child_windows.h"
+#include "ui/widgets/window_host.h"
 
 namespace brenmar {
 
@@ -18,19 +18,6 @@ constexpr std::size_t kPatchLength = 2004;
 constexpr const char* kToneWindow = "E_Tone";
 constexpr const char* kPartialWindow = "G_Partial";
 constexpr const char* kPatchBanks = "Bn_PATCH";
-
-// The placeholder's caption and place stand; the size is what the editor's content needs to
-// show without scrolling on a common screen.
-ChildWindowDef WithContents(const QString& name, QSize size, std::function<QWidget*()> contents) {
-  for (ChildWindowDef def : StandardChildWindows()) {
-    if (def.name == name) {
-      def.size = size;
-      def.contents = std::move(contents);
-      return def;
-    }
-  }
-  return ChildWindowDef{name, name, size, QPoint(0, 0), std::move(contents)};
-}
 
 // Switches the tone side of the Patch view between the tone window (four tones) and the S-Key
 // list (multi-partial). Only the windows change: the tone and S-Key blocks stay in the image,
@@ -49,15 +36,16 @@ void SwitchToneSide(ChildWindows& windows, Session& session, const StructureChan
 
 }  // namespace
 
-void RegisterPatchCommonWindows(MainWindow& main, Session& session, RequestChain* chain) {
-  MainWindow* owner = &main;
-  main.Windows().Define(WithContents(PatchWindow::kName, QSize(580, 740), [owner, &session, chain] {
+void RegisterPatchCommonWindows(WindowHost& host, Session& session, RequestChain* chain) {
+  WindowHost* owner = &host;
+  host.Windows().Define(WithContents(PatchWindow::kName, QSize(580, 740), [owner, &session, chain] {
     auto* window = new PatchWindow(session, chain);
-    QObject::connect(window, &PatchWindow::ShowPage, owner, [owner](int code) { owner->ShowPatchPage(code); });
-    QObject::connect(window, &PatchWindow::OpenWindow, owner,
+    QObject::connect(window, &PatchWindow::ShowPage, owner->Widget(),
+                     [owner](int code) { owner->ShowPatchPage(code); });
+    QObject::connect(window, &PatchWindow::OpenWindow, owner->Widget(),
                      [owner](const QString& name) { owner->Windows().Show(name); });
-    QObject::connect(window, &PatchWindow::WriteRequested, owner, [owner] { owner->WriteXV(kPatchLength); });
-    QObject::connect(window, &PatchWindow::SelectChanged, owner, [owner, &session](bool selecting) {
+    QObject::connect(window, &PatchWindow::WriteRequested, owner->Widget(), [owner] { owner->WriteXV(kPatchLength); });
+    QObject::connect(window, &PatchWindow::SelectChanged, owner->Widget(), [owner, &session](bool selecting) {
       ChildWindows& windows = owner->Windows();
       const bool multiPartial =
           GetBlockBytes(session.images, BlockRef{Area::Patch, session.edit.EditSlot(), kBlockCommon, 0}, 13, 1) ==
@@ -73,13 +61,13 @@ void RegisterPatchCommonWindows(MainWindow& main, Session& session, RequestChain
     });
     return window;
   }));
-  main.Windows().Define(
+  host.Windows().Define(
       WithContents(CommonOutputWindow::kName, QSize(720, 560), [&session, chain] { return new CommonOutputWindow(session, chain); }));
-  main.Windows().Define(
+  host.Windows().Define(
       WithContents(MatrixWindow::kName, QSize(720, 560), [&session, chain] { return new MatrixWindow(session, chain); }));
-  main.Windows().Define(WithContents(TmtWindow::kName, QSize(1200, 680), [&session, chain] { return new TmtWindow(session, chain); }));
+  host.Windows().Define(WithContents(TmtWindow::kName, QSize(1200, 680), [&session, chain] { return new TmtWindow(session, chain); }));
 
-  InstallPatchViewHooks(main.Windows(), session);
+  InstallPatchViewHooks(host.Windows(), session);
 }
 
 void InstallPatchViewHooks(ChildWindows& windows, Session& session) {

@@ -6,7 +6,7 @@
 #include "core/editing/change_ops.h"
 #include "core/editing/view_fill.h"
 #include "core/engine/request_chain.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 
 namespace brenmar {
 

@@ -17,9 +17,9 @@
 #include "core/editing/view_fill.h"
 #include "core/engine/request_chain.h"
 #include "core/memory/images.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/editors/patch/patch_common_support.h"
-#include "ui/shell/entry_helpers.h"
+#include "ui/widgets/entry_helpers.h"
 #include "ui/widgets/effect_summary_panel.h"
 #include "ui/widgets/param_widgets.h"
 

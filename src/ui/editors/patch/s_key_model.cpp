@@ -4,7 +4,7 @@
 #include "core/link/note_names.h"
 #include "core/memory/images.h"
 #include "core/memory/value_codec.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 
 namespace brenmar {
 

@@ -21,7 +21,7 @@
 #include "core/editing/view_fill.h"
 #include "core/editing/wave_selector.h"
 #include "core/engine/request_chain.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/editors/patch/s_key_model.h"
 #include "ui/widgets/param_widgets.h"
 

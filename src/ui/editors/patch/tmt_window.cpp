@@ -16,7 +16,7 @@
 
 #include "core/editing/display_rules.h"
 #include "core/editing/tmt_zones.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/editors/patch/patch_common_support.h"
 #include "ui/editors/patch/structure_diagram.h"
 #include "ui/widgets/param_widgets.h"

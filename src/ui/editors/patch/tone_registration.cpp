@@ -2,11 +2,9 @@
 
 #include <QObject>
 
-#include <algorithm>
-
 #include "ui/editors/patch/s_key_windows.h"
 #include "ui/editors/patch/tone_windows.h"
-#include "ui/shell/main_window.h"
+#include "ui/widgets/window_host.h"
 
 namespace brenmar {
 
@@ -25,12 +23,9 @@ Window* Linked(Window* window, const OpenPatchPage& openPage) {
 
 std::vector<ChildWindowDef> ToneWindowDefs(Session& session, RequestChain* chain, OpenPatchPage openPage) {
   std::vector<ChildWindowDef> defs;
-  const std::vector<ChildWindowDef> standard = StandardChildWindows();
+  // The standard sizes stand.
   auto define = [&](const QString& name, std::function<QWidget*()> contents) {
-    const auto it = std::find_if(standard.begin(), standard.end(), [&](const ChildWindowDef& d) { return d.name == name; });
-    ChildWindowDef def = it != standard.end() ? *it : ChildWindowDef{name, name, QSize(400, 360), QPoint(0, 0), {}};
-    def.contents = std::move(contents);
-    defs.push_back(std::move(def));
+    defs.push_back(WithContents(name, QSize(), std::move(contents)));
   };
   define(ToneOverviewWindow::kName,
          [&session, chain, openPage] { return Linked(new ToneOverviewWindow(session, chain), openPage); });
@@ -46,10 +41,10 @@ std::vector<ChildWindowDef> ToneWindowDefs(Session& session, RequestChain* chain
   return defs;
 }
 
-void RegisterToneWindows(MainWindow& main, Session& session, RequestChain* chain) {
-  MainWindow* owner = &main;
+void RegisterToneWindows(WindowHost& host, Session& session, RequestChain* chain) {
+  WindowHost* owner = &host;
   for (ChildWindowDef& def : ToneWindowDefs(session, chain, [owner](int code) { owner->ShowPatchPage(code); })) {
-    main.Windows().Define(std::move(def));
+    host.Windows().Define(std::move(def));
   }
 }
 

@@ -5,13 +5,13 @@
 
 #include <QString>
 
-#include "ui/shell/child_windows.h"
+#include "ui/widgets/child_windows.h"
 
 namespace brenmar {
 
-class MainWindow;
 class RequestChain;
 struct Session;
+class WindowHost;
 
 // What the tone windows ask of the program: a patch page by its ShowPatchPage code.
 using OpenPatchPage = std::function<void(int code)>;
@@ -20,7 +20,7 @@ using OpenPatchPage = std::function<void(int code)>;
 // `E_LFO`, `G_Partial`, `G_Split`) with their contents, at the standard sizes and places.
 std::vector<ChildWindowDef> ToneWindowDefs(Session& session, RequestChain* chain, OpenPatchPage openPage);
 
-// Defines them in the main window; their page links go to the main window's ShowPatchPage.
-void RegisterToneWindows(MainWindow& main, Session& session, RequestChain* chain);
+// Defines them in the host; their page links go to the host's ShowPatchPage.
+void RegisterToneWindows(WindowHost& host, Session& session, RequestChain* chain);
 
 }  // namespace brenmar

@@ -18,7 +18,7 @@
 #include "core/editing/wave_selector.h"
 #include "core/engine/request_chain.h"
 #include "core/link/note_names.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/editors/patch/envelope_window.h"
 #include "ui/widgets/param_widgets.h"
 

@@ -26,7 +26,7 @@
 #include "core/editing/current_instance.h"
 #include "core/editing/param_catalogue.h"
 #include "core/editing/value_tables.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/editing/change_ops.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {

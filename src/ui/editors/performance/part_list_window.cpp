@@ -13,9 +13,9 @@
 
 #include "core/editing/change_ops.h"
 #include "core/engine/request_chain.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/editors/performance/part_list_model.h"
-#include "ui/shell/entry_helpers.h"
+#include "ui/widgets/entry_helpers.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {

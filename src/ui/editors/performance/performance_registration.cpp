@@ -5,8 +5,8 @@
 #include "ui/editors/performance/part_list_window.h"
 #include "ui/editors/performance/performance_tools.h"
 #include "ui/editors/performance/performance_window.h"
-#include "ui/shell/child_windows.h"
-#include "ui/shell/main_window.h"
+#include "ui/widgets/child_windows.h"
+#include "ui/widgets/window_host.h"
 
 namespace brenmar {
 
@@ -16,27 +16,27 @@ constexpr std::size_t kPerformanceLength = 1581;
 
 }  // namespace
 
-void RegisterPerformanceWindows(MainWindow& main, Session& session, RequestChain* chain) {
-  MainWindow* owner = &main;
-  main.Windows().Define({PerformanceWindow::kName, PerformanceWindow::kCaption, QSize(560, 600), QPoint(0, 0),
+void RegisterPerformanceWindows(WindowHost& host, Session& session, RequestChain* chain) {
+  WindowHost* owner = &host;
+  host.Windows().Define({PerformanceWindow::kName, PerformanceWindow::kCaption, QSize(560, 600), QPoint(0, 0),
                          [owner, &session, chain] {
                            auto* window = new PerformanceWindow(session, chain);
-                           QObject::connect(window, &PerformanceWindow::OpenWindow, owner,
+                           QObject::connect(window, &PerformanceWindow::OpenWindow, owner->Widget(),
                                             [owner](const QString& name) { owner->Windows().Show(name); });
-                           QObject::connect(window, &PerformanceWindow::WriteRequested, owner,
+                           QObject::connect(window, &PerformanceWindow::WriteRequested, owner->Widget(),
                                             [owner] { owner->WriteXV(kPerformanceLength); });
                            return window;
                          }});
-  main.Windows().Define({PartListWindow::kName, PartListWindow::kCaption, QSize(700, 600), QPoint(560, 0),
+  host.Windows().Define({PartListWindow::kName, PartListWindow::kCaption, QSize(700, 600), QPoint(560, 0),
                          [owner, &session, chain] {
                            auto* window = new PartListWindow(session, chain);
-                           QObject::connect(window, &PartListWindow::OpenNavigator, owner,
+                           QObject::connect(window, &PartListWindow::OpenNavigator, owner->Widget(),
                                             [owner](int kind) { owner->ShowNavigator(kind); });
-                           QObject::connect(window, &PartListWindow::OpenProgramSelector, owner,
+                           QObject::connect(window, &PartListWindow::OpenProgramSelector, owner->Widget(),
                                             [owner](int) { owner->Windows().Show("B_PatchSel"); });
                            return window;
                          }});
-  RegisterPerformanceToolWindows(main, session, chain);
+  RegisterPerformanceToolWindows(host, session, chain);
 }
 
 }  // namespace brenmar

@@ -2,12 +2,12 @@
 
 namespace brenmar {
 
-class MainWindow;
 class RequestChain;
 struct Session;
+class WindowHost;
 
-// Gives the main window the Performance view: the performance window `D_Perform` and the part
+// Gives the host the Performance view: the performance window `D_Perform` and the part
 // list `D_PartList`. `chain` fetches their data (null: no link, the windows show the image).
-void RegisterPerformanceWindows(MainWindow& main, Session& session, RequestChain* chain);
+void RegisterPerformanceWindows(WindowHost& host, Session& session, RequestChain* chain);
 
 }  // namespace brenmar

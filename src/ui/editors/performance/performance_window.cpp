@@ -20,8 +20,8 @@
 #include "core/banks/program_kinds.h"
 #include "core/memory/images.h"
 #include "core/memory/value_codec.h"
-#include "core/session.h"
-#include "ui/shell/entry_helpers.h"
+#include "core/editing/session.h"
+#include "ui/widgets/entry_helpers.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/editing/performance_ops.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {

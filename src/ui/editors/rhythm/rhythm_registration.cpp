@@ -2,13 +2,11 @@
 
 #include <QMdiSubWindow>
 
-#include <algorithm>
-
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/editors/rhythm/rhythm_mix_window.h"
 #include "ui/editors/rhythm/rhythm_tone_windows.h"
 #include "ui/editors/rhythm/rhythm_window.h"
-#include "ui/shell/main_window.h"
+#include "ui/widgets/window_host.h"
 
 namespace brenmar {
 
@@ -16,16 +14,6 @@ namespace {
 
 constexpr std::size_t kRhythmSetLength = 17282;
 constexpr const char* kRhythmBanks = "Bn_RHYTHM";
-
-// The placeholder's caption and place stand; the size is what the content needs.
-ChildWindowDef WithContents(const QString& name, QSize size, std::function<QWidget*()> contents) {
-  const std::vector<ChildWindowDef> standard = StandardChildWindows();
-  const auto it = std::find_if(standard.begin(), standard.end(), [&](const ChildWindowDef& d) { return d.name == name; });
-  ChildWindowDef def = it != standard.end() ? *it : ChildWindowDef{name, name, size, QPoint(0, 0), {}};
-  def.size = size;
-  def.contents = std::move(contents);
-  return def;
-}
 
 template <typename Window>
 Window* Linked(Window* window, const RhythmWindowHooks& hooks) {
@@ -89,13 +77,13 @@ void InstallRhythmViewHooks(ChildWindows& windows, Session& session) {
   };
 }
 
-void RegisterRhythmWindows(MainWindow& main, Session& session, RequestChain* chain) {
-  MainWindow* owner = &main;
+void RegisterRhythmWindows(WindowHost& host, Session& session, RequestChain* chain) {
+  WindowHost* owner = &host;
   RhythmWindowHooks hooks;
   hooks.showPage = [owner](int code) { owner->ShowRhythmPage(code); };
   hooks.write = [owner] { owner->WriteXV(kRhythmSetLength); };
-  for (ChildWindowDef& def : RhythmWindowDefs(session, chain, main.Windows(), hooks)) main.Windows().Define(std::move(def));
-  InstallRhythmViewHooks(main.Windows(), session);
+  for (ChildWindowDef& def : RhythmWindowDefs(session, chain, host.Windows(), hooks)) host.Windows().Define(std::move(def));
+  InstallRhythmViewHooks(host.Windows(), session);
 }
 
 }  // namespace brenmar

@@ -3,14 +3,14 @@
 #include <functional>
 #include <vector>
 
-#include "ui/shell/child_windows.h"
+#include "ui/widgets/child_windows.h"
 
 namespace brenmar {
 
 class ChildWindows;
-class MainWindow;
 class RequestChain;
 struct Session;
+class WindowHost;
 
 // What the rhythm windows ask of the program around them.
 struct RhythmWindowHooks {
@@ -25,6 +25,6 @@ std::vector<ChildWindowDef> RhythmWindowDefs(Session& session, RequestChain* cha
                                              RhythmWindowHooks hooks);
 // Shows the number of a newly selected rhythm set in the rhythm window, if it is loaded.
 void InstallRhythmViewHooks(ChildWindows& windows, Session& session);
-void RegisterRhythmWindows(MainWindow& main, Session& session, RequestChain* chain);
+void RegisterRhythmWindows(WindowHost& host, Session& session, RequestChain* chain);
 
 }  // namespace brenmar

@@ -17,10 +17,10 @@
 #include "core/link/note_names.h"
 #include "core/memory/images.h"
 #include "core/memory/value_codec.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/editors/patch/patch_common_support.h"
 #include "ui/editors/rhythm/rhythm_keyboard.h"
-#include "ui/shell/entry_helpers.h"
+#include "ui/widgets/entry_helpers.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {

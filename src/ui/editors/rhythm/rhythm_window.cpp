@@ -19,9 +19,9 @@
 #include "core/editing/system_ops.h"
 #include "core/editing/view_fill.h"
 #include "core/engine/request_chain.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/editors/rhythm/rhythm_key_list.h"
-#include "ui/shell/entry_helpers.h"
+#include "ui/widgets/entry_helpers.h"
 #include "ui/widgets/effect_summary_panel.h"
 #include "ui/widgets/param_widgets.h"
 

@@ -14,7 +14,7 @@
 #include "core/editing/system_ops.h"
 #include "core/memory/images.h"
 #include "core/engine/request_chain.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {

@@ -6,16 +6,16 @@
 
 namespace brenmar {
 
-class MainWindow;
 class RequestChain;
 struct Session;
+class WindowHost;
 
-// Gives the main window the System window `A_SYS` and its part scale tune window. `chain`
+// Gives the host the System window `A_SYS` and its part scale tune window. `chain`
 // fetches their data on activation (null: no link, the windows show the image only).
-void RegisterSystemWindows(MainWindow& main, Session& session, RequestChain* chain);
+void RegisterSystemWindows(WindowHost& host, Session& session, RequestChain* chain);
 
 // "&Expansion Boards" opens the "Expansion Boards Setup" dialog modally over these settings.
-void RegisterExpansionBoardDialog(MainWindow& main, Session& session, Settings& settings,
+void RegisterExpansionBoardDialog(WindowHost& host, Session& session, Settings& settings,
                                   const std::filesystem::path& dataFolder);
 
 }  // namespace brenmar

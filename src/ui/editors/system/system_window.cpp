@@ -12,7 +12,7 @@
 
 #include "core/editing/system_ops.h"
 #include "core/engine/request_chain.h"
-#include "core/session.h"
+#include "core/editing/session.h"
 
 namespace brenmar {
 

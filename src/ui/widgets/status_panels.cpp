@@ -1,4 +1,4 @@
-#include "ui/shell/status_panels.h"
+#include "ui/widgets/status_panels.h"
 
 #include <QStatusBar>
 

@@ -1,4 +1,4 @@
-#include "ui/shell/key_preview.h"
+#include "ui/widgets/key_preview.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "ui/shell/message_box.h"
+#include "ui/widgets/message_box.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -76,4 +76,9 @@ class ChildWindows : public QObject {
 // The definitions of every child window of the program, with empty bodies.
 std::vector<ChildWindowDef> StandardChildWindows();
 
+// A standard window with its contents: its caption and place stand, and a valid `size` replaces
+// its opening size with what the contents need to show without scrolling. A name the standard
+// windows lack opens at the top left with the name as its caption.
+ChildWindowDef WithContents(const QString& name, QSize size, std::function<QWidget*()> contents);
+
 }  // namespace brenmar

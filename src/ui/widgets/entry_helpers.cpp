@@ -1,4 +1,4 @@
-#include "ui/shell/entry_helpers.h"
+#include "ui/widgets/entry_helpers.h"
 
 #include <QAbstractSlider>
 #include <QEvent>
@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
-#include "ui/shell/key_preview.h"
+#include "ui/widgets/key_preview.h"
 
 namespace brenmar {
 

@@ -1,4 +1,4 @@
-#include "ui/shell/child_windows.h"
+#include "ui/widgets/child_windows.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -191,6 +191,17 @@ std::vector<ChildWindowDef> StandardChildWindows() {
       {"Lib_Rhy", "Rhythm Tone Library", QSize(520, 420), QPoint(100, 40), {}},
       {"Lib_FX", "MFX Library", QSize(520, 420), QPoint(100, 40), {}},
   };
+}
+
+ChildWindowDef WithContents(const QString& name, QSize size, std::function<QWidget*()> contents) {
+  for (ChildWindowDef def : StandardChildWindows()) {
+    if (def.name == name) {
+      if (size.isValid()) def.size = size;
+      def.contents = std::move(contents);
+      return def;
+    }
+  }
+  return ChildWindowDef{name, name, size, QPoint(0, 0), std::move(contents)};
 }
 
 }  // namespace brenmar
