@@ -448,15 +448,18 @@ int ReportTransmitEnd(std::ostream& err, TransferRig& rig, bool interrupted, con
       return 1;
     }
     err << end.status << "\n";
+  } else {
+    // A data set has no answer: without the read-back a lost one goes unnoticed.
+    err << "Not verified: nothing was read back (--no-verify)\n";
   }
   err << "brenmar-cli: sent " << options.file << " (" << end.what << ") to " << rig.OutputName() << ": " << end.dataSets
-      << (end.dataSets == 1 ? " data set" : " data sets") << (options.verify ? ", verified" : "") << "\n";
+      << (end.dataSets == 1 ? " data set" : " data sets") << (options.verify ? ", verified" : ", not verified") << "\n";
   return 0;
 }
 
 // A .syx file's data sets for this instrument, sent as they are (to the device id of the
 // command line) and paced: a few frames are handed to the port at a time, so that Ctrl-C stops
-// between two of them. With --verify every data set is read back afterwards.
+// between two of them. Unless --no-verify, every data set is read back afterwards.
 int TransmitSyx(const TransferOptions& options, std::ostream& err, const CliContext& context) {
   const ReadResult read = ReadWholeFile(options.file, kMaxSyxLength);
   if (!read.bytes) {
