@@ -38,6 +38,10 @@ constexpr std::string_view kUsage =
     "                                     OUT's extension names\n"
     "  ports                              list the MIDI ports, \"in  NAME\" and \"out NAME\"\n"
     "  identify [--in NAME] [--out NAME]  ask the instrument who it is and print the answer\n"
+    "  find [--timeout MS]                look for the instrument on every pair of ports: the\n"
+    "                                     identity request goes out on one output at a time,\n"
+    "                                     and each input that answers is paired with it;\n"
+    "                                     prints \"In NAME / Out NAME / Device ID N\" lines\n"
     "  receive WHAT [-o FILE] [--force] [--in NAME] [--out NAME]\n"
     "                                     fetch from the instrument and save an XV data file\n"
     "        WHAT: performance-bank (.xbp) patch-bank (.xbt) rhythm-bank (.xbr)\n"
@@ -439,6 +443,13 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (command == "receive") return ReceiveCommand(options, err, context);
   if (command == "transmit") return TransmitCommand(options, err, context);
   if (command == "convert") return CommandConvert(options, out, err);
+  if (command == "find") {
+    if (options.positional.size() != 1) return Usage(err, "find takes only --timeout");
+    for (const std::string& option : options.transferOnly) {
+      if (option != "--timeout") return Usage(err, option + " is for receive and transmit");
+    }
+    return CommandFind(options.timeoutMs, out, err, context);
+  }
   if (!options.transferOnly.empty()) return Usage(err, options.transferOnly.front() + " is for receive and transmit");
   if (command == "dt1") return CommandDT1(options, out, err);
   if (command == "rq1") return CommandRQ1(options, out, err);
