@@ -31,13 +31,27 @@ void InstrumentSearch::Lend(const std::string& outputName, MidiOutput* output) {
   }
 }
 
+bool InstrumentSearch::Skipped(const std::string& name) const {
+  return std::find(skipped_.begin(), skipped_.end(), name) != skipped_.end();
+}
+
+std::size_t InstrumentSearch::OutputsToAsk() {
+  const std::vector<std::string> names = provider_.OutputNames();
+  return static_cast<std::size_t>(std::count_if(names.begin(), names.end(), [this](const std::string& n) { return !Skipped(n); }));
+}
+
 void InstrumentSearch::Start() {
   if (running_) return;
   running_ = true;
   result_ = {};
   inputNames_ = provider_.InputNames();
   outputNames_ = provider_.OutputNames();
+  outputOrder_.clear();
+  for (std::size_t i = 0; i < outputNames_.size(); ++i) {
+    if (!Skipped(outputNames_[i])) outputOrder_.push_back(i);
+  }
   for (std::size_t i = 0; i < inputNames_.size(); ++i) {
+    if (Skipped(inputNames_[i])) continue;
     std::string error;
     std::unique_ptr<MidiInput> port = provider_.OpenInput(i, &error);
     if (!port) {
@@ -71,14 +85,15 @@ Micros InstrumentSearch::Wait(int attempt) const {
 void InstrumentSearch::AskNext() {
   CloseTurnOutput();
   if (!running_) return;
-  if (next_ >= outputNames_.size()) {
+  if (next_ >= outputOrder_.size()) {
     Finish(false);
     return;
   }
-  turn_ = next_++;
+  const std::size_t place = next_++;
+  turn_ = outputOrder_[place];
   answered_ = false;
   const std::string& name = outputNames_[turn_];
-  if (progressHandler_) progressHandler_(Progress{turn_, outputNames_.size(), name});
+  if (progressHandler_) progressHandler_(Progress{place, outputOrder_.size(), name});
   if (!running_) return;  // stopped from the handler
   if (const auto lent = lent_.find(name); lent != lent_.end() && lent->second && lent->second->IsOpen()) {
     output_ = lent->second;
@@ -170,7 +185,7 @@ void InstrumentSearch::Finish(bool stopped) {
     });
   }
   result_.stopped = stopped;
-  if (progressHandler_) progressHandler_(Progress{stopped ? result_.outputsAsked : outputNames_.size(), outputNames_.size(), {}});
+  if (progressHandler_) progressHandler_(Progress{stopped ? result_.outputsAsked : outputOrder_.size(), outputOrder_.size(), {}});
   if (doneHandler_) doneHandler_(result_);
 }
 

@@ -43,7 +43,7 @@ class InstrumentSearch {
  public:
   struct Progress {
     std::size_t asked = 0;  // outputs whose turn is over
-    std::size_t total = 0;  // outputs listed when the search began
+    std::size_t total = 0;  // outputs to ask, as listed when the search began
     std::string current;    // the output being asked now
   };
   struct Result {
@@ -66,6 +66,12 @@ class InstrumentSearch {
   // An output already open under this name is used rather than opened again. The port must
   // stay open until the search has ended; null takes the loan back.
   void Lend(const std::string& outputName, MidiOutput* output);
+  void ClearLoans() { lent_.clear(); }
+  // Ports of this name, inputs and outputs, are neither opened nor asked (the built-in
+  // instrument, when only a real one is wanted). For the next Start.
+  void SkipPort(const std::string& name) { skipped_.push_back(name); }
+  // How many outputs the next Start would ask as the ports are listed now.
+  std::size_t OutputsToAsk();
 
   void SetProgressHandler(ProgressHandler handler) { progressHandler_ = std::move(handler); }
   void SetFoundHandler(FoundHandler handler) { foundHandler_ = std::move(handler); }
@@ -89,6 +95,7 @@ class InstrumentSearch {
     std::unique_ptr<MidiInput> port;
   };
 
+  bool Skipped(const std::string& name) const;
   void AskNext();
   void Ask(int attempt);
   Micros Wait(int attempt) const;
@@ -102,6 +109,7 @@ class InstrumentSearch {
   Micros upperBound_;
   RequestRetry retry_;
   std::map<std::string, MidiOutput*> lent_;
+  std::vector<std::string> skipped_;
   ProgressHandler progressHandler_;
   FoundHandler foundHandler_;
   DoneHandler doneHandler_;
@@ -112,7 +120,8 @@ class InstrumentSearch {
   std::vector<std::unique_ptr<Listener>> listeners_;
   std::vector<std::unique_ptr<Listener>> retired_;  // closed, destroyed from the scheduler
   Scheduler::TimerId sweepTimer_ = 0;
-  std::size_t next_ = 0;  // the output asked next
+  std::vector<std::size_t> outputOrder_;  // the list positions of the outputs to ask
+  std::size_t next_ = 0;                  // the place in outputOrder_ asked next
   // The turn of one output.
   std::size_t turn_ = 0;
   MidiOutput* output_ = nullptr;

@@ -580,7 +580,7 @@ void MainWindow::SetExpansionBoardDialog(std::function<void()> open) {
 void MainWindow::WriteXV(std::size_t unitLength) {
   const std::optional<UnitKind> kind = UnitKindForLength(unitLength);
   if (!kind) return;
-  WriteDialog dialog(session_, engine_.writer, *kind, this);
+  WriteDialog dialog(session_, engine_.writer, *kind, dataFolder_, this);
   dialog.exec();
 }
 
