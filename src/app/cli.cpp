@@ -38,16 +38,22 @@ constexpr std::string_view kUsage =
     "                                     OUT's extension names\n"
     "  ports                              list the MIDI ports, \"in  NAME\" and \"out NAME\"\n"
     "  identify [--in NAME] [--out NAME]  ask the instrument who it is and print the answer\n"
+    "  find [--timeout MS]                look for the instrument on every pair of ports: the\n"
+    "                                     identity request goes out on one output at a time,\n"
+    "                                     and each input that answers is paired with it;\n"
+    "                                     prints \"In NAME / Out NAME / Device ID N\" lines\n"
     "  receive WHAT [-o FILE] [--force] [--in NAME] [--out NAME]\n"
     "                                     fetch from the instrument and save an XV data file\n"
     "        WHAT: performance-bank (.xbp) patch-bank (.xbt) rhythm-bank (.xbr)\n"
     "              all-user (.xv5) system (.xvs, with the scale tunes)\n"
     "        FILE defaults to WHAT.EXT here; an existing file is kept unless --force\n"
-    "  transmit FILE [--verify] [--in NAME] [--out NAME]\n"
+    "  transmit FILE [--no-verify] [--in NAME] [--out NAME]\n"
     "                                     send a user data or user bank file (.xv5 .xbp .xbt\n"
     "                                     .xbr) to the instrument's user memory, or a .syx\n"
-    "                                     file's data sets for the instrument as they are\n"
-    "        --verify reads every block back afterwards and sends again what did not take\n"
+    "                                     file's data sets for the instrument as they are;\n"
+    "                                     every block is then read back and what did not\n"
+    "                                     take is sent again (--no-verify: not read back, so\n"
+    "                                     a data set lost on the way goes unnoticed)\n"
     "  --device N sets the device id (decimal 0..127, default 16)\n"
     "  --in NAME / --out NAME pick the first port whose name contains NAME (default: the\n"
     "        built-in Virtual XV-5080)\n"
@@ -55,14 +61,14 @@ constexpr std::string_view kUsage =
     "        instrument's memory, which starts empty in every brenmar-cli run\n"
     "  --gap MS    (receive, transmit) least pause between SysEx frames instead of the\n"
     "        port's own pacing (MIDI ports: cable time + 20 ms); 0 for links without a cable\n"
-    "  --timeout MS  (receive, transmit --verify) the longest wait for one reply (default\n"
+    "  --timeout MS  (receive, transmit, find) the longest wait for one reply (default\n"
     "        2000); a request without answer is asked twice more before the transfer stops\n"
     "  -h, --help / -v, --version  print this or the version and exit\n"
     "  Progress goes to stderr; Ctrl-C stops a transfer (exit 130, no file written).\n"
     "\n"
     "Backing up the instrument's user memory and putting it back:\n"
     "  brenmar-cli receive all-user --in XV --out XV -o backup.xv5\n"
-    "  brenmar-cli transmit backup.xv5 --in XV --out XV --verify\n";
+    "  brenmar-cli transmit backup.xv5 --in XV --out XV\n";
 
 int Usage(std::ostream& err, std::string_view problem = {}) {
   if (!problem.empty()) err << "brenmar-cli: " << problem << "\n";
@@ -96,7 +102,9 @@ struct Options {
   std::string outPort;
   std::string outputFile;
   bool force = false;
-  bool verify = false;
+  // transmit reads back unless told --no-verify; the flag given, for the refusal elsewhere.
+  std::optional<bool> verify;
+  std::string verifyFlag;
   std::string fill;
   std::optional<int> gapMs;
   std::optional<int> timeoutMs;
@@ -144,8 +152,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (args[i] == "--force") {
       options.force = true;
       options.transferOnly.push_back(args[i]);
-    } else if (args[i] == "--verify") {
-      options.verify = true;
+    } else if (args[i] == "--verify" || args[i] == "--no-verify") {
+      options.verify = args[i] == "--verify";
+      options.verifyFlag = args[i];
       options.transferOnly.push_back(args[i]);
     } else if (args[i].starts_with("--")) {
       options.error = "unknown option " + args[i];
@@ -385,7 +394,7 @@ TransferOptions TransferOptionsOf(const Options& options) {
   transfer.fill = options.fill;
   transfer.gapMs = options.gapMs;
   transfer.timeoutMs = options.timeoutMs;
-  transfer.verify = options.verify;
+  transfer.verify = options.verify.value_or(true);
   transfer.deviceId = options.deviceId;
   return transfer;
 }
@@ -395,7 +404,7 @@ int ReceiveCommand(const Options& options, std::ostream& err, const CliContext& 
   if (p.size() != 2) return Usage(err, "receive needs one WHAT: performance-bank, patch-bank, rhythm-bank, all-user or system");
   const ReceiveTarget* target = FindReceiveTarget(p[1]);
   if (!target) return Usage(err, "cannot receive " + p[1] + "; WHAT is performance-bank, patch-bank, rhythm-bank, all-user or system");
-  if (options.verify) return Usage(err, "--verify is for transmit; a receive is checked as it goes");
+  if (options.verify) return Usage(err, options.verifyFlag + " is for transmit; a receive is checked as it goes");
   return CommandReceive(*target, TransferOptionsOf(options), err, context);
 }
 
@@ -403,7 +412,9 @@ int TransmitCommand(const Options& options, std::ostream& err, const CliContext&
   const auto& p = options.positional;
   if (p.size() != 2) return Usage(err, "transmit needs one file");
   if (!options.outputFile.empty()) return Usage(err, "transmit takes no -o");
-  if (options.timeoutMs && !options.verify) return Usage(err, "transmit waits for no reply without --verify, so it takes no --timeout");
+  if (options.timeoutMs && !options.verify.value_or(true)) {
+    return Usage(err, "transmit waits for no reply with --no-verify, so it takes no --timeout");
+  }
   TransferOptions transfer = TransferOptionsOf(options);
   transfer.file = p[1];
   return CommandTransmit(transfer, err, context);
@@ -432,6 +443,13 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (command == "receive") return ReceiveCommand(options, err, context);
   if (command == "transmit") return TransmitCommand(options, err, context);
   if (command == "convert") return CommandConvert(options, out, err);
+  if (command == "find") {
+    if (options.positional.size() != 1) return Usage(err, "find takes only --timeout");
+    for (const std::string& option : options.transferOnly) {
+      if (option != "--timeout") return Usage(err, option + " is for receive and transmit");
+    }
+    return CommandFind(options.timeoutMs, out, err, context);
+  }
   if (!options.transferOnly.empty()) return Usage(err, options.transferOnly.front() + " is for receive and transmit");
   if (command == "dt1") return CommandDT1(options, out, err);
   if (command == "rq1") return CommandRQ1(options, out, err);

@@ -1,21 +1,34 @@
 #include "app/cli_ports.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <ostream>
 
 #include "core/engine/dispatcher.h"
 #include "core/link/identity.h"
+#include "core/link/instrument_search.h"
 #include "core/link/request_retry.h"
 #include "core/link/sysex.h"
 #include "midi/qt_scheduler.h"
 #include "midi/rtmidi_provider.h"
+#include "midi/virtual_port.h"
 
 namespace brenmar {
 
 namespace {
 
+// Ctrl-C only writes a byte into a pipe; the event loop stops the transfer between two frames.
+int interruptPipe[2] = {-1, -1};
+
+extern "C" void OnInterrupt(int) {
+  const char byte = 'i';
+  [[maybe_unused]] const auto written = ::write(interruptPipe[1], &byte, 1);
+}
 
 void ListPorts(std::ostream& err, const char* kind, const std::vector<std::string>& names) {
   err << "the MIDI " << kind << "s are:\n";
@@ -29,6 +42,32 @@ EnsureApplication::EnsureApplication() {
 }
 
 EnsureApplication::~EnsureApplication() = default;
+
+InterruptWatch::InterruptWatch(std::function<void()> onInterrupt) : onInterrupt_(std::move(onInterrupt)) {
+  if (::pipe2(interruptPipe, O_NONBLOCK | O_CLOEXEC) != 0) return;
+  struct sigaction action {};
+  action.sa_handler = &OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  installed_ = ::sigaction(SIGINT, &action, &previous_) == 0;
+  notifier_ = std::make_unique<QSocketNotifier>(interruptPipe[0], QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+    char scratch[16];
+    while (::read(interruptPipe[0], scratch, sizeof scratch) > 0) {
+    }
+    interrupted_ = true;
+    onInterrupt_();
+  });
+}
+
+InterruptWatch::~InterruptWatch() {
+  if (installed_) ::sigaction(SIGINT, &previous_, nullptr);
+  notifier_.reset();
+  for (int& fd : interruptPipe) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+}
 
 void ShowPortProblems(const StandardPorts& ports, std::ostream& err) {
   for (const auto& problem : ports.rtMidi->Problems()) err << "brenmar-cli: note: " << problem << "\n";
@@ -127,6 +166,43 @@ int CommandIdentify(const std::string& inName, const std::string& outName, std::
   err << "brenmar-cli: no answer to the identity request, asked " << kRequestAttempts << " times (input "
       << ports.input->Name() << ", output " << ports.output->Name() << ")\n";
   return 1;
+}
+
+int CommandFind(std::optional<int> timeoutMs, std::ostream& out, std::ostream& err, const CliContext& context) {
+  EnsureApplication application;
+  QtScheduler scheduler;
+  StandardPorts standard = MakeStandardPorts(scheduler, context.instrument);
+  const Micros upperBound = timeoutMs ? Micros{Millis{*timeoutMs}} : kDefaultReplyTimeout;
+  InstrumentSearch search(*standard.provider, scheduler, upperBound);
+  QEventLoop loop;
+  std::optional<InstrumentSearch::Result> result;
+  search.SetProgressHandler([&err](const InstrumentSearch::Progress& progress) {
+    if (progress.current.empty()) return;
+    err << "brenmar-cli: asking " << progress.current << " (" << progress.asked + 1 << " of " << progress.total << ")\n";
+  });
+  search.SetFoundHandler([&out](const FoundInstrument& found) { out << FoundInstrumentText(found) << std::endl; });
+  search.SetDoneHandler([&](const InstrumentSearch::Result& done) {
+    result = done;
+    loop.quit();
+  });
+  InterruptWatch interrupt([&search] { search.Stop(); });
+  search.Start();
+  if (!result) loop.exec();
+  for (const std::string& problem : result->problems) err << "brenmar-cli: note: " << problem << "\n";
+  const std::size_t count = result->found.size();
+  if (result->stopped) {
+    err << "brenmar-cli: stopped after " << result->outputsAsked << " of " << standard.provider->OutputNames().size()
+        << " outputs; " << count << (count == 1 ? " instrument" : " instruments") << " answered so far\n";
+    return 130;
+  }
+  if (count == 0) {
+    err << "brenmar-cli: no instrument answered on the " << result->outputsAsked << " MIDI outputs\n";
+    ShowPortProblems(standard, err);
+    return 1;
+  }
+  err << "brenmar-cli: " << count << (count == 1 ? " instrument" : " instruments") << " answered ("
+      << result->outputsAsked << " outputs asked)\n";
+  return 0;
 }
 
 }  // namespace brenmar

@@ -1,13 +1,19 @@
 #pragma once
 
+#include <csignal>
+#include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "app/cli.h"
 
 #include "core/link/midi_port.h"
 #include "midi/combined_provider.h"
 
 class QCoreApplication;
+class QSocketNotifier;
 
 namespace brenmar {
 
@@ -25,6 +31,26 @@ class EnsureApplication {
   char name_[12] = "brenmar-cli";
   char* argv_[2] = {name_, nullptr};
   std::unique_ptr<QCoreApplication> app_;
+};
+
+// Catches SIGINT (Ctrl-C) for its lifetime and puts the previous disposition back afterwards,
+// so that RunCli inside a bigger program (the tests) leaves no trace. The signal only writes a
+// byte into a pipe; `onInterrupt` runs from the event loop, between two of its events.
+class InterruptWatch {
+ public:
+  explicit InterruptWatch(std::function<void()> onInterrupt);
+  ~InterruptWatch();
+  InterruptWatch(const InterruptWatch&) = delete;
+  InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+  bool Interrupted() const { return interrupted_; }
+
+ private:
+  std::function<void()> onInterrupt_;
+  struct sigaction previous_ {};
+  bool installed_ = false;
+  bool interrupted_ = false;
+  std::unique_ptr<QSocketNotifier> notifier_;
 };
 
 // The two ports a command talks to the instrument through.
@@ -47,5 +73,9 @@ int CommandPorts(std::ostream& out, std::ostream& err);
 // Sends the identity request and prints the caption built from the answer; 1 when nothing
 // answers within two seconds.
 int CommandIdentify(const std::string& inName, const std::string& outName, std::ostream& out, std::ostream& err);
+// Asks every output in turn who answers and prints each instrument found as "In NAME / Out
+// NAME / Device ID N"; the search's progress goes to err. 0 when one or more answered, 1 when
+// none did, 130 when Ctrl-C stopped it. `timeoutMs` is the longest wait for one reply.
+int CommandFind(std::optional<int> timeoutMs, std::ostream& out, std::ostream& err, const CliContext& context);
 
 }  // namespace brenmar

@@ -47,55 +47,6 @@ std::string Trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// Ctrl-C only writes a byte into a pipe; the event loop stops the transfer between two frames.
-int interruptPipe[2] = {-1, -1};
-
-extern "C" void OnInterrupt(int) {
-  const char byte = 'i';
-  [[maybe_unused]] const auto written = ::write(interruptPipe[1], &byte, 1);
-}
-
-// Catches SIGINT for its lifetime and puts the previous disposition back afterwards, so that
-// RunCli inside a bigger program (the tests) leaves no trace.
-class InterruptWatch {
- public:
-  explicit InterruptWatch(std::function<void()> onInterrupt) : onInterrupt_(std::move(onInterrupt)) {
-    if (::pipe2(interruptPipe, O_NONBLOCK | O_CLOEXEC) != 0) return;
-    struct sigaction action {};
-    action.sa_handler = &OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    installed_ = ::sigaction(SIGINT, &action, &previous_) == 0;
-    notifier_ = std::make_unique<QSocketNotifier>(interruptPipe[0], QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
-      char scratch[16];
-      while (::read(interruptPipe[0], scratch, sizeof scratch) > 0) {
-      }
-      interrupted_ = true;
-      onInterrupt_();
-    });
-  }
-  ~InterruptWatch() {
-    if (installed_) ::sigaction(SIGINT, &previous_, nullptr);
-    notifier_.reset();
-    for (int& fd : interruptPipe) {
-      if (fd >= 0) ::close(fd);
-      fd = -1;
-    }
-  }
-  InterruptWatch(const InterruptWatch&) = delete;
-  InterruptWatch& operator=(const InterruptWatch&) = delete;
-
-  bool Interrupted() const { return interrupted_; }
-
- private:
-  std::function<void()> onInterrupt_;
-  struct sigaction previous_ {};
-  bool installed_ = false;
-  bool interrupted_ = false;
-  std::unique_ptr<QSocketNotifier> notifier_;
-};
-
 // The progress of one transfer on stderr: a line rewritten in place on a terminal, otherwise a
 // line at each further tenth, so that a log file stays short.
 class ProgressLine {
@@ -448,15 +399,18 @@ int ReportTransmitEnd(std::ostream& err, TransferRig& rig, bool interrupted, con
       return 1;
     }
     err << end.status << "\n";
+  } else {
+    // A data set has no answer: without the read-back a lost one goes unnoticed.
+    err << "Not verified: nothing was read back (--no-verify)\n";
   }
   err << "brenmar-cli: sent " << options.file << " (" << end.what << ") to " << rig.OutputName() << ": " << end.dataSets
-      << (end.dataSets == 1 ? " data set" : " data sets") << (options.verify ? ", verified" : "") << "\n";
+      << (end.dataSets == 1 ? " data set" : " data sets") << (options.verify ? ", verified" : ", not verified") << "\n";
   return 0;
 }
 
 // A .syx file's data sets for this instrument, sent as they are (to the device id of the
 // command line) and paced: a few frames are handed to the port at a time, so that Ctrl-C stops
-// between two of them. With --verify every data set is read back afterwards.
+// between two of them. Unless --no-verify, every data set is read back afterwards.
 int TransmitSyx(const TransferOptions& options, std::ostream& err, const CliContext& context) {
   const ReadResult read = ReadWholeFile(options.file, kMaxSyxLength);
   if (!read.bytes) {

@@ -30,7 +30,7 @@ struct TransferOptions {
   std::string fill;            // the built-in instrument's memory: "zero", "random[:SEED]" or a data file
   std::optional<int> gapMs;    // SysEx pacing instead of the port's own
   std::optional<int> timeoutMs;  // the request chain's reply time-out
-  bool verify = false;           // transmit: read every block back and send again what differs
+  bool verify = true;            // transmit: read every block back and send again what differs
   Byte deviceId = kDefaultDeviceId;
 };
 

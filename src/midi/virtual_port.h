@@ -9,7 +9,7 @@
 
 namespace brenmar {
 
-inline constexpr const char* kVirtualPortName = "Virtual XV-5080";
+inline constexpr const char* kVirtualPortName = kBuiltInPortName;
 
 // The built-in instrument as one input and one output port, so that a machine without MIDI
 // hardware can use every feature. Frames sent to the output reach VirtualInstrument::Receive;

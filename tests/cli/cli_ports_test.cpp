@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
+#include <csignal>
 #include <sstream>
 
 #include "app/cli.h"
@@ -45,7 +47,44 @@ TEST(CliPortsTest, UnknownPortIsRefusedWithTheList) {
   }
 }
 
+bool HasLine(const std::string& text, const std::string& line) {
+  std::istringstream lines(text);
+  for (std::string each; std::getline(lines, each);) {
+    if (each == line) return true;
+  }
+  return false;
+}
+
+// The built-in instrument answers on its own pair with its device id; whatever else the
+// machine has, every line printed is an instrument found.
+TEST(CliPortsTest, FindOffersTheBuiltInInstrumentWithItsDeviceId) {
+  CliContext context;
+  context.instrument.deviceId = 0x1F;
+  const CliRun run = Cli({"find", "--timeout", "300"}, context);
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(HasLine(run.out, "In Virtual XV-5080 / Out Virtual XV-5080 / Device ID 32")) << run.out;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_TRUE(line.starts_with("In ")) << line;
+  EXPECT_NE(run.err.find("brenmar-cli: asking Virtual XV-5080 (1 of "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(" answered ("), std::string::npos) << run.err;
+}
+
+TEST(CliPortsTest, CtrlCStopsTheSearch) {
+  // Raised once the search runs (the first event the command's loop handles), long before the
+  // slow instrument answers.
+  CliContext slow;
+  slow.instrument.replyLatency = Micros{1'500'000};
+  QTimer::singleShot(0, [] { std::raise(SIGINT); });
+  const CliRun run = Cli({"find"}, slow);
+  EXPECT_EQ(run.code, 130) << run.err;
+  EXPECT_NE(run.err.find("brenmar-cli: stopped after 0 of "), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
 TEST(CliPortsTest, BadArgumentsAreUsageErrors) {
+  EXPECT_EQ(Cli({"find", "extra"}).code, 2);
+  EXPECT_EQ(Cli({"find", "--fill", "zero"}).code, 2);
+  EXPECT_EQ(Cli({"find", "--timeout", "0"}).code, 2);
   EXPECT_EQ(Cli({"identify", "--in"}).code, 2);
   EXPECT_EQ(Cli({"ports", "extra"}).code, 2);
   EXPECT_EQ(Cli({"identify", "extra"}).code, 2);

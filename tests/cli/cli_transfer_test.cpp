@@ -314,6 +314,44 @@ TEST(CliTransfer, ALossyInstrumentStillGetsItsBankAcrossBothWays) {
   EXPECT_TRUE(slice == expected);
 }
 
+// A data set has no answer, so only reading back finds one that was lost: a plain transmit
+// reads back and ends equal to the file; --no-verify says that nothing was checked.
+TEST(CliTransmit, ReadsBackByDefaultSoThatLostDataSetsAreSentAgain) {
+  TempDir dir;
+  const auto file = dir / "bank.xbr";
+  ASSERT_EQ(Cli({"receive", "rhythm-bank", "-o", file.string(), "--fill", "random:80"}).code, 0);
+  const Bytes bank = ReadBytes(file);
+  const struct {
+    std::vector<std::string> flags;
+    bool equal;
+    std::string says;
+    std::string last;
+  } cases[] = {
+      {{}, true, "\nVerified: 368 blocks read back and equal (", ": 368 data sets, verified\n"},
+      {{"--verify"}, true, "\nVerified: 368 blocks read back and equal (", ": 368 data sets, verified\n"},
+      {{"--no-verify"}, false, "\nNot verified: nothing was read back (--no-verify)\n", ": 368 data sets, not verified\n"},
+  };
+  for (const auto& c : cases) {
+    Bytes slice;
+    std::size_t lost = 0;
+    CliContext lossy;
+    lossy.instrument.loseEveryNthDataSet = 50;
+    lossy.afterTransfer = [&](VirtualInstrument& instrument) {
+      slice = InstrumentSlice(instrument, FileKindId::RhythmBank, dir);
+      lost = instrument.GetCounters().dataSetsLost;
+    };
+    std::vector<std::string> args{"transmit", file.string()};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const CliRun run = Cli(args, lossy);
+    const std::string flags = c.flags.empty() ? "no flag" : c.flags.front();
+    ASSERT_EQ(run.code, 0) << flags << ": " << run.err;
+    EXPECT_GE(lost, 7u) << flags;
+    EXPECT_EQ(slice == bank, c.equal) << flags << ": the instrument's memory and the file";
+    EXPECT_TRUE(Contains(run.err, c.says)) << flags << ": " << run.err;
+    EXPECT_TRUE(run.err.ends_with(c.last)) << flags << ": " << run.err;
+  }
+}
+
 TEST(CliTransmit, CtrlCStopsBeforeTheNextUnit) {
   TempDir dir;
   const auto file = dir / "all.xv5";
@@ -357,7 +395,8 @@ TEST(CliTransfer, RefusesWhatItCannotDoAndChangesNothing) {
       {{"receive", "system", "--gap", "-1"}, 2, "--gap needs milliseconds"},
       {{"receive", "system", "--timeout", "0"}, 2, "--timeout needs milliseconds"},
       {{"receive", "system", "--verify"}, 2, "--verify is for transmit"},
-      {{"transmit", (dir / "zero.xbt").string(), "--timeout", "100"}, 2, "takes no --timeout"},
+      {{"transmit", (dir / "zero.xbt").string(), "--no-verify", "--timeout", "100"}, 2, "takes no --timeout"},
+      {{"receive", "system", "--no-verify"}, 2, "--no-verify is for transmit"},
       {{"identify", "--fill", "zero"}, 2, "--fill is for receive and transmit"},
       {{"receive", "system", "-o", (dir / "y.xvs").string(), "--fill", (dir / "odd.xbt").string()}, 1,
        "cannot fill the built-in instrument"},

@@ -1,12 +1,17 @@
 // The MIDI setup window, the keyboards that play notes, and the message log windows.
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QProgressBar>
 #include <QSlider>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <fstream>
 #include <sstream>
@@ -15,6 +20,7 @@
 #include "core/files/settings.h"
 #include "core/memory/images.h"
 #include "core/editing/session.h"
+#include "ui/link/find_dialog.h"
 #include "ui/link/log_windows.h"
 #include "ui/link/midi_setup_window.h"
 #include "ui/shell/main_window.h"
@@ -40,6 +46,53 @@ std::string ReadText(const QString& path) {
   return s.str();
 }
 
+// Ports with instruments behind them: an identity request sent to an instrument's output is
+// answered a moment later on every open input of its input's name, with its device id.
+class StudioProvider : public FakeProvider {
+ public:
+  struct Instrument {
+    std::string out;
+    std::string in;
+    Byte device;
+  };
+  std::vector<Instrument> instruments;
+
+  std::unique_ptr<MidiOutput> OpenOutput(std::size_t index, std::string* error) override {
+    std::unique_ptr<MidiOutput> port = FakeProvider::OpenOutput(index, error);
+    if (!port) return port;
+    return std::make_unique<Answering>(std::move(port), *this);
+  }
+
+ private:
+  class Answering : public MidiOutput {
+   public:
+    Answering(std::unique_ptr<MidiOutput> port, StudioProvider& owner) : port_(std::move(port)), owner_(owner) {}
+    std::string Name() const override { return port_->Name(); }
+    bool IsOpen() const override { return port_->IsOpen(); }
+    void Close() override { port_->Close(); }
+
+   protected:
+    void DoSendShort(ByteView m) override { port_->SendShort(m[0], m.size() > 1 ? m[1] : 0, m.size() > 2 ? m[2] : 0); }
+    void DoSendSysEx(ByteView frame) override {
+      port_->SendSysEx(frame);
+      if (Bytes(frame.begin(), frame.end()) != kIdentityRequestFrame) return;
+      for (const Instrument& instrument : owner_.instruments) {
+        if (instrument.out != Name()) continue;
+        StudioProvider* owner = &owner_;
+        QTimer::singleShot(2, [owner, instrument] {
+          for (const auto& [input, at] : owner->openInputs) {
+            if (owner->inputs[at] == instrument.in) input->Deliver(MidiMessage{IdentityReplyFrame(instrument.device)});
+          }
+        });
+      }
+    }
+
+   private:
+    std::unique_ptr<MidiOutput> port_;
+    StudioProvider& owner_;
+  };
+};
+
 }  // namespace
 
 class LinkTest : public QObject {
@@ -50,7 +103,7 @@ class LinkTest : public QObject {
     Session session;
     LinkStack link{session};
     Settings settings;
-    FakeProvider provider;
+    StudioProvider provider;
     MessageCatcher messages;
     std::unique_ptr<MainWindow> main;
 
@@ -90,6 +143,109 @@ class LinkTest : public QObject {
     QCOMPARE(f.Setup()->windowTitle(), QString("Midi Setup"));
     // The identity request is neither logged nor shown.
     QVERIFY(f.session.link.SentLog().Empty());
+  }
+
+  // "Find" asks every output in turn and offers the pairs that answered; the pair chosen is
+  // enabled and stored as "Enable" does, and the search leaves no port of its own open.
+  void findOffersThePairsThatAnswerAndEnablesTheOneChosen() {
+    Fixture f;
+    QCOMPARE(WritePortNames(f.dir.path().toStdString(), PortNames{"In A", "Out A", ""}), std::string());
+    f.provider.inputs = {"In A", "Synth in", "Other in"};
+    f.provider.outputs = {"Out A", "Synth out", "Other out"};
+    f.provider.instruments = {{"Synth out", "Synth in", 0x11}, {"Other out", "Other in", 0x12}};
+    f.Start();
+    const std::size_t sent = f.provider.wire.sysEx.size();
+    f.In<QPushButton>("Find_IO")->click();
+    FindDialog* finder = f.Setup()->Finder();
+    QVERIFY(finder && finder->isVisible() && finder->Running());
+    QTRY_VERIFY_WITH_TIMEOUT(!finder->Running(), 15000);
+    QTableWidget* table = finder->Table();
+    QCOMPARE(table->rowCount(), 2);
+    const QStringList rows[] = {{"Synth in", "Synth out", "18"}, {"Other in", "Other out", "19"}};
+    for (int r = 0; r < 2; ++r) {
+      for (int c = 0; c < 3; ++c) QCOMPARE(table->item(r, c)->text(), rows[r][c]);
+    }
+    QCOMPARE(finder->Progress()->value(), 3);
+    QCOMPARE(finder->StopButton()->text(), QString("Close"));
+    for (std::size_t i = sent; i < f.provider.wire.sysEx.size(); ++i) QCOMPARE(f.provider.wire.sysEx[i], kIdentityRequestFrame);
+    // The setup window's own two ports are all that is open; its output was lent, not opened again.
+    QCOMPARE(f.provider.openOutputs, 1);
+    QCOMPARE(f.provider.openInputs.size(), std::size_t{1});
+    QCOMPARE(f.provider.outputsOpened, (std::vector<std::size_t>{0, 1, 2}));
+
+    table->selectRow(1);
+    finder->UseButton()->click();
+    QVERIFY(!finder->isVisible());
+    QCOMPARE(f.In<QComboBox>("cbi")->currentText(), QString("Other in"));
+    QCOMPARE(f.In<QComboBox>("cbo")->currentText(), QString("Other out"));
+    QCOMPARE(f.Setup()->Output()->Name(), std::string("Other out"));
+    QCOMPARE(f.Setup()->Input()->Name(), std::string("Other in"));
+    QCOMPARE(f.settings.midiOutIndex, 2);
+    const PortNames stored = ReadPortNames(f.dir.path().toStdString());
+    QCOMPARE(stored.input, std::string("Other in"));
+    QCOMPARE(stored.output, std::string("Other out"));
+    QTRY_COMPARE(f.main->Status().Text(1), QString("ON-LINE"));
+
+    // STOP ends a search at once and closes what it opened.
+    f.In<QPushButton>("Find_IO")->click();
+    QVERIFY(finder->Running());
+    finder->StopButton()->click();
+    QVERIFY(!finder->Running());
+    QVERIFY(finder->StatusText()->text().startsWith("Stopped."));
+    QCOMPARE(f.provider.openOutputs, 1);
+    QCOMPARE(f.provider.openInputs.size(), std::size_t{1});
+    const std::size_t afterStop = f.provider.wire.sysEx.size();
+    QTest::qWait(300);
+    QCOMPARE(f.provider.wire.sysEx.size(), afterStop);
+  }
+
+  // The first start in a data folder (no stored ports) looks for a real instrument once, while
+  // the window is already up: one answering is enabled and stored, otherwise the built-in
+  // instrument stays and status panel 4 says what was found.
+  void aFirstStartLooksForTheInstrumentOnce() {
+    const struct {
+      const char* what;
+      std::vector<StudioProvider::Instrument> instruments;
+      QString says;
+      QString output;
+    } cases[] = {
+        {"one", {{"Synth out", "Synth in", 0x10}}, "Find: the XV-5080 answered (In Synth in, Out Synth out, Device ID 17); its ports are enabled", "Synth out"},
+        {"none", {}, "Find: no instrument answered on the MIDI ports; the built-in Virtual XV-5080 is used", "Virtual XV-5080"},
+        {"two", {{"Synth out", "Synth in", 0x10}, {"Other out", "Other in", 0x11}}, "Find: 2 instruments answered; choose one in MIDI Setup", "Virtual XV-5080"},
+    };
+    for (const auto& c : cases) {
+      Fixture f;
+      f.provider.inputs = {"Virtual XV-5080", "Synth in", "Other in"};
+      f.provider.outputs = {"Virtual XV-5080", "Synth out", "Other out"};
+      f.provider.instruments = c.instruments;
+      // The built-in instrument would answer too, but it is not looked for.
+      f.provider.instruments.push_back({"Virtual XV-5080", "Virtual XV-5080", 0x10});
+      f.Start();
+      QCOMPARE(f.Setup()->Output()->Name(), std::string("Virtual XV-5080"));
+      QTRY_VERIFY_WITH_TIMEOUT(f.main->Status().Text(4).startsWith("Find: "), 15000);
+      QCOMPARE(f.main->Status().Text(4), c.says);
+      QVERIFY(!f.Setup()->StartUpSearchRunning());
+      QCOMPARE(f.Setup()->Output()->Name(), c.output.toStdString());
+      const bool stored = QFile::exists(f.dir.filePath("brenmar-ports.ini"));
+      QCOMPARE(stored, c.output != "Virtual XV-5080");
+      if (stored) QCOMPARE(ReadPortNames(f.dir.path().toStdString()).output, std::string("Synth out"));
+      QCOMPARE(f.provider.openOutputs, 1);
+      QCOMPARE(f.provider.openInputs.size(), std::size_t{1});
+      // The built-in ports were neither opened again nor asked.
+      QCOMPARE(std::count(f.provider.outputsOpened.begin(), f.provider.outputsOpened.end(), std::size_t{0}), 1);
+    }
+
+    // With ports stored, nothing is looked for.
+    Fixture f;
+    QCOMPARE(WritePortNames(f.dir.path().toStdString(), PortNames{"Virtual XV-5080", "Virtual XV-5080", ""}), std::string());
+    f.provider.inputs = {"Virtual XV-5080", "Synth in"};
+    f.provider.outputs = {"Virtual XV-5080", "Synth out"};
+    f.provider.instruments = {{"Synth out", "Synth in", 0x10}};
+    f.Start();
+    QTest::qWait(600);
+    QVERIFY(!f.Setup()->StartUpSearchRunning());
+    QCOMPARE(f.provider.outputsOpened, std::vector<std::size_t>{0});
+    QVERIFY(!f.main->Status().Text(4).startsWith("Find: "));
   }
 
   void storedIndexesBeyondTheListsFallBackWithMessages() {

@@ -2,6 +2,7 @@
 // Transmit and Write dialogs, and changes made on the instrument's panel.
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -226,8 +227,9 @@ class TransferTest : public QObject {
     QVERIFY(ImagePatchBank(f.GetSession()) == pattern);
   }
 
-  // "Verify" reads every block sent back from the instrument; the box keeps its setting when the
-  // dialog opens again and cannot change while a transfer runs.
+  // "Verify" starts checked and reads every block sent back from the instrument, so that the
+  // data sets a lossy link dropped are sent again; the box keeps its setting when the dialog
+  // opens again and cannot change while a transfer runs.
   void transmittingWithVerifyReadsEveryBlockBack() {
     Fixture f;
     QTRY_VERIFY(f.Settled());
@@ -235,21 +237,23 @@ class TransferTest : public QObject {
     const Bytes pattern = InstrumentPatchBank(f.Instrument());
     PutImageBytes(f.GetSession().images.UserImage, SlotImageOffset(Area::UserPatch, 0), pattern);
     f.Instrument().FillZero();
+    f.Instrument().SetLosses(0, {}, {}, 50);
 
     f.Trigger("&Transmit Data To XV");
     TransferDialog* dialog = f.program->TransmitDialog();
     QVERIFY(dialog->VerifyBox());
-    QVERIFY2(!dialog->VerifyBox()->isChecked(), "off by default: it doubles the time");
+    QVERIFY2(dialog->VerifyBox()->isChecked(), "on until the user switches it off");
     QVERIFY(!f.program->ReceiveDialog() || !f.program->ReceiveDialog()->VerifyBox());
-    Click(dialog->VerifyBox());
     Click(dialog->Choice(TransferChoice::PatchUserBank));
     const std::size_t requests = f.Instrument().GetCounters().requests;
     Click(dialog->StartButton());
     QVERIFY(!dialog->VerifyBox()->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(dialog->StopButton()->text(), QString("EXIT"), kLongWaitMs);
     const std::size_t dataSets = f.Engine().sender.FramesSent();
-    QVERIFY(dialog->StatusText()->text().startsWith(" Verified: "));
-    QCOMPARE(f.Instrument().GetCounters().requests - requests, dataSets);
+    const std::size_t lost = f.Instrument().GetCounters().dataSetsLost;
+    QVERIFY2(lost >= 10, "every 50th data set of the bank was lost");
+    QVERIFY2(dialog->StatusText()->text().startsWith(" Verified: "), qPrintable(dialog->StatusText()->text()));
+    QVERIFY(f.Instrument().GetCounters().requests - requests >= dataSets - lost);
     QVERIFY(InstrumentPatchBank(f.Instrument()) == pattern);
 
     Click(dialog->StopButton());  // EXIT
@@ -257,6 +261,69 @@ class TransferTest : public QObject {
     QVERIFY(dialog->VerifyBox()->isChecked());
     QVERIFY(dialog->VerifyBox()->isEnabled());
     Click(dialog->StopButton());
+  }
+
+  // Switched off, the boxes stay off in the next run, each on its own; a damaged choice file
+  // is kept aside and both are on again.
+  void theVerifyBoxesRememberTheChoiceAcrossARestart() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    const auto restart = [&f] {
+      f.program.reset();
+      f.program = std::make_unique<Program>(Options(f.dir), f.ports, f.scheduler);
+      QVERIFY(f.program->Start());
+    };
+    const auto writeBoxChecked = [&f] {
+      bool checked = false;
+      OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<WriteDialog*>(modal);
+        QVERIFY(dialog);
+        checked = dialog->VerifyBox()->isChecked();
+        dialog->reject();
+      });
+      f.Main().WriteXV(2004);
+      return checked;
+    };
+    f.Trigger("&Transmit Data To XV");
+    QVERIFY(f.program->TransmitDialog()->VerifyBox()->isChecked());
+    Click(f.program->TransmitDialog()->VerifyBox());
+    Click(f.program->TransmitDialog()->StopButton());
+    restart();
+    f.Trigger("&Transmit Data To XV");
+    QVERIFY2(!f.program->TransmitDialog()->VerifyBox()->isChecked(), "the choice came back");
+    Click(f.program->TransmitDialog()->StopButton());
+    QVERIFY2(writeBoxChecked(), "the Write dialog keeps its own choice");
+
+    OnNextModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<WriteDialog*>(modal);
+      QVERIFY(dialog);
+      Click(dialog->VerifyBox());
+      dialog->reject();
+    });
+    f.Main().WriteXV(2004);
+    restart();
+    QVERIFY(!writeBoxChecked());
+    f.Trigger("&Transmit Data To XV");
+    QVERIFY(!f.program->TransmitDialog()->VerifyBox()->isChecked());
+    Click(f.program->TransmitDialog()->StopButton());
+
+    // Damaged: kept as .bad, said when the dialog opens, and Verify is on again.
+    f.program.reset();
+    QFile file(f.dir.filePath("brenmar-verify.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("my notes\n");
+    file.close();
+    f.program = std::make_unique<Program>(Options(f.dir), f.ports, f.scheduler);
+    QVERIFY(f.program->Start());
+    f.Trigger("&Transmit Data To XV");
+    QVERIFY(f.program->TransmitDialog()->VerifyBox()->isChecked());
+    QVERIFY2(f.program->TransmitDialog()->StatusText()->text().contains("kept as brenmar-verify.ini.bad"),
+             qPrintable(f.program->TransmitDialog()->StatusText()->text()));
+    Click(f.program->TransmitDialog()->StopButton());
+    QVERIFY(writeBoxChecked());
+    QFile bad(f.dir.filePath("brenmar-verify.ini.bad"));
+    QVERIFY(bad.open(QIODevice::ReadOnly));
+    QCOMPARE(bad.readAll(), QByteArray("my notes\n"));
   }
 
   void aPanelEditReachesTheImageAndSpyLabAndNothingGoesBack() {
@@ -307,15 +374,23 @@ class TransferTest : public QObject {
     QTRY_COMPARE(GetBlockBytes(f.GetSession().images, target, 0, 12), f.Instrument().Read(ParamAddress(temporary, 0), 12));
   }
 
-  void theWriteDialogCanVerifyTheWrite() {
+  // The Write dialog verifies unless told otherwise: on a link that loses every 50th data set
+  // (and one of the write's own) the unit still lands whole.
+  void theWriteDialogVerifiesTheWrite() {
     Fixture f;
     QTRY_VERIFY(f.Settled());
     f.Instrument().FillRandom(6);
+    const BlockRef temporary{Area::Patch, 0, kBlockCommon, 0};  // part 1's patch, Performance mode
+    const Byte fourTones[] = {0};
+    f.Instrument().Write(ParamAddress(temporary, kStructureOffset), fourTones);
+    const auto counters = f.Instrument().GetCounters();
+    const std::size_t received = counters.dataSets + counters.dataSetsLost;
+    f.Instrument().SetLosses(0, {}, {received + 3}, 50);
     OnNextModal([&](QWidget* modal) {
       auto* dialog = qobject_cast<WriteDialog*>(modal);
       QVERIFY(dialog);
-      QVERIFY(!dialog->VerifyBox()->isChecked());
-      Click(dialog->VerifyBox());
+      QVERIFY2(dialog->VerifyBox()->isChecked(), "on until the user switches it off");
+      QVERIFY(dialog->Notice()->isHidden());
       dialog->Locations()->setCurrentIndex(7);
       Click(dialog->findChild<QPushButton*>("WriteButton"));
     });
@@ -323,6 +398,15 @@ class TransferTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(f.Main().Status().Text(4).startsWith(" Verified: "), kLongWaitMs);
     QVERIFY(f.Engine().writer.Verification().has_value());
     QVERIFY(f.Engine().writer.Verification()->verified);
+    QVERIFY(f.Instrument().GetCounters().dataSetsLost > counters.dataSetsLost);
+    for (const BlockDef& def : LayoutBlocks(Layout::Patch)) {
+      if (!InStructure(def, 0)) continue;
+      for (int i = 0; i < def.count; ++i) {
+        const std::size_t size = static_cast<std::size_t>(def.size);
+        QCOMPARE(f.Instrument().Read(ParamAddress(BlockRef{Area::UserPatch, 7, def.code, i}, 0), size),
+                 f.Instrument().Read(ParamAddress(BlockRef{Area::Patch, 0, def.code, i}, 0), size));
+      }
+    }
   }
 
   void otherUnitLengthsOpenNoWriteDialog() {

@@ -48,6 +48,9 @@ class Dispatcher {
   Dispatcher(const Dispatcher&) = delete;
   Dispatcher& operator=(const Dispatcher&) = delete;
 
+  // The scheduler the link runs on, for other work on the same ports (the instrument search).
+  Scheduler& GetScheduler() const { return scheduler_; }
+
   // The message-arrived handler of the instrument input: takes every queued message.
   void OnInputReady(MidiInput& input);
   // One whole message from the instrument input.

@@ -104,6 +104,10 @@ class MidiInput {
   ErrorHandler errorHandler_;
 };
 
+// The built-in instrument's input and output (src/midi) carry this name: a search for the
+// instrument tells it apart from a real one by it.
+inline constexpr const char* kBuiltInPortName = "Virtual XV-5080";
+
 // The device lists and the way to open one of their entries. Indexes are list positions.
 class MidiPortProvider {
  public:

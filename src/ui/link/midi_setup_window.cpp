@@ -11,8 +11,10 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <system_error>
 
 #include "core/link/sysex.h"
+#include "ui/link/find_dialog.h"
 #include "ui/widgets/key_preview.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/status_panels.h"
@@ -76,10 +78,13 @@ MidiSetupWindow::MidiSetupWindow(Session& session, Settings& settings, std::file
   refresh_ = new QPushButton("Refresh", this);
   refresh_->setObjectName("Refresh_IO");
   refresh_->setToolTip("Lists the MIDI ports again (the lists also follow by themselves while this window is open)");
+  find_ = new QPushButton("Find", this);
+  find_->setObjectName("Find_IO");
+  find_->setToolTip("Looks for the XV on every pair of MIDI ports: asks one output at a time who answers");
   exit_ = new QPushButton("Close", this);
   exit_->setObjectName("Exit_IO");
   exit_->setToolTip("Closes this window");
-  for (QPushButton* button : {enable_, test_, disable_, refresh_, exit_}) button->setAutoDefault(false);
+  for (QPushButton* button : {enable_, test_, disable_, refresh_, find_, exit_}) button->setAutoDefault(false);
 
   auto* access = new QLabel("Midi Port Access", this);
   QFont bold = access->font();
@@ -106,6 +111,7 @@ MidiSetupWindow::MidiSetupWindow(Session& session, Settings& settings, std::file
   buttons->addWidget(disable_);
   buttons->addWidget(test_);
   buttons->addWidget(refresh_);
+  buttons->addWidget(find_);
   buttons->addStretch();
   buttons->addWidget(exit_);
 
@@ -138,6 +144,7 @@ MidiSetupWindow::MidiSetupWindow(Session& session, Settings& settings, std::file
   connect(enable_, &QPushButton::clicked, this, &MidiSetupWindow::OnEnable);
   connect(disable_, &QPushButton::clicked, this, &MidiSetupWindow::OnDisable);
   connect(test_, &QPushButton::clicked, this, &MidiSetupWindow::SendIdentityRequest);
+  connect(find_, &QPushButton::clicked, this, &MidiSetupWindow::OnFind);
   connect(exit_, &QPushButton::clicked, this, &QWidget::hide);
   connect(chKbd_, &QCheckBox::clicked, this, &MidiSetupWindow::OnActivateClicked);
   connect(checkThru_, &QCheckBox::clicked, this, [this](bool checked) { settings_.channelThru = checked; });
@@ -151,6 +158,9 @@ MidiSetupWindow::~MidiSetupWindow() { Deactivate(); }
 
 void MidiSetupWindow::Load() {
   loading_ = true;
+  // No port has ever been enabled here: the first run in this data folder.
+  std::error_code ec;
+  const bool portsStored = std::filesystem::exists(dataFolder_ / kPortNamesFileName, ec) || ec;
   {
     const QSignalBlocker blockKbd(chKbd_);
     const QSignalBlocker blockThru(checkThru_);
@@ -212,6 +222,75 @@ void MidiSetupWindow::Load() {
   loading_ = false;
   SendIdentityRequest();
   portTimer_->start();
+  if (!portsStored) QTimer::singleShot(0, this, &MidiSetupWindow::StartUpSearch);
+}
+
+void MidiSetupWindow::StopSearches() {
+  if (startUpSearch_) startUpSearch_->Stop();
+  if (finder_) finder_->Stop();
+}
+
+void MidiSetupWindow::OnFind() {
+  if (!finder_) {
+    finder_ = new FindDialog(provider_, dispatcher_.GetScheduler(), [this](const FoundInstrument& found) { UsePair(found); },
+                             this);
+  }
+  // One search at a time: the start-up one gives way.
+  if (startUpSearch_) startUpSearch_->Stop();
+  finder_->Lend(outWatch_.Open(), out_.get());
+  finder_->Start();
+}
+
+void MidiSetupWindow::UsePair(const FoundInstrument& found) {
+  const int in = cbi_->findText(QString::fromStdString(found.input), Qt::MatchExactly);
+  const int out = cbo_->findText(QString::fromStdString(found.output), Qt::MatchExactly);
+  if (in < 0 || out < 0) {
+    status_.Set(4, QString("Find: %1 is no longer listed").arg(QString::fromStdString(in < 0 ? found.input : found.output)));
+    return;
+  }
+  {
+    const QSignalBlocker blockIn(cbi_);
+    const QSignalBlocker blockOut(cbo_);
+    cbi_->setCurrentIndex(in);
+    cbo_->setCurrentIndex(out);
+  }
+  OnEnable();
+}
+
+void MidiSetupWindow::StartUpSearch() {
+  startUpSearch_ = std::make_unique<InstrumentSearch>(provider_, dispatcher_.GetScheduler());
+  startUpSearch_->SkipPort(kBuiltInPortName);
+  // Nothing but the built-in instrument: nothing to look for.
+  if (startUpSearch_->OutputsToAsk() == 0) {
+    startUpSearch_.reset();
+    return;
+  }
+  if (out_) startUpSearch_->Lend(outWatch_.Open(), out_.get());
+  // The search is ended from outside its own handler.
+  startUpSearch_->SetDoneHandler([this](const InstrumentSearch::Result& result) {
+    QTimer::singleShot(0, this, [this, result] { FinishStartUpSearch(result); });
+  });
+  startUpSearch_->Start();
+}
+
+void MidiSetupWindow::FinishStartUpSearch(const InstrumentSearch::Result& result) {
+  startUpSearch_.reset();
+  if (result.stopped) return;
+  // The user chose ports meanwhile: their choice stands.
+  std::error_code ec;
+  if (std::filesystem::exists(dataFolder_ / kPortNamesFileName, ec)) return;
+  const std::size_t count = result.found.size();
+  if (count == 1) {
+    const FoundInstrument& found = result.found.front();
+    UsePair(found);
+    status_.Set(4, QString("Find: the XV-5080 answered (In %1, Out %2, Device ID %3); its ports are enabled")
+                       .arg(QString::fromStdString(found.input), QString::fromStdString(found.output))
+                       .arg(found.deviceId + 1));
+  } else if (count == 0) {
+    status_.Set(4, QString("Find: no instrument answered on the MIDI ports; the built-in %1 is used").arg(kBuiltInPortName));
+  } else {
+    status_.Set(4, QString("Find: %1 instruments answered; choose one in MIDI Setup").arg(count));
+  }
 }
 
 void MidiSetupWindow::RefreshLists(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs) {
@@ -235,6 +314,8 @@ void MidiSetupWindow::RefreshLists(const std::vector<std::string>& inputs, const
 
 void MidiSetupWindow::ClosePort(const char* tag) {
   if (tag == kOutTag && out_) {
+    // A search may be asking through it.
+    StopSearches();
     session_.link.SetOutput(nullptr);
     out_->Close();
     out_.reset();

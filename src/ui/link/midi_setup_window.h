@@ -11,6 +11,7 @@
 #include "core/files/port_names.h"
 #include "core/files/settings.h"
 #include "core/engine/dispatcher.h"
+#include "core/link/instrument_search.h"
 #include "core/link/midi_port.h"
 #include "core/link/note_player.h"
 #include "core/link/port_watch.h"
@@ -23,6 +24,7 @@ class QTimer;
 
 namespace brenmar {
 
+class FindDialog;
 class StatusPanels;
 
 // The MIDI setup window "MIDI_IOI". It owns the three ports: the output to the instrument
@@ -66,6 +68,15 @@ class MidiSetupWindow : public QDialog {
   // program runs, and from the "Refresh" button.
   void WatchPorts();
 
+  // "Find": the instrument search in its dialog; the pair chosen there is enabled as "Enable"
+  // does (settings and port names stored).
+  void OnFind();
+  FindDialog* Finder() const { return finder_; }
+  // Start-up without stored ports asks every port but the built-in instrument's, once, while
+  // the program runs on: one instrument answering is enabled and stored; otherwise the
+  // built-in instrument stays and status panel 4 says what was found.
+  bool StartUpSearchRunning() const { return startUpSearch_ && startUpSearch_->Running(); }
+
   // What the settings and the port-name file get at the next write.
   void StoreIntoSettings();
   PortNames CurrentPortNames() const;
@@ -87,6 +98,11 @@ class MidiSetupWindow : public QDialog {
   void RefreshLists(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs);
   // Closes a port that has gone (as Deactivate does for that one port).
   void ClosePort(const char* tag);
+  // Selects the pair in the lists and enables it.
+  void UsePair(const FoundInstrument& found);
+  void StartUpSearch();
+  void FinishStartUpSearch(const InstrumentSearch::Result& result);
+  void StopSearches();
 
   Session& session_;
   Settings& settings_;
@@ -108,6 +124,9 @@ class MidiSetupWindow : public QDialog {
   QTimer* noteTimer_;
   QTimer* portTimer_;
   QPushButton* refresh_;
+  QPushButton* find_;
+  FindDialog* finder_ = nullptr;  // a child, made at the first "Find"
+  std::unique_ptr<InstrumentSearch> startUpSearch_;
   PortWatch inWatch_;
   PortWatch outWatch_;
   PortWatch kbdWatch_;

@@ -9,6 +9,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "core/files/verify_choices.h"
+
 namespace brenmar {
 
 namespace {
@@ -81,8 +83,12 @@ TransferDialog::TransferDialog(Kind kind, TransferDriver driver, QWidget* parent
     verify_ = new QCheckBox("Verify", choiceBox);
     verify_->setObjectName("VerifyCheck");
     verify_->setToolTip("Read every block back from the XV afterwards and send again what did not take "
-                        "(the transfer takes about twice as long)");
-    connect(verify_, &QCheckBox::toggled, this, [this](bool on) { driver_.setVerify(on); });
+                        "(the transfer takes about twice as long). A data set has no answer: only "
+                        "reading back finds one lost on the way");
+    connect(verify_, &QCheckBox::toggled, this, [this](bool on) {
+      const std::string problem = driver_.setVerify(on);
+      if (!problem.empty()) status_->setText(QString::fromStdString(" Verify choice not kept for the next run: " + problem));
+    });
     choiceLayout->addSpacing(4);
     choiceLayout->addWidget(verify_);
   }
@@ -128,7 +134,13 @@ TransferDialog::TransferDialog(Kind kind, TransferDriver driver, QWidget* parent
 
 TransferDialog::~TransferDialog() { driver_.listen(nullptr); }
 
-void TransferDialog::Open() { driver_.open(); }
+void TransferDialog::Open() {
+  driver_.open();
+  if (!notice_.isEmpty()) {
+    status_->setText(notice_);
+    notice_.clear();
+  }
+}
 
 QCheckBox* TransferDialog::Choice(TransferChoice choice) const {
   const int i = static_cast<int>(choice) - 1;
@@ -173,11 +185,19 @@ TransferDialog* MakeReceiveDialog(Receiver& receiver, Session& session, QWidget*
   return new TransferDialog(TransferDialog::Kind::Receive, DriverFor(receiver, open), parent);
 }
 
-TransferDialog* MakeTransmitDialog(Transmitter& transmitter, Session& session, QWidget* parent) {
+TransferDialog* MakeTransmitDialog(Transmitter& transmitter, Session& session, const std::filesystem::path& dataFolder,
+                                   QWidget* parent) {
   auto open = [&transmitter, &session] { transmitter.Open(session.edit.EditMode == Mode::Performance); };
   TransferDriver driver = DriverFor(transmitter, open);
-  driver.setVerify = [&transmitter](bool on) { transmitter.SetVerify(on); };
-  return new TransferDialog(TransferDialog::Kind::Transmit, std::move(driver), parent);
+  driver.setVerify = [&transmitter, dataFolder](bool on) {
+    transmitter.SetVerify(on);
+    return WriteVerifyChoice(dataFolder, &VerifyChoices::transmit, on);
+  };
+  const VerifyChoicesLoad stored = ReadVerifyChoices(dataFolder);
+  transmitter.SetVerify(stored.choices.transmit);
+  auto* dialog = new TransferDialog(TransferDialog::Kind::Transmit, std::move(driver), parent);
+  if (!stored.warning.empty()) dialog->SetNotice(QString::fromStdString(" " + stored.warning));
+  return dialog;
 }
 
 }  // namespace brenmar

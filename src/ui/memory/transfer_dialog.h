@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <functional>
+#include <string>
 
 #include <QDialog>
 
@@ -23,8 +25,9 @@ struct TransferDriver {
   std::function<void()> start;
   std::function<void()> pressStop;
   std::function<void()> close;
-  // The "Verify" box; empty for a dialog that has none.
-  std::function<void(bool)> setVerify;
+  // The "Verify" box; empty for a dialog that has none. Returns why the choice could not be
+  // kept for the next run, empty when it was.
+  std::function<std::string(bool)> setVerify;
   std::function<const TransferDialogView&()> view;
   // Installs (or, with nullptr, removes) the machine's change handler.
   std::function<void(std::function<void(const TransferDialogView&)>)> listen;
@@ -44,6 +47,9 @@ class TransferDialog : public QDialog {
 
   // Opens the dialog (application-modal, without blocking the caller) with no choice made.
   void Open();
+  // Shown in the status panel when the dialog opens next, once (a choice file that could not
+  // be read).
+  void SetNotice(const QString& text) { notice_ = text; }
 
   QCheckBox* Choice(TransferChoice choice) const;
   // The Transmit dialog's "Verify" box; null in the Receive dialog.
@@ -66,11 +72,14 @@ class TransferDialog : public QDialog {
   QPushButton* stop_ = nullptr;
   QLabel* status_ = nullptr;
   QProgressBar* bar_ = nullptr;
+  QString notice_;
 };
 
 // The two dialogs on the engine's machines. The choice "All Performance Buffer Data" is offered
-// in Performance mode.
+// in Performance mode. The Transmit dialog's Verify box starts as the user left it last time
+// (checked the first time), kept in the data folder.
 TransferDialog* MakeReceiveDialog(Receiver& receiver, Session& session, QWidget* parent);
-TransferDialog* MakeTransmitDialog(Transmitter& transmitter, Session& session, QWidget* parent);
+TransferDialog* MakeTransmitDialog(Transmitter& transmitter, Session& session, const std::filesystem::path& dataFolder,
+                                   QWidget* parent);
 
 }  // namespace brenmar

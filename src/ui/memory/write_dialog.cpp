@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/files/verify_choices.h"
 #include "core/memory/images.h"
 #include "core/memory/value_codec.h"
 
@@ -54,11 +55,13 @@ std::optional<UnitKind> UnitKindForLength(std::size_t unitLength) {
   }
 }
 
-WriteDialog::WriteDialog(Session& session, UserWriter& writer, UnitKind kind, QWidget* parent)
+WriteDialog::WriteDialog(Session& session, UserWriter& writer, UnitKind kind, std::filesystem::path dataFolder,
+                         QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       session_(session),
       writer_(writer),
-      kind_(kind) {
+      kind_(kind),
+      dataFolder_(std::move(dataFolder)) {
   const KindInfo info = InfoFor(kind);
   setObjectName("WriteToXV");
   setWindowTitle(QString(info.caption) + "XV-5080");
@@ -86,7 +89,21 @@ WriteDialog::WriteDialog(Session& session, UserWriter& writer, UnitKind kind, QW
 
   verify_ = new QCheckBox("Verify", this);
   verify_->setObjectName("VerifyCheck");
-  verify_->setToolTip("Read the written data back from the XV and send again what did not take");
+  verify_->setToolTip("Read the written data back from the XV and send again what did not take. A data set "
+                      "has no answer: only reading back finds one lost on the way");
+  notice_ = new QLabel(this);
+  notice_->setObjectName("VerifyNotice");
+  notice_->setWordWrap(true);
+  const VerifyChoicesLoad stored = ReadVerifyChoices(dataFolder_);
+  verify_->setChecked(stored.choices.write);
+  notice_->setText(QString::fromStdString(stored.warning));
+  notice_->setVisible(!stored.warning.empty());
+  connect(verify_, &QCheckBox::toggled, this, [this](bool on) {
+    const std::string problem = WriteVerifyChoice(dataFolder_, &VerifyChoices::write, on);
+    if (problem.empty()) return;
+    notice_->setText(QString::fromStdString("Verify choice not kept for the next run: " + problem));
+    notice_->show();
+  });
 
   auto* write = new QPushButton("&Write", this);
   write->setObjectName("WriteButton");
@@ -105,6 +122,7 @@ WriteDialog::WriteDialog(Session& session, UserWriter& writer, UnitKind kind, QW
   layout->addWidget(locationLabel_);
   layout->addWidget(locations_);
   layout->addLayout(buttons);
+  layout->addWidget(notice_);
   setMinimumWidth(320);
 }
 

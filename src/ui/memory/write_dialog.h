@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 
 #include <QDialog>
@@ -20,16 +21,20 @@ std::optional<UnitKind> UnitKindForLength(std::size_t unitLength);
 
 // The Write dialog "WriteToXV": renames the unit being edited and writes it into a chosen user
 // location of the instrument. The write itself runs on the request chain after the dialog has
-// closed (the unit is fetched again from the instrument first).
+// closed (the unit is fetched again from the instrument first). Its Verify box starts as the
+// user left it last time (checked the first time), kept in the data folder.
 class WriteDialog : public QDialog {
   Q_OBJECT
  public:
-  WriteDialog(Session& session, UserWriter& writer, UnitKind kind, QWidget* parent = nullptr);
+  WriteDialog(Session& session, UserWriter& writer, UnitKind kind, std::filesystem::path dataFolder,
+              QWidget* parent = nullptr);
 
   QLineEdit* NameBox() const { return name_; }
   QComboBox* Locations() const { return locations_; }
   QLabel* LocationLabel() const { return locationLabel_; }
   QCheckBox* VerifyBox() const { return verify_; }
+  // What happened to the choice file, when something did; hidden otherwise.
+  QLabel* Notice() const { return notice_; }
 
  private:
   void OnWrite();
@@ -41,6 +46,8 @@ class WriteDialog : public QDialog {
   QComboBox* locations_ = nullptr;
   QLabel* locationLabel_ = nullptr;
   QCheckBox* verify_ = nullptr;
+  QLabel* notice_ = nullptr;
+  std::filesystem::path dataFolder_;
 };
 
 }  // namespace brenmar

@@ -583,7 +583,7 @@ void MainWindow::PauseInput(bool paused) {
 void MainWindow::WriteXV(std::size_t unitLength) {
   const std::optional<UnitKind> kind = UnitKindForLength(unitLength);
   if (!kind) return;
-  WriteDialog dialog(session_, engine_.writer, *kind, this);
+  WriteDialog dialog(session_, engine_.writer, *kind, dataFolder_, this);
   dialog.exec();
 }
 

@@ -144,7 +144,7 @@ void Program::ContinueAfterSplash() {
   main_ = std::make_unique<MainWindow>(session_, settings_, dataFolder_, provider_, engine_, hub_);
   main_->Load();
   receiveDialog_ = MakeReceiveDialog(engine_.receiver, session_, main_.get());
-  transmitDialog_ = MakeTransmitDialog(engine_.transmitter, session_, main_.get());
+  transmitDialog_ = MakeTransmitDialog(engine_.transmitter, session_, dataFolder_, main_.get());
   main_->SetReceiveDialog([this] { receiveDialog_->Open(); });
   main_->SetTransmitDialog([this] { transmitDialog_->Open(); });
   RegisterSystemWindows(*main_, session_, &engine_.chain);
