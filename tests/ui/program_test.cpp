@@ -12,6 +12,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include "core/banks/expansion.h"
 #include "core/banks/program_kinds.h"
@@ -89,6 +91,64 @@ void Drop(QWidget* target, const QList<QUrl>& urls) {
   QApplication::sendEvent(target, &enter);
   QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &drop);
+}
+
+// Closes every message box with a key, as a person does: the key goes down on the box, which
+// closes at once, and comes up wherever the focus is by then (the next box, the main window).
+// The events are made in one place, as the window system makes them, so the release may have
+// the address the press had.
+class KeyDismisser : public QObject {
+ public:
+  explicit KeyDismisser(int key) : key_(key) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Check(); });
+    timer_.start();
+  }
+  QStringList texts;
+
+  // The key comes up on `window` (its focused control), or nowhere when there is none.
+  void Release(QWidget* window) {
+    if (!pending_) return;
+    pending_ = false;
+    if (!window) return;
+    Send(QEvent::KeyRelease, window->focusWidget() ? window->focusWidget() : window);
+  }
+
+ private:
+  void Send(QEvent::Type type, QWidget* target) {
+    event_.emplace(type, key_, key_ == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QApplication::sendEvent(target, &*event_);
+    event_.reset();
+  }
+
+  void Check() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<MessageBox*>(w);
+      if (!box || !box->isVisible()) continue;
+      if (box == pressed_) {
+        // The key did not close it: said, and closed so that the test goes on.
+        texts << "(still open) " + box->Text();
+        box->accept();
+        return;
+      }
+      Release(box);
+      texts << box->Text();
+      pressed_ = box;
+      Send(QEvent::KeyPress, box->focusWidget() ? box->focusWidget() : box);
+      pending_ = true;
+      return;
+    }
+  }
+
+  int key_;
+  QTimer timer_;
+  std::optional<QKeyEvent> event_;
+  QPointer<QWidget> pressed_;
+  bool pending_ = false;
+};
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
 }
 
 }  // namespace
@@ -217,6 +277,65 @@ class ProgramTest : public QObject {
     program.Main()->RunClosingSequence();
     QTest::qWait(50);
     QCOMPARE(messages.texts.size(), 1);
+  }
+
+  // Every message start-up can show, closed with Enter (either key) or Escape: the key goes
+  // down on the box and comes up after the box has gone, and the program goes on.
+  void startUpMessagesCloseWithEnterOrEscape() {
+    namespace fs = std::filesystem;
+    struct Case {
+      const char* name;
+      std::function<void(const fs::path&, FakeProvider&)> prepare;
+      QStringList says;  // the start of each message, in order
+      bool starts = true;
+    };
+    const Case cases[] = {
+        {"ports below the lists",
+         [](const fs::path& home, FakeProvider&) { WriteText(home / "brenmar.ini", "[Editor]\r\n\r\n\r\n-1\r\n-2\r\n"); },
+         {"MIDI IN - Sysex\nMidi IN Interface not set! Default to In A",
+          "MIDI OUT -  Sysex\nMidi OUT Interface not set! Default to Out A"}},
+        {"ports that will not open",
+         [](const fs::path&, FakeProvider& provider) {
+           provider.failingInputs = {0};
+           provider.failingOutputs = {0};
+         },
+         {"MIDI IN - Sysex\nInterface could not be set!", "MIDI OUT -  Sysex\nInterface could not be set!"}},
+        {"settings that are no text",
+         [](const fs::path& home, FakeProvider&) { WriteText(home / "brenmar.ini", std::string("[Editor]\r\n\0\r\n", 13)); },
+         {"The settings file"}},
+        {"a user image of the wrong size, wave names that cannot be used",
+         [](const fs::path& home, FakeProvider&) {
+           WriteRaw(home / "userxv5.dat", 1000, 1);
+           WriteText(home / "int_waves.txt", "Grand L\n\x07" "Bell\n");
+         },
+         {"userxv5.dat could not be used (it has 1000 bytes", "Line 2 of the internal wave list"}},
+        {"another copy running", [](const fs::path&, FakeProvider&) {}, {Program::kAlreadyRunning}, false},
+    };
+    for (const Case& c : cases) {
+      for (const int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        const QString where = QString("%1, key %2").arg(c.name).arg(key, 0, 16);
+        QTemporaryDir dir;
+        const fs::path home = dir.path().toStdString();
+        FakeProvider provider;
+        c.prepare(home, provider);
+        QLockFile running(dir.filePath(QString::fromUtf8(kLockFileName.data(), kLockFileName.size())));
+        if (!c.starts) QVERIFY(running.tryLock(0));
+        KeyDismisser keys(key);
+        Program program(Options(dir), provider, scheduler_);
+        QCOMPARE(program.Start(), c.starts);
+        keys.Release(program.Main());
+        QApplication::processEvents();
+        QVERIFY2(keys.texts.size() == c.says.size(), qPrintable(where + ": " + keys.texts.join(" | ")));
+        for (int i = 0; i < c.says.size(); ++i) {
+          QVERIFY2(keys.texts[i].startsWith(c.says[i]), qPrintable(where + ": " + keys.texts[i]));
+        }
+        if (!c.starts) continue;
+        // The program goes on: the main window is up and still takes keys.
+        QVERIFY2(program.Main()->isVisible(), qPrintable(where));
+        SendKey(program.Main(), QEvent::KeyPress, Qt::Key_Z);
+        SendKey(program.Main(), QEvent::KeyRelease, Qt::Key_Z);
+      }
+    }
   }
 
   void startUpOpensTheMainWindowWithNoViewAndGoesOnLine() {
