@@ -18,6 +18,7 @@
 #include "core/banks/expansion.h"
 #include "core/banks/program_kinds.h"
 #include "core/files/data_files.h"
+#include "core/files/port_names.h"
 #include "core/files/settings.h"
 #include "ui/files/data_file_dialogs.h"
 #include "ui/files/file_names.h"
@@ -336,6 +337,101 @@ class ProgramTest : public QObject {
         SendKey(program.Main(), QEvent::KeyRelease, Qt::Key_Z);
       }
     }
+  }
+
+  // Settings that were not read cleanly and a damaged port-name file: each is kept as .bad,
+  // said once at start-up, and what the user wrote below the settings' fifty lines stays.
+  void settingsNotReadCleanlyAreKeptAndSaidOnce() {
+    namespace fs = std::filesystem;
+    QTemporaryDir dir;
+    const fs::path home = dir.path().toStdString();
+    const std::string settings = "[Editor]\r\n\r\n\r\n1\r\nOut B\r\n";
+    const std::string ports = "in=In B\r\n\x01\x02 garbage\r\n";
+    WriteText(home / "brenmar.ini", settings);
+    WriteText(home / "brenmar-ports.ini", ports);
+    {
+      FakeProvider provider;
+      MessageCatcher messages;
+      Program program(Options(dir), provider, scheduler_);
+      QVERIFY(program.Start());
+      QTRY_COMPARE(messages.texts.size(), 2);
+      QVERIFY2(messages.texts[0].contains("brenmar.ini.bad"), qPrintable(messages.texts[0]));
+      QVERIFY2(messages.texts[1].contains("brenmar-ports.ini.bad"), qPrintable(messages.texts[1]));
+      program.Main()->close();
+    }
+    QCOMPARE(ReadFile(dir.filePath("brenmar.ini.bad")).toStdString(), settings);
+    QCOMPARE(ReadFile(dir.filePath("brenmar-ports.ini.bad")).toStdString(), ports);
+    // Once: the next start finds clean files and says nothing.
+    FakeProvider provider;
+    MessageCatcher messages;
+    Program program(Options(dir), provider, scheduler_);
+    QVERIFY(program.Start());
+    QTest::qWait(50);
+    QCOMPARE(messages.texts, QStringList());
+    QVERIFY(!QFile::exists(dir.filePath("brenmar.ini.bad2")));
+  }
+
+  void notesBelowTheSettingsSurviveARun() {
+    QTemporaryDir dir;
+    Settings settings;
+    settings.midiOutIndex = 1;
+    QCOMPARE(WriteSettings(dir.path().toStdString(), settings), std::string());
+    const QByteArray notes = "# studio: Out B is the XV\r\n# Out A is the desk\r\n";
+    {
+      QFile file(dir.filePath("brenmar.ini"));
+      QVERIFY(file.open(QIODevice::Append));
+      file.write(notes);
+    }
+    FakeProvider provider;
+    MessageCatcher messages;
+    {
+      Program program(Options(dir), provider, scheduler_);
+      QVERIFY(program.Start());
+      program.Main()->close();
+    }
+    const QByteArray ini = ReadFile(dir.filePath("brenmar.ini"));
+    QVERIFY2(ini.endsWith("\r\n" + notes), ini.right(120).constData());
+    QCOMPARE(ini.count('\n'), 52);
+    QCOMPARE(messages.texts, QStringList());
+  }
+
+  // A port chosen last time that is not there now: the built-in or first port stands in, and
+  // the name stays in brenmar-ports.ini until the user enables another.
+  void anAbsentPortIsKeptByNameUntilAnotherIsChosen() {
+    QTemporaryDir dir;
+    const std::filesystem::path home = dir.path().toStdString();
+    Settings settings;
+    settings.midiOutIndex = 2;
+    QCOMPARE(WriteSettings(home, settings), std::string());
+    QCOMPARE(WritePortNames(home, PortNames{"In A", "UM-ONE", ""}), std::string());
+    for (int run = 0; run < 2; ++run) {
+      FakeProvider provider;
+      MessageCatcher messages;
+      Program program(Options(dir), provider, scheduler_);
+      QVERIFY(program.Start());
+      QCOMPARE(provider.outputsOpened.front(), std::size_t{0});
+      program.Main()->close();
+      QCOMPARE(ReadPortNames(home).output, std::string("UM-ONE"));
+      QCOMPARE(ReadPortNames(home).input, std::string("In A"));
+    }
+    {
+      // Plugged in again: found by its name.
+      FakeProvider provider;
+      provider.outputs = {"Out A", "Out B", "UM-ONE"};
+      Program program(Options(dir), provider, scheduler_);
+      QVERIFY(program.Start());
+      QCOMPARE(provider.outputsOpened, std::vector<std::size_t>{2});
+    }
+    FakeProvider provider;
+    MessageCatcher messages;
+    Program program(Options(dir), provider, scheduler_);
+    QVERIFY(program.Start());
+    MidiSetupWindow* setup = program.Main()->MidiSetup();
+    setup->findChild<QComboBox*>("cbo")->setCurrentIndex(1);
+    QTest::mouseClick(setup->findChild<QPushButton*>("Enable_IO"), Qt::LeftButton);
+    QCOMPARE(ReadPortNames(home).output, std::string("Out B"));
+    program.Main()->close();
+    QCOMPARE(ReadPortNames(home).output, std::string("Out B"));
   }
 
   void startUpOpensTheMainWindowWithNoViewAndGoesOnLine() {
