@@ -310,6 +310,12 @@ class ProgramTest : public QObject {
            WriteText(home / "int_waves.txt", "Grand L\n\x07" "Bell\n");
          },
          {"userxv5.dat could not be used (it has 1000 bytes", "Line 2 of the internal wave list"}},
+        {"settings not read cleanly, a damaged port names file",
+         [](const fs::path& home, FakeProvider&) {
+           WriteText(home / "brenmar.ini", "[Editor]\r\n\r\n\r\nUM-ONE\r\n");
+           WriteText(home / "brenmar-ports.ini", "out\r\n");
+         },
+         {"The settings file", "The port names file"}},
         {"another copy running", [](const fs::path&, FakeProvider&) {}, {Program::kAlreadyRunning}, false},
     };
     for (const Case& c : cases) {

@@ -66,7 +66,8 @@ class MidiSetupWindow : public QDialog {
   // program runs, and from the "Refresh" button.
   void WatchPorts();
 
-  // What the settings and the port-name file get at the next write.
+  // What the settings and the port-name file get at the next write. A port enabled in an
+  // earlier run that is absent now keeps its name there until the user chooses another.
   void StoreIntoSettings();
   PortNames CurrentPortNames() const;
 
@@ -116,6 +117,7 @@ class MidiSetupWindow : public QDialog {
   std::unique_ptr<MidiInput> in_;
   std::unique_ptr<MidiInput> kbd_;
   std::deque<QString> noteTexts_;
+  PortNames keptNames_;  // remembered ports absent at start-up, until the user chooses
   bool loading_ = false;
 };
 
