@@ -575,10 +575,41 @@ class ProgramTest : public QObject {
     } cases[] = {{missing, "file not found"}, {folder, "it is a folder"}};
     for (const auto& c : cases) {
       FakeProvider provider;
+      MessageCatcher messages;
       Program program(Options(dir, c.file), provider, scheduler_);
       QVERIFY(program.Start());
       QCOMPARE(program.Main()->Status().Text(4), c.file + " Not Loaded: " + c.reason);
+      // The status bar soon shows the start-up fetch; the reason stays in a message.
+      QTRY_COMPARE(messages.texts, QStringList({"File not Loaded\n" + c.file + "\n" + c.reason}));
     }
+  }
+
+  // With the splash, the message comes once the main window is up, not over the splash.
+  void aRefusedCommandLineFileIsSaidOverTheMainWindow() {
+    QTemporaryDir dir;
+    const QString bad = dir.filePath("short.xvp");
+    WriteBytes(bad, 1580, 1);
+    FakeProvider provider;
+    StartupOptions options = Options(dir, bad);
+    options.splash = true;
+    Program program(options, provider, scheduler_);
+    QStringList said;
+    bool mainShown = false;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<MessageBox*>(w);
+        if (!box || !box->isVisible()) continue;
+        said << box->Text();
+        mainShown = program.Main() && program.Main()->isVisible();
+        box->accept();
+      }
+    });
+    watch.start();
+    QVERIFY(program.Start());
+    QTRY_COMPARE_WITH_TIMEOUT(said, QStringList({"File not Loaded\n" + bad + "\na file of 1580 bytes is no XV data file"}), 8000);
+    QVERIFY(mainShown);
   }
 
   void aShortCommandLineIsIgnored() {
