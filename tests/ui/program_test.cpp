@@ -289,6 +289,7 @@ class ProgramTest : public QObject {
       std::function<void(const fs::path&, FakeProvider&)> prepare;
       QStringList says;  // the start of each message, in order
       bool starts = true;
+      QString commandLine = {};
     };
     const Case cases[] = {
         {"ports below the lists",
@@ -316,6 +317,8 @@ class ProgramTest : public QObject {
            WriteText(home / "brenmar-ports.ini", "out\r\n");
          },
          {"The settings file", "The port names file"}},
+        {"a file on the command line that is not there", [](const fs::path&, FakeProvider&) {}, {"File not Loaded\n"},
+         true, "missing.xvs"},
         {"another copy running", [](const fs::path&, FakeProvider&) {}, {Program::kAlreadyRunning}, false},
     };
     for (const Case& c : cases) {
@@ -328,7 +331,8 @@ class ProgramTest : public QObject {
         QLockFile running(dir.filePath(QString::fromUtf8(kLockFileName.data(), kLockFileName.size())));
         if (!c.starts) QVERIFY(running.tryLock(0));
         KeyDismisser keys(key);
-        Program program(Options(dir), provider, scheduler_);
+        Program program(Options(dir, c.commandLine.isEmpty() ? QString() : dir.filePath(c.commandLine)), provider,
+                        scheduler_);
         QCOMPARE(program.Start(), c.starts);
         keys.Release(program.Main());
         QApplication::processEvents();
