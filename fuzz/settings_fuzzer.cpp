@@ -1,7 +1,9 @@
 // brenmar.ini: any text (or bytes) read as settings, written back, and read again.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "check.h"
@@ -32,15 +34,21 @@ bool SameValues(const Settings& a, const Settings& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const Settings read = Settings::FromText(text);
-  FUZZ_CHECK(read.rawLines.size() <= static_cast<std::size_t>(kSettingsLines));
-  // What the program writes keeps its fifty lines and reads back as the same values, so a
-  // settings file survives any number of runs.
+  // What the program writes keeps its fifty lines and the user's lines after them, reads back
+  // as the same values and cleanly (a problem is said once, never again), so a settings file
+  // survives any number of runs.
   const std::string written = read.ToText();
   std::size_t lines = 0;
   for (std::size_t at = written.find("\r\n"); at != std::string::npos; at = written.find("\r\n", at + 2)) ++lines;
-  FUZZ_CHECK(lines == static_cast<std::size_t>(kSettingsLines));
+  FUZZ_CHECK(lines == std::max(read.rawLines.size(), static_cast<std::size_t>(kSettingsLines)));
   const Settings again = Settings::FromText(written);
   FUZZ_CHECK(SameValues(read, again));
+  FUZZ_CHECK(SettingsProblem(again.rawLines).empty());
+  for (std::size_t i = kSettingsLines; i < read.rawLines.size(); ++i) {
+    std::string line = read.rawLines[i];
+    std::erase_if(line, [](char c) { return c == '\r' || c == '\n'; });
+    FUZZ_CHECK(again.rawLines[i] == line);
+  }
   FUZZ_CHECK(again.ToText() == written);
   return 0;
 }

@@ -213,12 +213,15 @@ class TransferRig : public LinkObserver {
   LinkEngine engine{session, scheduler_, *this};
 };
 
+// Whether a received file of a kind may go under this name as the kind's own file: its
+// extension or none (data files are known by their length). Any other name would be a file
+// that `info` and `transmit` then take for something else, or refuse.
 bool SameExtension(const std::filesystem::path& path, std::string_view extension) {
   std::string ext = path.extension().string();
   if (ext.empty()) return true;
   ext.erase(0, 1);
   const FileKind* kind = FileKindByExtension(ext);
-  return !kind || kind->extension == extension;
+  return kind && kind->extension == extension;
 }
 
 // The Receive dialog's choices: the dialog's own state machine, opened, chosen and started as
@@ -290,8 +293,10 @@ int CommandReceive(const ReceiveTarget& target, const TransferOptions& options, 
   const FileKind& kind = FileKindInfo(target.kind);
   const std::filesystem::path path =
       options.file.empty() ? std::filesystem::path(std::string(target.name) + "." + std::string(kind.extension)) : std::filesystem::path(options.file);
-  if (!SameExtension(path, kind.extension)) {
-    err << "brenmar-cli: " << path.string() << ": " << kind.name << " data go into a ." << kind.extension << " file\n";
+  const bool syx = IsSyxPath(path);
+  if (!syx && !SameExtension(path, kind.extension)) {
+    err << "brenmar-cli: " << path.string() << ": " << kind.name << " data go into a ." << kind.extension
+        << " file (or .syx)\n";
     return 1;
   }
   // A transfer takes minutes on a cable: a file that cannot be written is refused before it.
@@ -358,9 +363,18 @@ int CommandReceive(const ReceiveTarget& target, const TransferOptions& options, 
     err << "brenmar-cli: " << path.string() << " appeared during the transfer; use --force to overwrite it\n";
     return 1;
   }
-  if (const std::string problem = SaveDataFile(path, target.kind, rig.session.images, rig.session.edit); !problem.empty()) {
+  const Session& received = rig.session;
+  const std::string problem =
+      syx ? SaveSyxFile(path, target.kind, received.images, received.edit, received.link.DeviceId())
+          : SaveDataFile(path, target.kind, received.images, received.edit);
+  if (!problem.empty()) {
     err << "brenmar-cli: cannot write " << path.string() << ": " << problem << "\n";
     return 1;
+  }
+  if (syx) {
+    const std::size_t dataSets = DataSetsOfKind(target.kind, *DataFileBytes(target.kind, received.images, received.edit)).size();
+    err << "brenmar-cli: wrote " << path.string() << " (" << kind.name << " as SysEx, " << dataSets << " data sets)\n";
+    return 0;
   }
   err << "brenmar-cli: wrote " << path.string() << " (" << kind.name << ", " << kind.length << " bytes)\n";
   return 0;

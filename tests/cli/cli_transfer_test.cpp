@@ -449,6 +449,50 @@ TEST(CliSyx, ABankRoundTripsThroughSyxAndTransmitsByteForByte) {
 
 // Frames of another maker, a spoilt checksum and a cut last frame: the good frames are sent,
 // the rest is named; a file with nothing for the instrument sends nothing.
+// A received bank written under a .syx name is a .syx file: `info` reads it, `transmit`
+// sends it, and converted back it is the instrument's memory byte for byte.
+TEST(CliSyx, ReceiveIntoASyxNameWritesSyx) {
+  TempDir dir;
+  const auto syx = dir / "p.SYX";
+  Bytes memory;
+  CliContext context;
+  context.afterTransfer = [&](VirtualInstrument& instrument) { memory = InstrumentSlice(instrument, FileKindId::RhythmBank, dir); };
+  const CliRun run = Cli({"receive", "rhythm-bank", "-o", syx.string(), "--fill", "random:12"}, context);
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(Contains(run.err, "brenmar-cli: wrote " + syx.string() + " (Rhythm Bank as SysEx, 368 data sets)\n")) << run.err;
+  const Bytes written = ReadBytes(syx);
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(written.front(), 0xF0);
+  const CliRun info = Cli({"info", syx.string()});
+  ASSERT_EQ(info.code, 0) << info.err;
+  EXPECT_TRUE(info.out.starts_with("SysEx File\n368 data sets stored\n")) << info.out;
+  const auto back = dir / "back.xbr";
+  ASSERT_EQ(Cli({"convert", syx.string(), back.string()}).code, 0);
+  EXPECT_TRUE(ReadBytes(back) == memory) << "the .syx file does not hold the instrument's memory";
+  EXPECT_EQ(Cli({"transmit", syx.string()}).code, 0);
+}
+
+// A name that says neither the kind nor .syx is refused before anything is asked of the
+// instrument; a name without an extension is the kind's file, as data files are known by
+// their length.
+TEST(CliReceive, AnUnknownExtensionIsRefusedBeforeTheFirstRequest) {
+  TempDir dir;
+  for (const char* name : {"p.bin", "p.txt", "p.xbt.bak", "p."}) {
+    SCOPED_TRACE(name);
+    bool asked = false;
+    CliContext context;
+    context.beforeTransfer = [&](VirtualInstrument&) { asked = true; };
+    const CliRun run = Cli({"receive", "patch-bank", "-o", (dir / name).string()}, context);
+    EXPECT_EQ(run.code, 1) << run.err;
+    EXPECT_TRUE(Contains(run.err, "Patch Bank data go into a .xbt file (or .syx)")) << run.err;
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(std::filesystem::exists(dir / name));
+  }
+  const CliRun plain = Cli({"receive", "patch-bank", "-o", (dir / "bank").string(), "--fill", "random:3"});
+  ASSERT_EQ(plain.code, 0) << plain.err;
+  EXPECT_EQ(ReadBytes(dir / "bank").size(), FileKindInfo(FileKindId::PatchBank).length);
+}
+
 TEST(CliSyx, TransmitSendsOnlyTheGoodFramesAndSaysWhatItLeftOut) {
   TempDir dir;
   const Address level{0x1F, 0x00, 0x00, 0x0C};  // Patch-mode patch level

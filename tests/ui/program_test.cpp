@@ -12,10 +12,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include "core/banks/expansion.h"
 #include "core/banks/program_kinds.h"
 #include "core/files/data_files.h"
+#include "core/files/port_names.h"
 #include "core/files/settings.h"
 #include "ui/files/data_file_dialogs.h"
 #include "ui/files/file_names.h"
@@ -89,6 +92,64 @@ void Drop(QWidget* target, const QList<QUrl>& urls) {
   QApplication::sendEvent(target, &enter);
   QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &drop);
+}
+
+// Closes every message box with a key, as a person does: the key goes down on the box, which
+// closes at once, and comes up wherever the focus is by then (the next box, the main window).
+// The events are made in one place, as the window system makes them, so the release may have
+// the address the press had.
+class KeyDismisser : public QObject {
+ public:
+  explicit KeyDismisser(int key) : key_(key) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Check(); });
+    timer_.start();
+  }
+  QStringList texts;
+
+  // The key comes up on `window` (its focused control), or nowhere when there is none.
+  void Release(QWidget* window) {
+    if (!pending_) return;
+    pending_ = false;
+    if (!window) return;
+    Send(QEvent::KeyRelease, window->focusWidget() ? window->focusWidget() : window);
+  }
+
+ private:
+  void Send(QEvent::Type type, QWidget* target) {
+    event_.emplace(type, key_, key_ == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QApplication::sendEvent(target, &*event_);
+    event_.reset();
+  }
+
+  void Check() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<MessageBox*>(w);
+      if (!box || !box->isVisible()) continue;
+      if (box == pressed_) {
+        // The key did not close it: said, and closed so that the test goes on.
+        texts << "(still open) " + box->Text();
+        box->accept();
+        return;
+      }
+      Release(box);
+      texts << box->Text();
+      pressed_ = box;
+      Send(QEvent::KeyPress, box->focusWidget() ? box->focusWidget() : box);
+      pending_ = true;
+      return;
+    }
+  }
+
+  int key_;
+  QTimer timer_;
+  std::optional<QKeyEvent> event_;
+  QPointer<QWidget> pressed_;
+  bool pending_ = false;
+};
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
 }
 
 }  // namespace
@@ -217,6 +278,170 @@ class ProgramTest : public QObject {
     program.Main()->RunClosingSequence();
     QTest::qWait(50);
     QCOMPARE(messages.texts.size(), 1);
+  }
+
+  // Every message start-up can show, closed with Enter (either key) or Escape: the key goes
+  // down on the box and comes up after the box has gone, and the program goes on.
+  void startUpMessagesCloseWithEnterOrEscape() {
+    namespace fs = std::filesystem;
+    struct Case {
+      const char* name;
+      std::function<void(const fs::path&, FakeProvider&)> prepare;
+      QStringList says;  // the start of each message, in order
+      bool starts = true;
+      QString commandLine = {};
+    };
+    const Case cases[] = {
+        {"ports below the lists",
+         [](const fs::path& home, FakeProvider&) { WriteText(home / "brenmar.ini", "[Editor]\r\n\r\n\r\n-1\r\n-2\r\n"); },
+         {"MIDI IN - Sysex\nMidi IN Interface not set! Default to In A",
+          "MIDI OUT -  Sysex\nMidi OUT Interface not set! Default to Out A"}},
+        {"ports that will not open",
+         [](const fs::path&, FakeProvider& provider) {
+           provider.failingInputs = {0};
+           provider.failingOutputs = {0};
+         },
+         {"MIDI IN - Sysex\nInterface could not be set!", "MIDI OUT -  Sysex\nInterface could not be set!"}},
+        {"settings that are no text",
+         [](const fs::path& home, FakeProvider&) { WriteText(home / "brenmar.ini", std::string("[Editor]\r\n\0\r\n", 13)); },
+         {"The settings file"}},
+        {"a user image of the wrong size, wave names that cannot be used",
+         [](const fs::path& home, FakeProvider&) {
+           WriteRaw(home / "userxv5.dat", 1000, 1);
+           WriteText(home / "int_waves.txt", "Grand L\n\x07" "Bell\n");
+         },
+         {"userxv5.dat could not be used (it has 1000 bytes", "Line 2 of the internal wave list"}},
+        {"settings not read cleanly, a damaged port names file",
+         [](const fs::path& home, FakeProvider&) {
+           WriteText(home / "brenmar.ini", "[Editor]\r\n\r\n\r\nUM-ONE\r\n");
+           WriteText(home / "brenmar-ports.ini", "out\r\n");
+         },
+         {"The settings file", "The port names file"}},
+        {"a file on the command line that is not there", [](const fs::path&, FakeProvider&) {}, {"File not Loaded\n"},
+         true, "missing.xvs"},
+        {"another copy running", [](const fs::path&, FakeProvider&) {}, {Program::kAlreadyRunning}, false},
+    };
+    for (const Case& c : cases) {
+      for (const int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        const QString where = QString("%1, key %2").arg(c.name).arg(key, 0, 16);
+        QTemporaryDir dir;
+        const fs::path home = dir.path().toStdString();
+        FakeProvider provider;
+        c.prepare(home, provider);
+        QLockFile running(dir.filePath(QString::fromUtf8(kLockFileName.data(), kLockFileName.size())));
+        if (!c.starts) QVERIFY(running.tryLock(0));
+        KeyDismisser keys(key);
+        Program program(Options(dir, c.commandLine.isEmpty() ? QString() : dir.filePath(c.commandLine)), provider,
+                        scheduler_);
+        QCOMPARE(program.Start(), c.starts);
+        keys.Release(program.Main());
+        QApplication::processEvents();
+        QVERIFY2(keys.texts.size() == c.says.size(), qPrintable(where + ": " + keys.texts.join(" | ")));
+        for (int i = 0; i < c.says.size(); ++i) {
+          QVERIFY2(keys.texts[i].startsWith(c.says[i]), qPrintable(where + ": " + keys.texts[i]));
+        }
+        if (!c.starts) continue;
+        // The program goes on: the main window is up and still takes keys.
+        QVERIFY2(program.Main()->isVisible(), qPrintable(where));
+        SendKey(program.Main(), QEvent::KeyPress, Qt::Key_Z);
+        SendKey(program.Main(), QEvent::KeyRelease, Qt::Key_Z);
+      }
+    }
+  }
+
+  // Settings that were not read cleanly and a damaged port-name file: each is kept as .bad,
+  // said once at start-up, and what the user wrote below the settings' fifty lines stays.
+  void settingsNotReadCleanlyAreKeptAndSaidOnce() {
+    namespace fs = std::filesystem;
+    QTemporaryDir dir;
+    const fs::path home = dir.path().toStdString();
+    const std::string settings = "[Editor]\r\n\r\n\r\n1\r\nOut B\r\n";
+    const std::string ports = "in=In B\r\n\x01\x02 garbage\r\n";
+    WriteText(home / "brenmar.ini", settings);
+    WriteText(home / "brenmar-ports.ini", ports);
+    {
+      FakeProvider provider;
+      MessageCatcher messages;
+      Program program(Options(dir), provider, scheduler_);
+      QVERIFY(program.Start());
+      QTRY_COMPARE(messages.texts.size(), 2);
+      QVERIFY2(messages.texts[0].contains("brenmar.ini.bad"), qPrintable(messages.texts[0]));
+      QVERIFY2(messages.texts[1].contains("brenmar-ports.ini.bad"), qPrintable(messages.texts[1]));
+      program.Main()->close();
+    }
+    QCOMPARE(ReadFile(dir.filePath("brenmar.ini.bad")).toStdString(), settings);
+    QCOMPARE(ReadFile(dir.filePath("brenmar-ports.ini.bad")).toStdString(), ports);
+    // Once: the next start finds clean files and says nothing.
+    FakeProvider provider;
+    MessageCatcher messages;
+    Program program(Options(dir), provider, scheduler_);
+    QVERIFY(program.Start());
+    QTest::qWait(50);
+    QCOMPARE(messages.texts, QStringList());
+    QVERIFY(!QFile::exists(dir.filePath("brenmar.ini.bad2")));
+  }
+
+  void notesBelowTheSettingsSurviveARun() {
+    QTemporaryDir dir;
+    Settings settings;
+    settings.midiOutIndex = 1;
+    QCOMPARE(WriteSettings(dir.path().toStdString(), settings), std::string());
+    const QByteArray notes = "# studio: Out B is the XV\r\n# Out A is the desk\r\n";
+    {
+      QFile file(dir.filePath("brenmar.ini"));
+      QVERIFY(file.open(QIODevice::Append));
+      file.write(notes);
+    }
+    FakeProvider provider;
+    MessageCatcher messages;
+    {
+      Program program(Options(dir), provider, scheduler_);
+      QVERIFY(program.Start());
+      program.Main()->close();
+    }
+    const QByteArray ini = ReadFile(dir.filePath("brenmar.ini"));
+    QVERIFY2(ini.endsWith("\r\n" + notes), ini.right(120).constData());
+    QCOMPARE(ini.count('\n'), 52);
+    QCOMPARE(messages.texts, QStringList());
+  }
+
+  // A port chosen last time that is not there now: the built-in or first port stands in, and
+  // the name stays in brenmar-ports.ini until the user enables another.
+  void anAbsentPortIsKeptByNameUntilAnotherIsChosen() {
+    QTemporaryDir dir;
+    const std::filesystem::path home = dir.path().toStdString();
+    Settings settings;
+    settings.midiOutIndex = 2;
+    QCOMPARE(WriteSettings(home, settings), std::string());
+    QCOMPARE(WritePortNames(home, PortNames{"In A", "UM-ONE", ""}), std::string());
+    for (int run = 0; run < 2; ++run) {
+      FakeProvider provider;
+      MessageCatcher messages;
+      Program program(Options(dir), provider, scheduler_);
+      QVERIFY(program.Start());
+      QCOMPARE(provider.outputsOpened.front(), std::size_t{0});
+      program.Main()->close();
+      QCOMPARE(ReadPortNames(home).output, std::string("UM-ONE"));
+      QCOMPARE(ReadPortNames(home).input, std::string("In A"));
+    }
+    {
+      // Plugged in again: found by its name.
+      FakeProvider provider;
+      provider.outputs = {"Out A", "Out B", "UM-ONE"};
+      Program program(Options(dir), provider, scheduler_);
+      QVERIFY(program.Start());
+      QCOMPARE(provider.outputsOpened, std::vector<std::size_t>{2});
+    }
+    FakeProvider provider;
+    MessageCatcher messages;
+    Program program(Options(dir), provider, scheduler_);
+    QVERIFY(program.Start());
+    MidiSetupWindow* setup = program.Main()->MidiSetup();
+    setup->findChild<QComboBox*>("cbo")->setCurrentIndex(1);
+    QTest::mouseClick(setup->findChild<QPushButton*>("Enable_IO"), Qt::LeftButton);
+    QCOMPARE(ReadPortNames(home).output, std::string("Out B"));
+    program.Main()->close();
+    QCOMPARE(ReadPortNames(home).output, std::string("Out B"));
   }
 
   void startUpOpensTheMainWindowWithNoViewAndGoesOnLine() {
@@ -354,10 +579,41 @@ class ProgramTest : public QObject {
     } cases[] = {{missing, "file not found"}, {folder, "it is a folder"}};
     for (const auto& c : cases) {
       FakeProvider provider;
+      MessageCatcher messages;
       Program program(Options(dir, c.file), provider, scheduler_);
       QVERIFY(program.Start());
       QCOMPARE(program.Main()->Status().Text(4), c.file + " Not Loaded: " + c.reason);
+      // The status bar soon shows the start-up fetch; the reason stays in a message.
+      QTRY_COMPARE(messages.texts, QStringList({"File not Loaded\n" + c.file + "\n" + c.reason}));
     }
+  }
+
+  // With the splash, the message comes once the main window is up, not over the splash.
+  void aRefusedCommandLineFileIsSaidOverTheMainWindow() {
+    QTemporaryDir dir;
+    const QString bad = dir.filePath("short.xvp");
+    WriteBytes(bad, 1580, 1);
+    FakeProvider provider;
+    StartupOptions options = Options(dir, bad);
+    options.splash = true;
+    Program program(options, provider, scheduler_);
+    QStringList said;
+    bool mainShown = false;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<MessageBox*>(w);
+        if (!box || !box->isVisible()) continue;
+        said << box->Text();
+        mainShown = program.Main() && program.Main()->isVisible();
+        box->accept();
+      }
+    });
+    watch.start();
+    QVERIFY(program.Start());
+    QTRY_COMPARE_WITH_TIMEOUT(said, QStringList({"File not Loaded\n" + bad + "\na file of 1580 bytes is no XV data file"}), 8000);
+    QVERIFY(mainShown);
   }
 
   void aShortCommandLineIsIgnored() {

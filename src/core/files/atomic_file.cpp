@@ -1,13 +1,18 @@
 #include "core/files/atomic_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <string_view>
 #include <system_error>
 
 #if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -20,16 +25,80 @@ namespace {
 // Linux gives up after 40 links as well.
 constexpr int kMaxLinkHops = 40;
 
+// The longest file name the usual file systems take, in bytes, and what a temporary name
+// adds to the name it stands beside: ".%08x.tmp".
+constexpr std::size_t kMaxNameBytes = 255;
+constexpr std::size_t kTemporarySuffixBytes = 13;
+
+fs::path FolderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
+
+// What every temporary name for `name` starts with: the name itself, cut where the suffix
+// would take it past the longest name allowed, never inside a UTF-8 character.
+std::string TemporaryStem(const std::string& name) {
+  std::size_t keep = std::min(name.size(), kMaxNameBytes - kTemporarySuffixBytes);
+  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return name.substr(0, keep);
+}
+
 fs::path TemporaryNameBeside(const fs::path& path) {
   static std::mt19937 random{std::random_device{}()};
   char suffix[16];
   std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
-  fs::path temp = path;
-  temp += suffix;
-  return temp;
+  const std::string name = TemporaryStem(path.filename().string()) + suffix;
+  return path.has_parent_path() ? path.parent_path() / name : fs::path(name);
 }
 
-fs::path FolderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
+// Whether `entry` is a temporary name TemporaryNameBeside gives for a file whose stem is `stem`.
+bool IsTemporaryOf(std::string_view entry, std::string_view stem) {
+  if (entry.size() != stem.size() + kTemporarySuffixBytes || !entry.starts_with(stem)) return false;
+  const std::string_view suffix = entry.substr(stem.size());
+  if (suffix.front() != '.' || !suffix.ends_with(".tmp")) return false;
+  return std::all_of(suffix.begin() + 1, suffix.begin() + 9,
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+#if defined(__unix__) || defined(__APPLE__)
+// A write holds a lock on its temporary file until it has been renamed; the lock goes with the
+// process. A temporary of `target` that nobody holds was left by a write that was killed.
+void RemoveLeftTemporaries(const fs::path& target) {
+  const std::string stem = TemporaryStem(target.filename().string());
+  std::error_code ec;
+  for (fs::directory_iterator it(FolderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
+    if (!IsTemporaryOf(it->path().filename().string(), stem)) continue;
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      std::error_code removeEc;
+      fs::remove(it->path(), removeEc);
+    }
+    ::close(fd);
+  }
+}
+
+// Locks a new temporary file for the whole write. False when another write's clean-up took
+// the name away before the lock (the caller starts again with a new name).
+bool LockTemporary(std::FILE* file, const fs::path& temp, int* lockFd) {
+  *lockFd = ::dup(fileno(file));
+  if (*lockFd < 0 || ::flock(*lockFd, LOCK_EX) != 0) return true;  // unlocked, but still ours
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(*lockFd, &opened) == 0 && ::stat(temp.c_str(), &named) == 0 && opened.st_ino == named.st_ino &&
+         opened.st_dev == named.st_dev;
+}
+
+void Unlock(int& lockFd) {
+  if (lockFd >= 0) ::close(lockFd);
+  lockFd = -1;
+}
+#else
+void RemoveLeftTemporaries(const fs::path&) {}
+bool LockTemporary(std::FILE*, const fs::path&, int* lockFd) {
+  *lockFd = -1;
+  return true;
+}
+void Unlock(int& lockFd) { lockFd = -1; }
+#endif
 
 // "x" (C11): the temporary name is never someone else's file.
 std::FILE* CreateNew(const fs::path& path) { return std::fopen(path.c_str(), "wbx"); }
@@ -65,9 +134,20 @@ std::string WriteFileAtomically(const fs::path& path, ByteView bytes) {
   std::error_code ec;
   const fs::file_status old = fs::status(target, ec);
   if (fs::exists(old) && !fs::is_regular_file(old)) return "it is not a regular file";
-  const fs::path temp = TemporaryNameBeside(target);
-  std::FILE* file = CreateNew(temp);
-  if (!file) return CannotCreateIn(FolderOf(target), errno);
+  RemoveLeftTemporaries(target);
+  fs::path temp;
+  std::FILE* file = nullptr;
+  int lockFd = -1;
+  for (int attempt = 0; attempt < 3 && !file; ++attempt) {
+    temp = TemporaryNameBeside(target);
+    file = CreateNew(temp);
+    if (!file) return CannotCreateIn(FolderOf(target), errno);
+    if (LockTemporary(file, temp, &lockFd)) break;
+    Unlock(lockFd);
+    std::fclose(file);
+    file = nullptr;
+  }
+  if (!file) return "cannot create a temporary file in " + FolderOf(target).string();
   if (fs::exists(old)) fs::permissions(temp, old.permissions(), fs::perm_options::replace, ec);
   bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   if (!ok) error = std::string("write failed: ") + std::strerror(errno);
@@ -82,10 +162,12 @@ std::string WriteFileAtomically(const fs::path& path, ByteView bytes) {
   }
   if (ok) {
     fs::rename(temp, target, ec);
+    Unlock(lockFd);
     if (!ec) return {};
     error = "cannot replace the old file: " + ec.message();
   }
   fs::remove(temp, ec);
+  Unlock(lockFd);
   return error;
 }
 

@@ -16,6 +16,28 @@ std::string OneLine(const std::string& name) {
   return out;
 }
 
+// Why a text is not a port-name file as WritePortNames makes it; empty when it is one. Empty
+// lines are allowed, and so is an empty file.
+std::string NamesProblem(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return "it is not a text file";
+  bool header = false;
+  int number = 0;
+  for (const std::string_view line : SplitLines(text)) {
+    ++number;
+    if (line.empty()) continue;
+    if (!header) {
+      if (line != "[Ports]") return "line " + std::to_string(number) + " is not [Ports]";
+      header = true;
+      continue;
+    }
+    const std::string_view key = line.substr(0, line.find('='));
+    if (key.size() == line.size() || (key != "in" && key != "out" && key != "keyboard")) {
+      return "line " + std::to_string(number) + " names no port";
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string PortNames::ToText() const {
@@ -36,10 +58,20 @@ PortNames PortNames::FromText(std::string_view text) {
   return names;
 }
 
-PortNames ReadPortNames(const std::filesystem::path& folder) {
-  const ReadResult read = ReadWholeFile(folder / kPortNamesFileName, kMaxFileBytes);
-  if (!read.bytes) return {};
-  return PortNames::FromText(std::string(read.bytes->begin(), read.bytes->end()));
+PortNames ReadPortNames(const std::filesystem::path& folder, std::string* warning) {
+  const auto path = folder / kPortNamesFileName;
+  const ReadResult read = ReadWholeFile(path, kMaxFileBytes);
+  if (read.missing) return {};
+  const std::string text = read.bytes ? std::string(read.bytes->begin(), read.bytes->end()) : std::string();
+  const std::string problem = read.bytes ? NamesProblem(text) : read.error;
+  if (problem.empty()) return PortNames::FromText(text);
+  const auto aside = SetFileAside(path);
+  if (warning) {
+    *warning = "The port names file " + path.string() + " could not be used (" + problem +
+               "); the ports are found by their places in the lists" +
+               (aside.empty() ? std::string(".") : " and the file was kept as " + aside.filename().string() + ".");
+  }
+  return {};
 }
 
 std::string WritePortNames(const std::filesystem::path& folder, const PortNames& names) {

@@ -20,8 +20,10 @@ struct PortNames {
 
 inline constexpr std::string_view kPortNamesFileName = "brenmar-ports.ini";
 
-// A missing or unreadable file gives empty names.
-PortNames ReadPortNames(const std::filesystem::path& folder);
+// A missing file gives empty names. A file that cannot be read or is not as WritePortNames
+// makes it (no [Ports] line first, a line that names no port) gives empty names too; it is
+// kept aside as .bad and *warning says so.
+PortNames ReadPortNames(const std::filesystem::path& folder, std::string* warning = nullptr);
 // Atomic. Empty on success, else the reason.
 std::string WritePortNames(const std::filesystem::path& folder, const PortNames& names);
 

@@ -14,6 +14,13 @@ namespace {
 constexpr std::size_t kMaxFileLength = 64 * 1024;
 constexpr std::size_t kMaxPathLength = 4096;
 
+// The list file holds one name per line: a name with a line break, a tab or another control
+// character in it would not read back as it was written.
+bool FitsOnALine(const std::string& name) {
+  return name.size() <= kMaxPathLength &&
+         std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
 }  // namespace
 
 std::string RecentFiles::Load(const fs::path& folder) {
@@ -31,8 +38,7 @@ std::string RecentFiles::Load(const fs::path& folder) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
     const fs::path path(line);
-    const bool control = std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-    if (line.size() > kMaxPathLength || control || !path.is_absolute()) {
+    if (!FitsOnALine(line) || !path.is_absolute()) {
       ++refused;
       continue;
     }
@@ -49,14 +55,16 @@ std::string RecentFiles::Save(const fs::path& folder) const {
   return WriteFileAtomically(folder / kFileName, text);
 }
 
-void RecentFiles::Add(const fs::path& path) {
+bool RecentFiles::Add(const fs::path& path) {
   std::error_code ec;
   fs::path absolute = fs::absolute(path, ec);
   if (ec) absolute = path;
   absolute = absolute.lexically_normal();
+  if (!FitsOnALine(absolute.string())) return false;
   Remove(absolute);
   paths_.insert(paths_.begin(), absolute);
   if (paths_.size() > kMaxEntries) paths_.resize(kMaxEntries);
+  return true;
 }
 
 void RecentFiles::Remove(const fs::path& path) {

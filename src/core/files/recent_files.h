@@ -20,8 +20,10 @@ class RecentFiles {
   // Writes the list atomically. Empty on success, else the reason.
   std::string Save(const std::filesystem::path& folder) const;
 
-  // Puts `path` first (once), dropping the oldest beyond kMaxEntries.
-  void Add(const std::filesystem::path& path);
+  // Puts `path` first (once), dropping the oldest beyond kMaxEntries. A name the list file
+  // cannot hold on one line (a control character such as a line break in it) is not
+  // remembered: false, and the list stays as it was.
+  bool Add(const std::filesystem::path& path);
   void Remove(const std::filesystem::path& path);
   void Clear() { paths_.clear(); }
   const std::vector<std::filesystem::path>& Paths() const { return paths_; }

@@ -29,34 +29,66 @@ const std::string& RawLine(const std::vector<std::string>& lines, int number) {
   return index < lines.size() ? lines[index] : empty;
 }
 
-}  // namespace
-
-int LeadingNumber(std::string_view line) {
+std::string WithoutBlanks(std::string_view line) {
   std::string compact;
   for (char c : line) {
     if (c != ' ' && c != '\t') compact += c;
   }
-  // Sign, digits, an optional fraction: the longest such prefix is the number.
+  return compact;
+}
+
+// Where the number at the start of blank-free text ends (sign, digits, an optional fraction);
+// 0 when the text starts with no number.
+std::size_t NumberEnd(std::string_view compact) {
   std::size_t end = 0;
   if (end < compact.size() && (compact[end] == '-' || compact[end] == '+')) ++end;
   const std::size_t digitsStart = end;
   while (end < compact.size() && std::isdigit(static_cast<unsigned char>(compact[end]))) ++end;
+  bool digits = end > digitsStart;
   if (end < compact.size() && compact[end] == '.') {
-    ++end;
+    const std::size_t fraction = ++end;
     while (end < compact.size() && std::isdigit(static_cast<unsigned char>(compact[end]))) ++end;
+    digits = digits || end > fraction;
   }
-  const std::string number = compact.substr(0, end);
-  if (end == digitsStart || number == "-." || number == "+." || number == ".") return 0;
-  const double value = std::strtod(number.c_str(), nullptr);
+  return digits ? end : 0;
+}
+
+std::string WithoutLineEnds(std::string value) {
+  value.erase(std::remove_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }), value.end());
+  return value;
+}
+
+}  // namespace
+
+int LeadingNumber(std::string_view line) {
+  const std::string compact = WithoutBlanks(line);
+  const std::size_t end = NumberEnd(compact);
+  if (end == 0) return 0;
+  const double value = std::strtod(compact.substr(0, end).c_str(), nullptr);
   if (!std::isfinite(value)) return 0;
   const double limit = std::numeric_limits<int>::max();
   return static_cast<int>(std::nearbyint(std::clamp(value, -limit, limit)));
 }
 
+std::string SettingsProblem(const std::vector<std::string>& lines) {
+  if (!lines.empty() && WithoutBlanks(lines.front()) != "[Editor]") return "line 1 is not [Editor]";
+  const auto numeric = [](int number) {
+    return (number >= kLineMidiIn && number <= kLineThru) ||
+           (number >= kLineFirstSlot && number < kLineFirstSlot + kLinesPerSlot * kExpansionSlots);
+  };
+  for (int number = 1; number <= kSettingsLines && static_cast<std::size_t>(number) <= lines.size(); ++number) {
+    if (!numeric(number)) continue;
+    // An empty line reads as 0, as a missing one does.
+    const std::string compact = WithoutBlanks(RawLine(lines, number));
+    if (!compact.empty() && NumberEnd(compact) != compact.size()) return "line " + std::to_string(number) + " is not a number";
+  }
+  return {};
+}
+
 Settings Settings::FromText(std::string_view text) {
   Settings s;
   std::size_t start = 0;
-  while (start < text.size() && s.rawLines.size() < static_cast<std::size_t>(kSettingsLines)) {
+  while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string line(text.substr(start, end - start));
@@ -86,10 +118,7 @@ Settings Settings::FromText(std::string_view text) {
 std::string Settings::ToText() const {
   std::vector<std::string> lines(kSettingsLines);
   // A stray CR or LF in a value would shift every later line.
-  const auto set = [&](int number, std::string value) {
-    value.erase(std::remove_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }), value.end());
-    lines[static_cast<std::size_t>(number - 1)] = std::move(value);
-  };
+  const auto set = [&](int number, std::string value) { lines[static_cast<std::size_t>(number - 1)] = WithoutLineEnds(std::move(value)); };
   set(kLineHeader, "[Editor]");
   set(2, RawLine(rawLines, 2));
   set(3, RawLine(rawLines, 3));
@@ -109,6 +138,8 @@ std::string Settings::ToText() const {
     set(first + 4, std::to_string(v.rhythmLsb));
   }
   set(kLineSampleFile, sampleNameFile);
+  // Lines past the last one the program knows are the user's (notes, say): kept as they are.
+  for (std::size_t i = kSettingsLines; i < rawLines.size(); ++i) lines.push_back(WithoutLineEnds(rawLines[i]));
   std::string text;
   for (const std::string& line : lines) {
     text += line;
@@ -129,6 +160,20 @@ SettingsLoad ReadSettings(const std::filesystem::path& folder) {
     const Bytes& bytes = *read.bytes;
     if (std::find(bytes.begin(), bytes.end(), Byte{0}) == bytes.end()) {
       load.settings = Settings::FromText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      const std::string problem = SettingsProblem(load.settings.rawLines);
+      if (problem.empty()) return load;
+      // What the format lets us read is used; the file as the user left it is kept beside
+      // and the settings file is written anew, so that this is said once.
+      const auto aside = SetFileAside(path);
+      load.warning = "The settings file " + path.string() + " was not read cleanly (" + problem + "); what could be read is used";
+      if (aside.empty()) {
+        load.warning += ". The file could not be kept aside; it is left as it is until Brenmar ends.";
+        return load;
+      }
+      load.warning += " and the file as it was is kept as " + aside.filename().string() + ".";
+      if (const std::string error = WriteSettings(folder, load.settings); !error.empty()) {
+        load.warning += " The settings file could not be written again: " + error;
+      }
       return load;
     }
   }

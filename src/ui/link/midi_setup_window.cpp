@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 #include <system_error>
 
+#include <algorithm>
+
 #include "core/link/sysex.h"
 #include "ui/link/find_dialog.h"
 #include "ui/widgets/key_preview.h"
@@ -152,6 +154,10 @@ MidiSetupWindow::MidiSetupWindow(Session& session, Settings& settings, std::file
   for (QComboBox* box : {cbi_, cbo_, cbk_}) {
     connect(box, &QComboBox::currentIndexChanged, this, [this] { enable_->setEnabled(true); });
   }
+  // A choice in a list is the user's: a name kept for an absent port gives way to it.
+  connect(cbi_, &QComboBox::currentIndexChanged, this, [this] { keptNames_.input.clear(); });
+  connect(cbo_, &QComboBox::currentIndexChanged, this, [this] { keptNames_.output.clear(); });
+  connect(cbk_, &QComboBox::currentIndexChanged, this, [this] { keptNames_.keyboard.clear(); });
 }
 
 MidiSetupWindow::~MidiSetupWindow() { Deactivate(); }
@@ -177,7 +183,9 @@ void MidiSetupWindow::Load() {
   cbi_->addItems(ToQt(inputs));
   cbk_->addItems(ToQt(inputs));
 
-  const PortNames remembered = ReadPortNames(dataFolder_);
+  std::string namesWarning;
+  const PortNames remembered = ReadPortNames(dataFolder_, &namesWarning);
+  if (!namesWarning.empty()) ShowMessage(QString::fromStdString(namesWarning));
   const int inIndex = ResolvePortIndex(settings_.midiInIndex, remembered.input, inputs);
   const int outIndex = ResolvePortIndex(settings_.midiOutIndex, remembered.output, outputs);
   const int kbdIndex = ResolvePortIndex(settings_.keyboardIndex, remembered.keyboard, inputs);
@@ -209,6 +217,13 @@ void MidiSetupWindow::Load() {
     cbo_->setCurrentIndex(cbo_->count() > 0 ? 0 : -1);
     settings_.midiOutIndex = 0;
   }
+
+  // A port enabled last time that is not there now keeps its name until the user chooses
+  // another: the stand-in chosen above is no choice of theirs.
+  const auto absent = [](const std::string& name, const std::vector<std::string>& names) {
+    return std::find(names.begin(), names.end(), name) == names.end() ? name : std::string();
+  };
+  keptNames_ = {absent(remembered.input, inputs), absent(remembered.output, outputs), absent(remembered.keyboard, inputs)};
 
   Activate();
   // The ports enabled last time are wanted even when start-up had to fall back to others: they
@@ -460,10 +475,15 @@ void MidiSetupWindow::StoreIntoSettings() {
 }
 
 PortNames MidiSetupWindow::CurrentPortNames() const {
-  return {cbi_->currentText().toStdString(), cbo_->currentText().toStdString(), cbk_->currentText().toStdString()};
+  const auto name = [](const std::string& kept, const QComboBox* box) {
+    return kept.empty() ? box->currentText().toStdString() : kept;
+  };
+  return {name(keptNames_.input, cbi_), name(keptNames_.output, cbo_), name(keptNames_.keyboard, cbk_)};
 }
 
 void MidiSetupWindow::OnEnable() {
+  // "Enable" takes over what the lists show: that is the user's choice now.
+  keptNames_ = {};
   enable_->setEnabled(false);
   disable_->setEnabled(true);
   StoreListIndexes();

@@ -77,7 +77,8 @@ class MidiSetupWindow : public QDialog {
   // built-in instrument stays and status panel 4 says what was found.
   bool StartUpSearchRunning() const { return startUpSearch_ && startUpSearch_->Running(); }
 
-  // What the settings and the port-name file get at the next write.
+  // What the settings and the port-name file get at the next write. A port enabled in an
+  // earlier run that is absent now keeps its name there until the user chooses another.
   void StoreIntoSettings();
   PortNames CurrentPortNames() const;
 
@@ -135,6 +136,7 @@ class MidiSetupWindow : public QDialog {
   std::unique_ptr<MidiInput> in_;
   std::unique_ptr<MidiInput> kbd_;
   std::deque<QString> noteTexts_;
+  PortNames keptNames_;  // remembered ports absent at start-up, until the user chooses
   bool loading_ = false;
 };
 

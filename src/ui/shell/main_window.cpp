@@ -487,12 +487,14 @@ void MainWindow::RememberFile(const std::filesystem::path& path) {
   }
 }
 
-bool MainWindow::LoadDroppedFile(const std::filesystem::path& path) {
+bool MainWindow::LoadDroppedFile(const std::filesystem::path& path, QString* refusal) {
   const LoadResult result = LoadSessionDataFile(session_, path);
   if (result.loaded) RememberFile(path);
   const QString shown = ShownPath(path);
   const QString note = result.note.empty() ? QString() : " (" + QString::fromStdString(result.note) + ")";
-  status_->Set(4, result.loaded ? shown + " Loaded." + note : shown + " Not Loaded: " + QString::fromStdString(result.error));
+  const QString error = QString::fromStdString(result.error);
+  status_->Set(4, result.loaded ? shown + " Loaded." + note : shown + " Not Loaded: " + error);
+  if (!result.loaded && refusal) *refusal = "File not Loaded\r\n" + shown + "\r\n" + error;
   return result.loaded;
 }
 

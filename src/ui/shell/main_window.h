@@ -67,8 +67,9 @@ class MainWindow : public QMainWindow, public WindowHost {
   int WindowState(const QString& name) const;
 
   // Loads a data file dropped or named on the command line; panel 4 tells how it went and,
-  // for a refused file, why.
-  bool LoadDroppedFile(const std::filesystem::path& path);
+  // for a refused file, why. *refusal (when given) gets a message's text for a refused file,
+  // for callers whose panel text would soon be overwritten.
+  bool LoadDroppedFile(const std::filesystem::path& path, QString* refusal = nullptr);
 
   // The closing sequence; runs once, from closeEvent or from the program.
   void RunClosingSequence();

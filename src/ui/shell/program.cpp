@@ -156,13 +156,17 @@ void Program::ContinueAfterSplash() {
   RegisterRhythmWindows(*main_, session_, &engine_.chain);
   RegisterExpansionBoardDialog(*main_, session_, settings_, dataFolder_);
 
-  if (const auto file = CommandLineDataFile(options_.commandLine)) main_->LoadDroppedFile(*file);
+  QString refusal;
+  if (const auto file = CommandLineDataFile(options_.commandLine)) main_->LoadDroppedFile(*file, &refusal);
 
   if (splash_) {
     splash_->close();
     splash_.reset();
   }
   main_->show();
+  // Panel 4 shows the start-up fetch within moments: why the file was refused is said where
+  // it stays, over the main window.
+  if (!refusal.isEmpty()) ShowMessage(refusal);
   Q_EMIT Started();
   if (!options_.screenshotDir.isEmpty()) QTimer::singleShot(200, this, [this] { TakeScreenshots(); });
 }

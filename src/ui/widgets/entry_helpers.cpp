@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableWidget>
 
 #include "ui/widgets/key_preview.h"
@@ -84,7 +85,7 @@ class RenameEnder : public QObject {
     box_->hide();
     SetKeyPreview(window_, true);
   }
-  QWidget* window_;
+  QPointer<QWidget> window_;  // the box may outlive the window it renames in
   QLineEdit* box_;
 };
 

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include "core/link/note_player.h"
@@ -40,8 +41,11 @@ class NoteKeyFilter : public QObject {
 
  private:
   NotePlayer& player_;
+  // The last key event seen and where it went first. The receiver may be gone by the next key
+  // (a message box closed by this very key), so it is held as a pointer that clears itself;
+  // the event is only compared, never read.
   const QEvent* lastEvent_ = nullptr;
-  QWidget* lastReceiver_ = nullptr;
+  QPointer<QWidget> lastReceiver_;
 };
 
 }  // namespace brenmar

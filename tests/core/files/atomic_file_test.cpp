@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
 #include "support/restricted_folder.h"
 #include "support/temp_dir.h"
 
@@ -200,6 +206,64 @@ TEST(ReadWholeFile, RefusesMissingOversizedAndFolders) {
   ASSERT_TRUE(fits.bytes);
   EXPECT_EQ(fits.bytes->size(), 11u);
 }
+
+// Every name the system takes can be written: the temporary name beside it is shortened so
+// that it fits as well, also where a character of several bytes would be cut.
+TEST(WriteFileAtomically, NamesUpToTheSystemsLimitAreWritten) {
+  TempDir dir;
+  std::vector<std::string> names;
+  for (std::size_t length : {242u, 243u, 250u, 254u, 255u}) names.push_back(std::string(length - 4, 'n') + ".xvs");
+  std::string accented;
+  while (accented.size() + 2 <= 251) accented += "\xc3\xa9";  // é, two bytes each: 250 bytes
+  names.push_back("a" + accented + ".xvs");                     // 255 bytes
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    const auto path = dir / name;
+    ASSERT_EQ(WriteFileAtomically(path, Bytes{1, 2}), "");
+    ASSERT_EQ(WriteFileAtomically(path, Bytes{3}), "");
+    EXPECT_EQ(ReadBytes(path), Bytes{3});
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), static_cast<std::ptrdiff_t>(names.size()));
+}
+
+#if defined(__unix__) || defined(__APPLE__)
+// A write that was killed leaves its temporary file; the next write of the same file removes
+// it. Temporaries of other files, other people's files and a write still going on stay.
+TEST(WriteFileAtomically, TemporariesOfAKilledWriteGoWithTheNextWrite) {
+  TempDir dir;
+  const std::string longName = std::string(250, 'L') + ".xvs";
+  ASSERT_EQ(WriteFileAtomically(dir / "bank.xbt", Bytes{1}), "");
+  ASSERT_EQ(WriteFileAtomically(dir / longName, Bytes{1}), "");
+  // What a killed write leaves: temporaries as the writer names them, nobody writing them.
+  const std::vector<std::string> leftovers = {"bank.xbt.0badc0de.tmp", "bank.xbt.12345678.tmp"};
+  const std::vector<std::string> others = {"bank.xbt.notes.tmp", "other.xbt.12345678.tmp", "bank.xbt.1234567.tmp",
+                                           "bank.xbt.123456789.tmp", "bank.xbt.bad", "xbank.xbt.12345678.tmp"};
+  for (const auto& name : leftovers) testing::WriteBytes(dir / name, Bytes{9});
+  for (const auto& name : others) testing::WriteBytes(dir / name, Bytes{8});
+  // A write of the same file going on in another process: its temporary is locked.
+  const auto busy = dir / "bank.xbt.aaaaaaaa.tmp";
+  testing::WriteBytes(busy, Bytes{7});
+  const int busyFd = ::open(busy.c_str(), O_RDONLY);
+  ASSERT_GE(busyFd, 0);
+  ASSERT_EQ(::flock(busyFd, LOCK_EX | LOCK_NB), 0);
+
+  ASSERT_EQ(WriteFileAtomically(dir / "bank.xbt", Bytes{2}), "");
+  for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(dir / name)) << name;
+  for (const auto& name : others) EXPECT_TRUE(fs::exists(dir / name)) << name;
+  EXPECT_TRUE(fs::exists(busy));
+  ::close(busyFd);
+
+  // The same for a name so long that its temporaries are shortened.
+  ASSERT_EQ(WriteFileAtomically(dir / longName, Bytes{2}), "");
+  const std::size_t before = static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.Path()), {}));
+  const std::string stem = longName.substr(0, 255 - 13);
+  testing::WriteBytes(dir / (stem + ".fedcba98.tmp"), Bytes{9});
+  ASSERT_EQ(WriteFileAtomically(dir / longName, Bytes{3}), "");
+  EXPECT_FALSE(fs::exists(dir / (stem + ".fedcba98.tmp")));
+  EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.Path()), {})), before);
+  EXPECT_EQ(ReadBytes(dir / longName), Bytes{3});
+}
+#endif
 
 TEST(SetFileAside, NeverOverwritesAnEarlierCopy) {
   TempDir dir;

@@ -47,5 +47,25 @@ TEST(RecentFiles, AMissingFileIsAnEmptyListAndDamagedLinesAreLeftOutAndSaid) {
   EXPECT_EQ(Names(recent), (std::vector<std::string>{"bank.xbt", "kit.syx"}));
 }
 
+// A name the list file cannot hold on one line (a line break, a tab or another control
+// character in it) is not remembered: the file stays one entry per line and reads back as it
+// was written, without a warning.
+TEST(RecentFiles, ANameWithALineBreakIsNotRememberedAndTheListRoundTrips) {
+  TempDir dir;
+  RecentFiles recent;
+  recent.Add(dir / "first.xvt");
+  recent.Add(dir / "two\nlines.xvt");
+  recent.Add(dir / "carriage\rreturn.xvt");
+  recent.Add(dir / "with\ttab.xvt");
+  recent.Add(dir / "last one.xvt");
+  EXPECT_EQ(Names(recent), (std::vector<std::string>{"last one.xvt", "first.xvt"}));
+  ASSERT_EQ(recent.Save(dir.Path()), "");
+  const std::string text = ReadText(dir / "recent.txt");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+  RecentFiles next;
+  EXPECT_EQ(next.Load(dir.Path()), "");
+  EXPECT_EQ(next.Paths(), recent.Paths());
+}
+
 }  // namespace
 }  // namespace brenmar

@@ -94,8 +94,84 @@ TEST(Settings, LinesPastTheFiftiethAndBareLineFeedsAreAccepted) {
   const SettingsLoad load = ReadSettings(dir.Path());
   EXPECT_TRUE(load.warning.empty());
   EXPECT_EQ(load.settings.midiInIndex, 4);
-  EXPECT_EQ(load.settings.rawLines.size(), 50u);
+  EXPECT_EQ(load.settings.rawLines.size(), 64u);
   EXPECT_EQ(load.settings.sampleNameFile, "1");
+}
+
+// Whatever the user wrote below the fifty lines means nothing to the program but is theirs:
+// it comes back unchanged after any number of writes.
+TEST(Settings, NotesBelowTheFiftiethLineAreWrittenBackUnchanged) {
+  TempDir dir;
+  std::string text = DefaultFile();
+  text.replace(text.find("[Editor]\r\n\r\n\r\n0\r\n"), 17, "[Editor]\r\n\r\n\r\n2\r\n");
+  const std::string notes = "; my notes\r\nUM-ONE = studio B\r\n\r\n  indented, with = and ; 42\r\n";
+  WriteText(dir / "brenmar.ini", text + notes);
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    SettingsLoad load = ReadSettings(dir.Path());
+    ASSERT_TRUE(load.warning.empty()) << load.warning;
+    EXPECT_EQ(load.settings.midiInIndex, 2);
+    load.settings.midiOutIndex = 1;
+    ASSERT_TRUE(WriteSettings(dir.Path(), load.settings).empty());
+    const std::string written = ReadText(dir / "brenmar.ini");
+    EXPECT_EQ(written.substr(written.size() - notes.size()), notes);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 54);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "brenmar.ini.bad"));
+}
+
+// A file that is text but not what this program writes: what can be read is used, the file as
+// it was is kept as .bad, and the warning says so once; the next start finds a clean file.
+TEST(Settings, AFileNotReadCleanlyIsKeptAsBadAndSaidOnce) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* says;  // part of the warning
+    int midiIn;        // what was read all the same
+  };
+  std::string numberWithText = DefaultFile();
+  numberWithText.replace(numberWithText.find("[Editor]\r\n\r\n\r\n0\r\n0"), 18, "[Editor]\r\n\r\n\r\n3\r\n7 ports");
+  const Case cases[] = {
+      {"random text", "Dear diary,\ntoday I bought a synthesizer.\n", "line 1", 0},
+      {"another header", "[Ports]\r\n\r\n\r\n1\r\n", "line 1", 1},
+      {"a word for a port", "[Editor]\r\n\r\n\r\nUM-ONE\r\n", "line 4", 0},
+      {"a number with text after it", numberWithText, "line 5", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteText(dir / "brenmar.ini", c.text);
+    const SettingsLoad load = ReadSettings(dir.Path());
+    EXPECT_NE(load.warning.find("brenmar.ini"), std::string::npos) << load.warning;
+    EXPECT_NE(load.warning.find(c.says), std::string::npos) << load.warning;
+    EXPECT_NE(load.warning.find("brenmar.ini.bad"), std::string::npos) << load.warning;
+    EXPECT_EQ(load.settings.midiInIndex, c.midiIn);
+    EXPECT_EQ(ReadText(dir / "brenmar.ini.bad"), c.text);
+    // The closing write replaces the settings file, never the copy.
+    ASSERT_TRUE(WriteSettings(dir.Path(), load.settings).empty());
+    const SettingsLoad again = ReadSettings(dir.Path());
+    EXPECT_EQ(again.warning, "");
+    EXPECT_EQ(again.settings.midiInIndex, c.midiIn);
+    EXPECT_EQ(ReadText(dir / "brenmar.ini.bad"), c.text);
+    EXPECT_FALSE(std::filesystem::exists(dir / "brenmar.ini.bad2"));
+  }
+}
+
+// What the format allows is read without a word: short files, blanks around numbers, empty
+// lines, fractions, signs.
+TEST(Settings, TolerantReadingIsNoProblem) {
+  const std::string texts[] = {
+      "[Editor]\r\nx\r\ny\r\n 3 \r\n2\r\n",
+      "[Editor]\n\n\n-1\n\t+2.6 \n\n1\n0\nnine\n",
+      "",
+      "[Editor]",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    TempDir dir;
+    WriteText(dir / "brenmar.ini", text);
+    EXPECT_EQ(ReadSettings(dir.Path()).warning, "");
+    EXPECT_FALSE(std::filesystem::exists(dir / "brenmar.ini.bad"));
+  }
 }
 
 TEST(Settings, BinaryFileIsKeptAsideAndDefaultsAreUsed) {
