@@ -10,6 +10,7 @@
 #include "core/link/request_retry.h"
 #include "core/link/sysex.h"
 #include "midi/qt_scheduler.h"
+#include "midi/jack_provider.h"
 #include "midi/rtmidi_provider.h"
 
 namespace brenmar {
@@ -32,6 +33,7 @@ EnsureApplication::~EnsureApplication() = default;
 
 void ShowPortProblems(const StandardPorts& ports, std::ostream& err) {
   for (const auto& problem : ports.rtMidi->Problems()) err << "brenmar-cli: note: " << problem << "\n";
+  for (const auto& problem : ports.jack->Problems()) err << "brenmar-cli: note: " << problem << "\n";
 }
 
 CliPorts OpenCliPorts(CombinedPortProvider& provider, const std::string& inName, const std::string& outName,
