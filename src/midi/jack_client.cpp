@@ -89,7 +89,7 @@ struct JackClient::Slot {
 // server drop MIDI of every client.
 struct JackClient::Core {
   struct Table {
-    std::vector<Slot*> slots;
+    std::vector<Slot*> entries;
   };
 
   std::string name;
@@ -103,7 +103,7 @@ struct JackClient::Core {
 
   // The owning thread's side.
   std::unique_ptr<Table> published = std::make_unique<Table>();
-  std::vector<std::unique_ptr<Slot>> slots;
+  std::vector<std::unique_ptr<Slot>> entries;
   std::function<void()> goneHandler;
   bool goneReported = false;
   WakeSignal gone{[this] { ReportGone(); }};
@@ -117,7 +117,7 @@ struct JackClient::Core {
     // sees the new table (every operation here is sequentially consistent).
     core->cyclesBegun.fetch_add(1);
     if (const Table* live = core->table.load()) {
-      for (Slot* slot : live->slots) slot->Process(frames);
+      for (Slot* slot : live->entries) slot->Process(frames);
     }
     core->cyclesEnded.fetch_add(1);
     return 0;
@@ -143,10 +143,10 @@ struct JackClient::Core {
     return true;
   }
 
-  // Publishes the slots now live; the table before is freed once no cycle can read it.
+  // Publishes the ports now live; the table before is freed once no cycle can read it.
   bool Publish() {
     auto next = std::make_unique<Table>();
-    for (const auto& slot : slots) next->slots.push_back(slot.get());
+    for (const auto& slot : entries) next->entries.push_back(slot.get());
     table.store(next.get());
     std::swap(published, next);
     if (WaitForCycles()) return true;
@@ -157,8 +157,11 @@ struct JackClient::Core {
   void ReportGone() {
     if (!serverGone || goneReported) return;
     goneReported = true;
-    for (const auto& slot : slots) {
-      if (slot->report) slot->report(kServerStopped);
+    // Taken first: a port may be closed from its own report.
+    std::vector<std::function<void(const std::string&)>> reports;
+    for (const auto& slot : entries) reports.push_back(slot->report);
+    for (const auto& report : reports) {
+      if (report) report(kServerStopped);
     }
     if (goneHandler) goneHandler();
   }
@@ -261,7 +264,7 @@ const std::string& JackClient::Name() const { return core_->name; }
 bool JackClient::ServerGone() const { return core_->serverGone; }
 void JackClient::SetGoneHandler(std::function<void()> handler) { core_->goneHandler = std::move(handler); }
 
-std::size_t JackClient::LivePorts() const { return core_->published->slots.size(); }
+std::size_t JackClient::LivePorts() const { return core_->published->entries.size(); }
 
 JackClient::Slot* JackClient::Register(const std::string& shortName, bool input, std::string* error) {
   if (ServerGone()) {
@@ -277,15 +280,15 @@ JackClient::Slot* JackClient::Register(const std::string& shortName, bool input,
   auto slot = std::make_unique<Slot>();
   slot->port = port;
   slot->input = input;
-  core_->slots.push_back(std::move(slot));
-  return core_->slots.back().get();
+  core_->entries.push_back(std::move(slot));
+  return core_->entries.back().get();
 }
 
 void JackClient::Remove(Slot* slot) {
-  const auto it = std::find_if(core_->slots.begin(), core_->slots.end(), [slot](const auto& s) { return s.get() == slot; });
-  if (it == core_->slots.end()) return;
+  const auto it = std::find_if(core_->entries.begin(), core_->entries.end(), [slot](const auto& s) { return s.get() == slot; });
+  if (it == core_->entries.end()) return;
   std::unique_ptr<Slot> owned = std::move(*it);
-  core_->slots.erase(it);
+  core_->entries.erase(it);
   if (!core_->Publish()) {
     (void)owned.release();  // a stuck cycle may still read it
     return;

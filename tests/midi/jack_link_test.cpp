@@ -153,8 +153,10 @@ TEST_F(JackLinkTest, PortsOpenAndCloseWhileSysExFlowsBothWays) {
   unsigned number = 0;
   QTimer pump;
   QObject::connect(&pump, &QTimer::timeout, [&] {
-    steadyOut->SendSysEx(Frame(++number % 16000, 100 + number % 900));
-    peer_->Output().SendSysEx(Frame(++number % 16000, 100 + number % 900));
+    number = (number + 1) % 16000;
+    steadyOut->SendSysEx(Frame(number, 100 + number % 900));
+    number = (number + 1) % 16000;
+    peer_->Output().SendSysEx(Frame(number, 100 + number % 900));
   });
   pump.start(2);
 
