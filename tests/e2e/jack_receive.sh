@@ -88,8 +88,12 @@ start_instrument "$name-killed" "$work/instrument-killed.log" --fill "$work/refe
 "$cli" receive all-user --in "$name-killed" --out "$name-killed" --gap 0 --timeout 300 -o "$work/killed.xv5" \
   2>"$work/killed.log" &
 cli_pid=$!
-sleep 0.5
-kill -0 "$cli_pid" 2>/dev/null || fail "the receive ended before the instrument was killed"
+for _ in $(seq 600); do
+  grep -q "receive all-user: 10%" "$work/killed.log" && break
+  kill -0 "$cli_pid" 2>/dev/null || fail "the receive ended before the instrument was killed"
+  sleep 0.1
+done
+grep -q "receive all-user: 10%" "$work/killed.log" || fail "the receive did not get under way"
 kill -KILL "$instrument_pid"
 wait "$instrument_pid" 2>/dev/null
 instrument_pid=""
