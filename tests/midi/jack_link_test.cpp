@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "tests/e2e/jack_server.h"
 #include "tests/midi/run_until.h"
 #include "midi/jack_ports.h"
 #include "midi/jack_provider.h"
@@ -17,6 +18,7 @@
 namespace brenmar {
 namespace {
 
+using testing::JackServer;
 using testing::RunUntil;
 
 // A frame that says which it is (two bytes of number) and whose other bytes follow from it, so
@@ -52,6 +54,15 @@ void RunFor(int ms, const std::function<bool()>& done) {
   if (!done()) loop.exec();
 }
 
+// Asks every 50 ms, running the event loop between, until `done` or `ms` have passed.
+bool PollFor(int ms, const std::function<bool()>& done) {
+  for (int waited = 0; waited < ms; waited += 50) {
+    if (done()) return true;
+    RunFor(50, [] { return false; });
+  }
+  return done();
+}
+
 std::optional<std::size_t> IndexOf(const std::vector<std::string>& names, const std::string& name) {
   const auto it = std::find(names.begin(), names.end(), name);
   if (it == names.end()) return std::nullopt;
@@ -75,9 +86,13 @@ class JackLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    peer_ = JackClientPorts::Open("brenmar-link-" + std::to_string(::getpid()), &error);
-    if (!peer_) GTEST_SKIP() << "no JACK here: " << error;
-    peer_->Input().SetMessageHandler([this] { atPeer_.Take(peer_->Input()); });
+    if (!OpenPeer("brenmar-link-" + std::to_string(::getpid()), &error)) GTEST_SKIP() << "no JACK here: " << error;
+  }
+
+  bool OpenPeer(const std::string& name, std::string* error) {
+    peer_ = JackClientPorts::Open(name, error);
+    if (peer_) peer_->Input().SetMessageHandler([this] { atPeer_.Take(peer_->Input()); });
+    return peer_ != nullptr;
   }
 
   // The editor's ports to and from the peer.
@@ -197,6 +212,72 @@ TEST_F(JackLinkTest, PortsOpenAndCloseWhileSysExFlowsBothWays) {
   const std::size_t before = atSteady.frames.size();
   peer_->Output().SendSysEx(Frame(1, 20));
   ASSERT_TRUE(RunUntil([&] { return atSteady.frames.size() > before; }));
+}
+
+// Last, as it ends with the server stopped. The server is killed with the ports open and SysEx on
+// its way: the ports report it and count as closed, closing them calls nothing on the dead
+// server, the lists are empty and the provider says the server stopped. Once a server of the
+// same name runs again, the next listing finds the new peer, says the server is back, and its
+// ports carry frames again; a server stopped cleanly is told the same way.
+TEST_F(JackLinkTest, AServerThatDiesIsToldAndTheNextOneIsFound) {
+  if (!JackServer::Available()) GTEST_SKIP() << "not run under with_jack.sh";
+  auto in = OpenFromPeer();
+  auto out = OpenToPeer();
+  ASSERT_TRUE(in && out);
+  std::vector<std::string> errors;
+  in->SetErrorHandler([&](const std::string& text) { errors.push_back(text); });
+  out->SetErrorHandler([&](const std::string& text) { errors.push_back(text); });
+  for (unsigned i = 0; i < 20; ++i) {
+    out->SendSysEx(Frame(i, 3000));
+    peer_->Output().SendSysEx(Frame(i, 3000));
+  }
+  ASSERT_TRUE(JackServer::KillRunning());
+  ASSERT_TRUE(RunUntil([&] { return errors.size() >= 2; }));
+  for (const auto& text : errors) EXPECT_NE(text.find("the JACK server has stopped"), std::string::npos) << text;
+  EXPECT_FALSE(in->IsOpen());
+  EXPECT_FALSE(out->IsOpen());
+  out->SendSysEx(Frame(1, 20));  // dropped, as on any closed port
+  EXPECT_TRUE(provider_.InputNames().empty());
+  EXPECT_TRUE(provider_.OutputNames().empty());
+  EXPECT_EQ(provider_.TakeNotices(), std::vector<std::string>{JackPortProvider::kStoppedNotice});
+  EXPECT_FALSE(provider_.Problems().empty());
+  in.reset();
+  out.reset();
+  peer_.reset();
+
+  JackServer server;
+  ASSERT_TRUE(server.Start());
+  std::string error;
+  ASSERT_TRUE(PollFor(10000, [&] { return OpenPeer("brenmar-link-again-" + std::to_string(::getpid()), &error); }))
+      << error;
+  ASSERT_TRUE(PollFor(5000, [&] { return IndexOf(provider_.InputNames(), peer_->OutputPortName()).has_value(); }));
+  EXPECT_EQ(provider_.TakeNotices(), std::vector<std::string>{JackPortProvider::kRunningAgainNotice});
+  in = OpenFromPeer();
+  out = OpenToPeer();
+  ASSERT_TRUE(in && out);
+  Collector atEditor;
+  in->SetMessageHandler([&] { atEditor.Take(*in); });
+  const Bytes frame = Frame(77, 500);
+  const auto through = [&] {
+    return std::find(atEditor.frames.begin(), atEditor.frames.end(), frame) != atEditor.frames.end() &&
+           std::find(atPeer_.frames.begin(), atPeer_.frames.end(), frame) != atPeer_.frames.end();
+  };
+  for (int attempt = 0; attempt < 5 && !through(); ++attempt) {
+    out->SendSysEx(frame);
+    peer_->Output().SendSysEx(frame);
+    RunFor(2000, through);
+  }
+  EXPECT_TRUE(through());
+
+  server.Stop();
+  std::vector<std::string> notices;
+  ASSERT_TRUE(PollFor(5000, [&] {
+    provider_.InputNames();
+    notices = provider_.TakeNotices();
+    return !notices.empty();
+  }));
+  EXPECT_EQ(notices, std::vector<std::string>{JackPortProvider::kStoppedNotice});
+  EXPECT_FALSE(in->IsOpen());
 }
 
 }  // namespace

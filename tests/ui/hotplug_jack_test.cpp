@@ -12,11 +12,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 
 #include "core/files/settings.h"
 #include "core/session.h"
 #include "midi/combined_provider.h"
+#include "tests/e2e/jack_server.h"
 #include "midi/jack_provider.h"
 #include "midi/qt_scheduler.h"
 #include "ui/link/midi_setup_window.h"
@@ -28,6 +28,7 @@
 
 using namespace brenmar;
 using namespace brenmar::test;
+using brenmar::testing::JackServer;
 
 namespace {
 
@@ -65,44 +66,6 @@ class JackInstrument {
 
  private:
   QString client_;
-  QProcess process_;
-};
-
-// The JACK server with_jack.sh started for this test: killed as a crash would end it, and a new
-// one started under the same name (which also frees the killed one's slot in libjack's shared
-// memory) and stopped cleanly at the end.
-class JackServer {
- public:
-  ~JackServer() { Stop(); }
-
-  static bool Available() {
-    return !qEnvironmentVariableIsEmpty("JACK_DEFAULT_SERVER") && !qEnvironmentVariableIsEmpty("BRENMAR_JACKD_PIDFILE");
-  }
-  // SIGKILL to the server running now.
-  static bool KillRunning() {
-    QFile file(qEnvironmentVariable("BRENMAR_JACKD_PIDFILE"));
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const pid_t pid = file.readAll().trimmed().toInt();
-    return pid > 0 && ::kill(pid, SIGKILL) == 0;
-  }
-  bool Start() {
-    QStringList args{"-n", qEnvironmentVariable("JACK_DEFAULT_SERVER")};
-    args += qEnvironmentVariable("BRENMAR_JACKD_FLAGS").split(' ', Qt::SkipEmptyParts);
-    process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start("jackd", args);
-    if (!process_.waitForStarted(5000)) return false;
-    // with_jack.sh stops this one too if the test is cut short.
-    QFile file(qEnvironmentVariable("BRENMAR_JACKD_PIDFILE"));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(QByteArray::number(process_.processId()) + "\n");
-    return true;
-  }
-  void Stop() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.terminate();
-    process_.waitForFinished(10000);
-  }
-
- private:
   QProcess process_;
 };
 
