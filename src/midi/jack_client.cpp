@@ -37,6 +37,14 @@ void SilenceJack() {
 
 const std::string kServerStopped = "the JACK server has stopped";
 
+// Every client of this program talks to the same server (the default one), and once libjack has
+// seen that server die, its next jack_client_open closes and deletes every client the process
+// still has on it, whether or not their shutdown callbacks have run yet. So the first shutdown
+// callback of a server ends the epoch of every client opened under it: none of them is touched
+// again. Clients opened on the next server belong to the next epoch.
+std::atomic<std::uint64_t> serverEpoch{0};
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
+
 }  // namespace
 
 // One registered port. The process thread touches only `port` and the rings (and, for an
@@ -94,6 +102,7 @@ struct JackClient::Core {
 
   std::string name;
   jack_client_t* client = nullptr;
+  std::uint64_t epoch = 0;  // serverEpoch when the client was opened
   std::atomic<bool> serverGone{false};
   std::atomic<bool> shutdownDone{false};  // the shutdown callback touches nothing after setting it
   // Cycles begun and ended; the process thread runs one at a time.
@@ -127,6 +136,8 @@ struct JackClient::Core {
   static void Shutdown(void* arg) {
     auto* core = static_cast<Core*>(arg);
     core->serverGone = true;
+    std::uint64_t epoch = core->epoch;
+    serverEpoch.compare_exchange_strong(epoch, epoch + 1);
     core->gone.Raise();
     core->shutdownDone = true;
   }
@@ -236,6 +247,7 @@ std::shared_ptr<JackClient> JackClient::Open(const std::string& name, bool exact
     return fail("cannot open a JACK client (status " + std::to_string(static_cast<int>(status)) + ")");
   }
   core->name = jack_get_client_name(core->client);
+  core->epoch = serverEpoch.load();
   core->table.store(core->published.get());
   Core* raw = core.get();
   // Owned from here on, so that a failure below closes the client again.
@@ -250,10 +262,16 @@ JackClient::JackClient(std::unique_ptr<Core> core) : core_(std::move(core)) {}
 
 JackClient::~JackClient() {
   // Stops the process thread before the rings and signals it uses go. A client whose server has
-  // gone is left alone once its shutdown callback is through: no callback comes any more.
+  // gone is left alone once its shutdown callback is through: no callback comes any more. One
+  // whose callback has not come (another client heard of the death first) may still hear it,
+  // or never: what the callback touches is left allocated.
   if (!core_->client) return;
   if (core_->serverGone) {
     while (!core_->shutdownDone) std::this_thread::yield();
+    return;
+  }
+  if (ServerGone()) {
+    (void)core_.release();
     return;
   }
   jack_deactivate(core_->client);
@@ -261,10 +279,8 @@ JackClient::~JackClient() {
 }
 
 const std::string& JackClient::Name() const { return core_->name; }
-bool JackClient::ServerGone() const { return core_->serverGone; }
+bool JackClient::ServerGone() const { return core_->serverGone || serverEpoch.load() != core_->epoch; }
 void JackClient::SetGoneHandler(std::function<void()> handler) { core_->goneHandler = std::move(handler); }
-
-std::size_t JackClient::LivePorts() const { return core_->published->entries.size(); }
 
 JackClient::Slot* JackClient::Register(const std::string& shortName, bool input, std::string* error) {
   if (ServerGone()) {

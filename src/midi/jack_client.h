@@ -38,7 +38,8 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
 
   // As the server gave it.
   const std::string& Name() const;
-  // The server has gone away; true for good.
+  // The server has gone away (this client heard of it, or another of this program's did); true
+  // for good.
   bool ServerGone() const;
   // Called on the owning thread once the server has gone, after the ports have reported it.
   void SetGoneHandler(std::function<void()> handler);
@@ -53,9 +54,6 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
   std::vector<std::string> OtherPorts(bool sources) const;
   // Connects an output port to an input port by their full names; false with the reason.
   bool Connect(const std::string& from, const std::string& to, std::string* error);
-
-  // The number of ports the process callback currently serves.
-  std::size_t LivePorts() const;
 
   struct Slot;
   struct Core;

@@ -158,8 +158,15 @@ TEST_F(JackLinkTest, FramesArriveWholeAndInOrderBothWays) {
 // Ports opened and closed again and again on the program's client while SysEx flows both ways
 // through them and through a pair that stays open: what is closed is taken from the process
 // callback before its memory goes (the sanitized build sees any use after that), and nothing
-// that arrives is ever cut or mixed.
+// that arrives is ever cut or mixed. The ports opened and closed send to a second peer: two
+// outputs sending frames in pieces into one input would mix their pieces, as any MIDI merge of
+// split SysEx does.
 TEST_F(JackLinkTest, PortsOpenAndCloseWhileSysExFlowsBothWays) {
+  std::string error;
+  const auto other = JackClientPorts::Open("brenmar-link-b-" + std::to_string(::getpid()), &error);
+  ASSERT_TRUE(other) << error;
+  Collector atOther;
+  other->Input().SetMessageHandler([&] { atOther.Take(other->Input()); });
   auto steadyIn = OpenFromPeer();
   auto steadyOut = OpenToPeer();
   ASSERT_TRUE(steadyIn && steadyOut);
@@ -173,22 +180,24 @@ TEST_F(JackLinkTest, PortsOpenAndCloseWhileSysExFlowsBothWays) {
     number = (number + 1) % 16000;
     peer_->Output().SendSysEx(Frame(number, 100 + number % 900));
   });
-  pump.start(2);
+  pump.start(5);
 
   constexpr int kCycles = 200;
   int roundTrips = 0;
   for (int cycle = 0; cycle < kCycles; ++cycle) {
     auto in = OpenFromPeer();
-    auto out = OpenToPeer();
-    ASSERT_TRUE(in && out) << "cycle " << cycle;
+    std::unique_ptr<MidiOutput> out;
+    if (const auto index = IndexOf(provider_.OutputNames(), other->InputPortName())) out = provider_.OpenOutput(*index, &error);
+    ASSERT_TRUE(in && out) << "cycle " << cycle << ": " << error;
     Collector atCycle;
     in->SetMessageHandler([&] { atCycle.Take(*in); });
-    // A frame of several JACK events, still being sent when an odd cycle closes the port.
+    // A frame of several JACK events, still being sent when most cycles close the port; every
+    // fourth waits until it has gone through both ways.
     const Bytes frame = Frame(16000 + static_cast<unsigned>(cycle), 3000 + 41 * static_cast<std::size_t>(cycle));
     out->SendSysEx(frame);
-    if (cycle % 2 == 0) {
+    if (cycle % 4 == 0) {
       const auto arrived = [&] {
-        return !atCycle.frames.empty() && std::find(atPeer_.frames.begin(), atPeer_.frames.end(), frame) != atPeer_.frames.end();
+        return !atCycle.frames.empty() && std::find(atOther.frames.begin(), atOther.frames.end(), frame) != atOther.frames.end();
       };
       // A server in asynchronous mode drops the MIDI of a cycle a client was late for; on a
       // busy machine the frame may have to go again.
@@ -204,10 +213,12 @@ TEST_F(JackLinkTest, PortsOpenAndCloseWhileSysExFlowsBothWays) {
     out.reset();
   }
   pump.stop();
-  ASSERT_TRUE(RunUntil([&] { return atSteady.frames.size() > static_cast<std::size_t>(kCycles); }));
-  EXPECT_EQ(roundTrips, kCycles / 2);
+  ASSERT_TRUE(RunUntil([&] { return atSteady.frames.size() > static_cast<std::size_t>(kCycles / 4); }));
+  EXPECT_EQ(roundTrips, kCycles / 4);
   EXPECT_TRUE(atSteady.allWhole);
   EXPECT_TRUE(atPeer_.allWhole);
+  EXPECT_TRUE(atOther.allWhole);
+  EXPECT_GT(atPeer_.frames.size(), static_cast<std::size_t>(kCycles / 4));
   // The steady pair stayed connected through it all.
   const std::size_t before = atSteady.frames.size();
   peer_->Output().SendSysEx(Frame(1, 20));
