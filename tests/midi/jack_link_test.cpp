@@ -173,8 +173,10 @@ TEST_F(JackLinkTest, PortsOpenAndCloseWhileSysExFlowsBothWays) {
   Collector atSteady;
   steadyIn->SetMessageHandler([&] { atSteady.Take(*steadyIn); });
   unsigned number = 0;
+  std::size_t ticks = 0;
   QTimer pump;
   QObject::connect(&pump, &QTimer::timeout, [&] {
+    ++ticks;
     number = (number + 1) % 16000;
     steadyOut->SendSysEx(Frame(number, 100 + number % 900));
     number = (number + 1) % 16000;
@@ -213,12 +215,15 @@ TEST_F(JackLinkTest, PortsOpenAndCloseWhileSysExFlowsBothWays) {
     out.reset();
   }
   pump.stop();
-  ASSERT_TRUE(RunUntil([&] { return atSteady.frames.size() > static_cast<std::size_t>(kCycles / 4); }));
+  // Synchronous mode loses nothing; asynchronous mode drops the MIDI of cycles a client was late for.
+  const std::size_t expected = qEnvironmentVariable("JACK_MODE") == "async" ? ticks / 2 : ticks;
+  ASSERT_GT(ticks, 0u);
+  ASSERT_TRUE(RunUntil([&] { return atSteady.frames.size() >= expected && atPeer_.frames.size() >= expected; }))
+      << atSteady.frames.size() << " and " << atPeer_.frames.size() << " of " << ticks;
   EXPECT_EQ(roundTrips, kCycles / 4);
   EXPECT_TRUE(atSteady.allWhole);
   EXPECT_TRUE(atPeer_.allWhole);
   EXPECT_TRUE(atOther.allWhole);
-  EXPECT_GT(atPeer_.frames.size(), static_cast<std::size_t>(kCycles / 4));
   // The steady pair stayed connected through it all.
   const std::size_t before = atSteady.frames.size();
   peer_->Output().SendSysEx(Frame(1, 20));
