@@ -271,7 +271,9 @@ JackClient::~JackClient() {
     return;
   }
   if (ServerGone()) {
-    (void)core_.release();
+    // Kept where the process can still reach it, for the whole run.
+    static auto* const kept = new std::vector<std::unique_ptr<Core>>;
+    kept->push_back(std::move(core_));
     return;
   }
   jack_deactivate(core_->client);
