@@ -15,6 +15,7 @@
 #include "core/link/request_retry.h"
 #include "core/link/sysex.h"
 #include "midi/qt_scheduler.h"
+#include "midi/jack_provider.h"
 #include "midi/rtmidi_provider.h"
 #include "midi/virtual_port.h"
 
@@ -71,6 +72,7 @@ InterruptWatch::~InterruptWatch() {
 
 void ShowPortProblems(const StandardPorts& ports, std::ostream& err) {
   for (const auto& problem : ports.rtMidi->Problems()) err << "brenmar-cli: note: " << problem << "\n";
+  for (const auto& problem : ports.jack->Problems()) err << "brenmar-cli: note: " << problem << "\n";
 }
 
 CliPorts OpenCliPorts(CombinedPortProvider& provider, const std::string& inName, const std::string& outName,

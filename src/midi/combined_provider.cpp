@@ -1,40 +1,43 @@
 #include "midi/combined_provider.h"
 
+#include "midi/jack_provider.h"
 #include "midi/rtmidi_provider.h"
+#include "midi/shown_names.h"
 #include "midi/virtual_port.h"
 
 namespace brenmar {
 
 namespace {
 
-std::vector<std::string> Concatenate(std::vector<std::size_t>& counts, const std::vector<std::vector<std::string>>& lists) {
-  std::vector<std::string> all;
-  counts.clear();
-  for (const auto& list : lists) {
-    counts.push_back(list.size());
-    all.insert(all.end(), list.begin(), list.end());
-  }
-  return all;
-}
-
 std::string NoEntry(std::size_t index) { return "there is no MIDI port number " + std::to_string(index + 1) + " in the list"; }
 
 }  // namespace
 
-void CombinedPortProvider::Add(std::unique_ptr<MidiPortProvider> provider, PacingOptions pacing) {
-  members_.push_back({std::move(provider), pacing});
+void CombinedPortProvider::Add(std::unique_ptr<MidiPortProvider> provider, PacingOptions pacing, std::string system) {
+  members_.push_back({std::move(provider), pacing, std::move(system)});
 }
 
-std::vector<std::string> CombinedPortProvider::InputNames() {
-  std::vector<std::vector<std::string>> lists;
-  for (auto& member : members_) lists.push_back(member.provider->InputNames());
-  return Concatenate(inputCounts_, lists);
+std::vector<std::string> CombinedPortProvider::Names(std::vector<std::size_t>& counts, bool inputs) {
+  std::vector<RawPortName> all;
+  counts.clear();
+  for (auto& member : members_) {
+    const auto names = inputs ? member.provider->InputNames() : member.provider->OutputNames();
+    counts.push_back(names.size());
+    for (const auto& name : names) all.push_back({member.system, name});
+  }
+  return DistinctPortNames(all);
 }
 
-std::vector<std::string> CombinedPortProvider::OutputNames() {
-  std::vector<std::vector<std::string>> lists;
-  for (auto& member : members_) lists.push_back(member.provider->OutputNames());
-  return Concatenate(outputCounts_, lists);
+std::vector<std::string> CombinedPortProvider::InputNames() { return Names(inputCounts_, true); }
+std::vector<std::string> CombinedPortProvider::OutputNames() { return Names(outputCounts_, false); }
+
+std::vector<std::string> CombinedPortProvider::TakeNotices() {
+  std::vector<std::string> all;
+  for (auto& member : members_) {
+    auto notices = member.provider->TakeNotices();
+    all.insert(all.end(), notices.begin(), notices.end());
+  }
+  return all;
 }
 
 std::optional<CombinedPortProvider::Place> CombinedPortProvider::Locate(const std::vector<std::size_t>& counts,
@@ -88,10 +91,13 @@ StandardPorts MakeStandardPorts(Scheduler& scheduler, VirtualInstrument::Options
   ports.provider = std::make_unique<CombinedPortProvider>(scheduler);
   auto virtualPorts = std::make_unique<VirtualPortProvider>(scheduler, instrument);
   auto rtMidi = std::make_unique<RtMidiProvider>();
+  auto jack = std::make_unique<JackPortProvider>();
   ports.virtualPorts = virtualPorts.get();
   ports.rtMidi = rtMidi.get();
+  ports.jack = jack.get();
   ports.provider->Add(std::move(virtualPorts), PacingOptions::Immediate());
-  ports.provider->Add(std::move(rtMidi), PacingOptions::Hardware());
+  ports.provider->Add(std::move(rtMidi), PacingOptions::Hardware(), "ALSA");
+  ports.provider->Add(std::move(jack), PacingOptions::Hardware(), "Jack");
   return ports;
 }
 

@@ -7,14 +7,11 @@
 
 namespace brenmar {
 
+class JackClient;
+
 // One JACK client with a MIDI input port "in" and a MIDI output port "out", so that other
-// programs find them as NAME:in and NAME:out. RtMidi gives every port object a JACK client of
-// its own, and JACK renames the second client of the same name (NAME-01), so the pair is made
-// here with libjack directly.
-// The JACK process thread only moves bytes through lock-free ring buffers; the input is
-// delivered and the output written on the thread that opened the client (it needs a Qt
-// event loop). Frames too big for one JACK event are sent in pieces over several events;
-// pieces received are joined again.
+// programs find them as NAME:in and NAME:out: the virtual instrument's side of a JACK link.
+// The ports live on a JackClient (see there for the threads and the server going away).
 class JackClientPorts {
  public:
   // Null with the reason in *error (no server, name taken, ...). The name is used exactly.
@@ -26,11 +23,11 @@ class JackClientPorts {
   std::string InputPortName() const;   // "NAME:in"
   std::string OutputPortName() const;  // "NAME:out"
 
-  struct State;
-
  private:
-  explicit JackClientPorts(std::unique_ptr<State> state);
-  std::unique_ptr<State> state_;
+  JackClientPorts() = default;
+  std::shared_ptr<JackClient> client_;
+  std::unique_ptr<MidiInput> input_;
+  std::unique_ptr<MidiOutput> output_;
 };
 
 }  // namespace brenmar

@@ -1,14 +1,12 @@
 #include "midi/rtmidi_provider.h"
 
 #include <algorithm>
-#include <map>
 #include <regex>
 
 #include <QMetaObject>
 #include <QObject>
 #include <RtMidi.h>
 #include <alsa/asoundlib.h>
-#include <jack/jack.h>
 #include <iostream>
 #include <sstream>
 
@@ -24,10 +22,13 @@ struct RtMidiProvider::Entry {
 
 namespace {
 
+// ALSA only: JACK goes through the program's own client (JackPortProvider), whose ports close
+// safely while the server's thread runs and when the server dies.
 std::vector<RtMidi::Api> UsableApis() {
   std::vector<RtMidi::Api> apis;
   RtMidi::getCompiledApi(apis);
-  apis.erase(std::remove(apis.begin(), apis.end(), RtMidi::RTMIDI_DUMMY), apis.end());
+  apis.erase(std::remove_if(apis.begin(), apis.end(), [](RtMidi::Api api) { return api != RtMidi::LINUX_ALSA; }),
+             apis.end());
   return apis;
 }
 
@@ -63,13 +64,10 @@ struct ErrorRelay {
 // The MIDI libraries print their own complaints when a system is missing; the provider turns
 // them into Problems() instead, so the terminal stays readable.
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
-void QuietJack(const char*) {}
 
 void SilenceLibraries() {
   static const bool done = [] {
     snd_lib_error_set_handler(&QuietAlsa);
-    jack_set_error_function(&QuietJack);
-    jack_set_info_function(&QuietJack);
     return true;
   }();
   (void)done;
@@ -88,24 +86,9 @@ class CerrMuffle {
   std::streambuf* previous_;
 };
 
-// RtMidi 5's JACK output allocates its 16 KB ring buffer before it looks for the server and
-// frees it only together with a client, so every JACK port made without a server would leak
-// it. The server is asked for first instead.
-bool JackServerRunning(const std::string& client) {
-  jack_status_t status{};
-  jack_client_t* probe = jack_client_open(client.c_str(), JackNoStartServer, &status);
-  if (!probe) return false;
-  jack_client_close(probe);
-  return true;
-}
-
 template <typename Port>
 std::unique_ptr<Port> MakePort(RtMidi::Api api, const std::string& client, std::string* problem) {
   SilenceLibraries();
-  if (api == RtMidi::UNIX_JACK && !JackServerRunning(client)) {
-    if (problem) *problem = "no JACK server is running";
-    return nullptr;
-  }
   CerrMuffle muffle;
   try {
     return std::make_unique<Port>(api, client);
@@ -163,13 +146,13 @@ class RtMidiInputPort : public MidiInput {
       port_->closePort();
     } catch (const RtMidiError&) {
     }
-    // Only destroying the port joins RtMidi's thread (JACK's process thread, or the ALSA input
-    // thread); after that nothing pushes into input_ any more.
+    // Only destroying the port joins RtMidi's ALSA input thread; after that nothing pushes into
+    // input_ any more.
     port_.reset();
   }
 
  private:
-  // On RtMidi's thread, which on JACK is the server's real-time thread.
+  // On RtMidi's thread.
   static void OnMessage(double, std::vector<unsigned char>* message, void* user) {
     if (!message) return;
     static_cast<RtMidiInputPort*>(user)->input_.Push(ByteView(message->data(), message->size()));
@@ -183,14 +166,10 @@ class RtMidiInputPort : public MidiInput {
   ErrorRelay relay_;
 };
 
-// RtMidi's JACK output passes messages through a 16 KB ring buffer and silently drops any that
-// cannot fit in it even when empty; such a frame is refused here, with a report.
-constexpr std::size_t kJackOutputLimit = 16383 - sizeof(int);
-
 class RtMidiOutputPort : public MidiOutput {
  public:
   RtMidiOutputPort(std::unique_ptr<RtMidiOut> port, std::string name)
-      : port_(std::move(port)), name_(std::move(name)), api_(port_->getCurrentApi()) {
+      : port_(std::move(port)), name_(std::move(name)) {
     relay_.context = &context_;
     relay_.report = [this](std::string text) { ReportError(name_ + ": " + text); };
     port_->setErrorCallback(&ErrorRelay::Callback, &relay_);
@@ -214,11 +193,6 @@ class RtMidiOutputPort : public MidiOutput {
 
  private:
   void Send(ByteView bytes) {
-    if (api_ == RtMidi::UNIX_JACK && bytes.size() > kJackOutputLimit) {
-      ReportError(name_ + ": a message of " + std::to_string(bytes.size()) + " bytes is longer than JACK output can carry (" +
-                  std::to_string(kJackOutputLimit) + " bytes) and was not sent");
-      return;
-    }
     try {
       port_->sendMessage(bytes.data(), bytes.size());
     } catch (const RtMidiError& e) {
@@ -229,7 +203,6 @@ class RtMidiOutputPort : public MidiOutput {
   QObject context_;
   std::unique_ptr<RtMidiOut> port_;
   std::string name_;
-  RtMidi::Api api_;
   ErrorRelay relay_;
 };
 
@@ -263,27 +236,6 @@ std::unique_ptr<Port> OpenRaw(const RtMidiProvider::Entry& entry, const std::str
 }
 
 }  // namespace
-
-std::vector<std::string> ShownPortNames(const std::vector<RawPortName>& ports) {
-  std::vector<std::string> shown;
-  std::map<std::string, std::vector<std::string>> apisByName;
-  for (const auto& port : ports) {
-    std::string name = StripAlsaNumbers(port.name);
-    apisByName[name].push_back(port.api);
-    shown.push_back(std::move(name));
-  }
-  for (std::size_t i = 0; i < ports.size(); ++i) {
-    const auto& apis = apisByName[shown[i]];
-    if (std::any_of(apis.begin(), apis.end(), [&](const std::string& api) { return api != ports[i].api; }))
-      shown[i] += " (" + ports[i].api + ")";
-  }
-  std::map<std::string, int> seen;
-  for (auto& name : shown) {
-    const int n = ++seen[name];
-    if (n > 1) name += " #" + std::to_string(n);
-  }
-  return shown;
-}
 
 RtMidiProvider::RtMidiProvider(std::string clientName) : clientName_(std::move(clientName)) {}
 

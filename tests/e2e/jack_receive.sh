@@ -82,6 +82,27 @@ cmp "$work/received.xv5" "$work/rx-dump.xv5" || fail "the received file differs 
 cmp "$work/received.xv5" "$work/reference.xv5" || fail "the received file differs from the file the instrument was filled with"
 grep -q " 0 unanswered," "$work/instrument-rx.log" || fail "the instrument left requests unanswered"
 
+# The instrument killed in the middle of a receive: the receive ends with the time-out text and
+# exit status 1 (never a crash on the way out), and writes nothing.
+start_instrument "$name-killed" "$work/instrument-killed.log" --fill "$work/reference.xv5" --latency 2
+"$cli" receive all-user --in "$name-killed" --out "$name-killed" --gap 0 --timeout 300 -o "$work/killed.xv5" \
+  2>"$work/killed.log" &
+cli_pid=$!
+for _ in $(seq 600); do
+  grep -q "receive all-user: 10%" "$work/killed.log" && break
+  kill -0 "$cli_pid" 2>/dev/null || fail "the receive ended before the instrument was killed"
+  sleep 0.1
+done
+grep -q "receive all-user: 10%" "$work/killed.log" || fail "the receive did not get under way"
+kill -KILL "$instrument_pid"
+wait "$instrument_pid" 2>/dev/null
+instrument_pid=""
+wait "$cli_pid"
+status=$?
+[ "$status" -eq 1 ] || fail "brenmar-cli receive ended with status $status after the instrument was killed"
+grep -q "No reply to the request for " "$work/killed.log" || fail "no time-out text after the instrument was killed"
+[ ! -e "$work/killed.xv5" ] || fail "a file was written after the instrument was killed"
+
 # A verified transmit over JACK to an instrument whose memory starts empty: every block is read
 # back, and what a late cycle lost is sent again.
 start_instrument "$name-tx" "$work/instrument-tx.log" --dump-user "$work/tx-dump.xv5"

@@ -44,8 +44,10 @@ class FakeProvider : public MidiPortProvider {
     openedOutputs.push_back(index);
     return std::make_unique<RecordingMidiOutput>(outputs_[index]);
   }
+  std::vector<std::string> TakeNotices() override { return std::exchange(notices, {}); }
   std::vector<std::size_t> openedInputs;
   std::vector<std::size_t> openedOutputs;
+  std::vector<std::string> notices;
 
  private:
   class NamedInput : public MidiInput {
@@ -100,6 +102,33 @@ TEST_F(CombinedProviderTest, OpensTheEntryOfTheRightProvider) {
   ASSERT_TRUE(first) << error;
   EXPECT_EQ(first->Pacing().sysExGap, Micros{0});
   EXPECT_TRUE(first_->openedInputs.empty());
+}
+
+// ALSA first, then JACK, as the standard list has them: a name both systems have (an ALSA port
+// bridged into JACK) is told apart by its system, the built-in instrument (no system) keeps its
+// name, and the entries still open the port of their own provider.
+TEST(CombinedProviderNamesTest, ANameTwoSystemsShareGetsTheSystem) {
+  ManualScheduler clock;
+  CombinedPortProvider combined(clock);
+  auto builtIn = std::make_unique<FakeProvider>(std::vector<std::string>{"Virtual XV-5080"}, std::vector<std::string>{});
+  auto alsa = std::make_unique<FakeProvider>(std::vector<std::string>{"Virtual XV-5080", "UM-ONE", "bridge:out"},
+                                             std::vector<std::string>{"bridge:in"});
+  auto jack = std::make_unique<FakeProvider>(std::vector<std::string>{"bridge:out", "xv:out"},
+                                             std::vector<std::string>{"bridge:in", "xv:in"});
+  FakeProvider* jackRaw = jack.get();
+  combined.Add(std::move(builtIn), PacingOptions::Immediate());
+  combined.Add(std::move(alsa), PacingOptions::Hardware(), "ALSA");
+  combined.Add(std::move(jack), PacingOptions::Hardware(), "Jack");
+  EXPECT_EQ(combined.InputNames(), (std::vector<std::string>{"Virtual XV-5080", "Virtual XV-5080 (ALSA)", "UM-ONE",
+                                                             "bridge:out (ALSA)", "bridge:out (Jack)", "xv:out"}));
+  EXPECT_EQ(combined.OutputNames(), (std::vector<std::string>{"bridge:in (ALSA)", "bridge:in (Jack)", "xv:in"}));
+  std::string error;
+  ASSERT_TRUE(combined.OpenInput(4, &error)) << error;
+  EXPECT_EQ(jackRaw->openedInputs, std::vector<std::size_t>{0});
+
+  jackRaw->notices = {"The JACK server has stopped; its ports are closed"};
+  EXPECT_EQ(combined.TakeNotices(), std::vector<std::string>{"The JACK server has stopped; its ports are closed"});
+  EXPECT_TRUE(combined.TakeNotices().empty());
 }
 
 TEST_F(CombinedProviderTest, IndexBeyondTheListIsRefusedWithAReason) {

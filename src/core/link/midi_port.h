@@ -119,6 +119,10 @@ class MidiPortProvider {
   // Null with a reason in *error when the port cannot be opened.
   virtual std::unique_ptr<MidiInput> OpenInput(std::size_t index, std::string* error) = 0;
   virtual std::unique_ptr<MidiOutput> OpenOutput(std::size_t index, std::string* error) = 0;
+
+  // What happened to a whole MIDI system since the last call (a JACK server that stopped or
+  // runs again), one sentence each, for the status bar. Listing the ports brings them up to date.
+  virtual std::vector<std::string> TakeNotices() { return {}; }
 };
 
 }  // namespace brenmar

@@ -362,9 +362,18 @@ void MidiSetupWindow::WatchPorts() {
       {inWatch_, kInTag, "MIDI In", inputs, cbi_, settings_.midiInIndex},
       {kbdWatch_, kKeyboardTag, "Keyboard controller", inputs, cbk_, settings_.keyboardIndex},
   };
+  // A whole system that stopped or runs again (a JACK server) is said after the ports' own news.
+  const std::vector<std::string> notices = provider_.TakeNotices();
   bool reopened = false;
   for (Watched& w : watched) {
     const QString name = QString::fromStdString(w.watch.Open());
+    if (!name.isEmpty() && !PortIsOpen(w.tag)) {
+      // Closed by itself (its server stopped): let go, and opened again once it is listed.
+      ClosePort(w.tag);
+      w.watch.Closed();
+      if (w.tag != kKeyboardTag) status_.Set(1, "OFF-LINE");
+      if (notices.empty()) status_.Set(4, QString("%1 %2 was closed; it is opened again when it comes back").arg(w.label, name));
+    }
     const PortWatch::Step step = w.watch.Check(w.names);
     if (step.action == PortWatch::Action::Gone) {
       ClosePort(w.tag);
@@ -390,10 +399,23 @@ void MidiSetupWindow::WatchPorts() {
       reopened = reopened || w.tag != kKeyboardTag;
     }
   }
+  for (const std::string& notice : notices) status_.Set(4, QString::fromStdString(notice));
   if (reopened) SendIdentityRequest();
 }
 
+bool MidiSetupWindow::PortIsOpen(const char* tag) const {
+  if (tag == kOutTag) return out_ && out_->IsOpen();
+  if (tag == kInTag) return in_ && in_->IsOpen();
+  return kbd_ && kbd_->IsOpen();
+}
+
 void MidiSetupWindow::ReportPortError(const char* tag, const std::string& text) {
+  if (!PortIsOpen(tag)) {
+    // The port has closed by itself (its JACK server stopped): no box for each port, the watch
+    // lets it go and the status bar says why, at once rather than at the next second.
+    QTimer::singleShot(0, this, &MidiSetupWindow::WatchPorts);
+    return;
+  }
   const QString message = QString(tag) + kLineBreak + QString::fromStdString(text);
   // Shown once the port's own event has returned: a modal box inside it would run the event
   // loop from within the port's callback.

@@ -63,8 +63,9 @@ class MidiSetupWindow : public QDialog {
   void PauseInput(bool paused);
 
   // Lists the system's ports again: the lists follow (keeping each choice by name), a port in
-  // use that has gone is closed with "OFF-LINE" and a status text, and the enabled port that is
-  // back is opened again and the instrument asked who it is. Runs every second while the
+  // use that has gone (or closed by itself, as when its JACK server stops) is closed with
+  // "OFF-LINE" and a status text, and the enabled port that is back is opened again and the
+  // instrument asked who it is. A MIDI system that stopped or runs again is said in the status bar. Runs every second while the
   // program runs, and from the "Refresh" button.
   void WatchPorts();
 
@@ -104,6 +105,8 @@ class MidiSetupWindow : public QDialog {
   void StartUpSearch();
   void FinishStartUpSearch(const InstrumentSearch::Result& result);
   void StopSearches();
+  // The port is there and has not closed by itself.
+  bool PortIsOpen(const char* tag) const;
 
   Session& session_;
   Settings& settings_;
