@@ -585,8 +585,11 @@ int CommandTransmit(const TransferOptions& options, std::ostream& err, const Cli
   const bool landed = !options.verify || (verification && verification->verified);
   if (!interrupt.Interrupted() && rig.PortError().empty() && landed) progress.Show(100, {});
   progress.End();
+  // The file's data sets; what the read-back sent again is counted in its own line.
+  const std::size_t resent = verification ? verification->resent : 0;
+  const std::size_t dataSets = rig.engine.sender.FramesSent() - std::min(resent, rig.engine.sender.FramesSent());
   return ReportTransmitEnd(err, rig, interrupt.Interrupted(), options,
-                           {verification, status, std::string(kind->name), rig.engine.sender.FramesSent(), "user memory"});
+                           {verification, status, std::string(kind->name), dataSets, "user memory"});
 }
 
 }  // namespace brenmar

@@ -106,8 +106,14 @@ class LinkTest : public QObject {
     StudioProvider provider;
     MessageCatcher messages;
     std::unique_ptr<MainWindow> main;
+    // A data folder without stored ports makes the program look for the instrument once, which
+    // sends identity requests on every port; other tests start as a returning user does.
+    bool firstStart = false;
 
     void Start() {
+      if (!firstStart && !QFile::exists(dir.filePath("brenmar-ports.ini"))) {
+        QCOMPARE(WritePortNames(dir.path().toStdString(), PortNames{}), std::string());
+      }
       main = std::make_unique<MainWindow>(session, settings, dir.path().toStdString(), provider, link.engine,
                                           link.hub);
       main->Load();
@@ -194,9 +200,14 @@ class LinkTest : public QObject {
     QVERIFY(finder->StatusText()->text().startsWith("Stopped."));
     QCOMPARE(f.provider.openOutputs, 1);
     QCOMPARE(f.provider.openInputs.size(), std::size_t{1});
-    const std::size_t afterStop = f.provider.wire.sysEx.size();
+    // No identity request follows a stopped search (the link's own request for the System block,
+    // which this fake instrument never answers, may still be asked again).
+    const auto identityRequests = [&f] {
+      return std::count(f.provider.wire.sysEx.begin(), f.provider.wire.sysEx.end(), kIdentityRequestFrame);
+    };
+    const auto afterStop = identityRequests();
     QTest::qWait(300);
-    QCOMPARE(f.provider.wire.sysEx.size(), afterStop);
+    QCOMPARE(identityRequests(), afterStop);
   }
 
   // The first start in a data folder (no stored ports) looks for a real instrument once, while
@@ -215,6 +226,7 @@ class LinkTest : public QObject {
     };
     for (const auto& c : cases) {
       Fixture f;
+      f.firstStart = true;
       f.provider.inputs = {"Virtual XV-5080", "Synth in", "Other in"};
       f.provider.outputs = {"Virtual XV-5080", "Synth out", "Other out"};
       f.provider.instruments = c.instruments;

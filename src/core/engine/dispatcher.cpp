@@ -134,7 +134,7 @@ void Dispatcher::DispatchFrame(ByteView frame) {
     Reject(parsed->address, frame.size());
     return;
   }
-  if (IsWholeBlock(parsed->address, frame.size())) {
+  if (IsWholeBlock(parsed->address, frame.size()) || (answerTest_ && answerTest_(parsed->address, parsed->body.size()))) {
     if (blockHandler_) blockHandler_(parsed->address, parsed->body);
     return;
   }

@@ -67,6 +67,10 @@ class Dispatcher {
   std::size_t IdentityRepeats() const { return identityRetry_.Repeats(); }
 
   void SetBlockHandler(BlockHandler handler) { blockHandler_ = std::move(handler); }
+  // Says whether a data set shorter than its block answers a request that waits for it; such
+  // a data set goes to the block handler too.
+  using AnswerTest = std::function<bool(const Address& address, std::size_t size)>;
+  void SetAnswerTest(AnswerTest test) { answerTest_ = std::move(test); }
   void SetParamApplier(ParamApplier applier) { applier_ = std::move(applier); }
   void SetIdentityHandler(IdentityHandler handler) { identityHandler_ = std::move(handler); }
   // Called when the identity request has been asked the last time and no reply came.
@@ -96,6 +100,7 @@ class Dispatcher {
   Scheduler& scheduler_;
   LinkObserver& observer_;
   BlockHandler blockHandler_;
+  AnswerTest answerTest_;
   ParamApplier applier_;
   IdentityHandler identityHandler_;
   std::function<void()> noIdentityHandler_;

@@ -55,6 +55,7 @@ LinkEngine::LinkEngine(Session& session, Scheduler& scheduler, LinkObserver& obs
     Dispatcher::StoreReceivedParam(session, hub_, address, data);
   });
   dispatcher.SetBlockHandler([this](const Address& address, ByteView data) { chain.DecodeBlock(address, data); });
+  dispatcher.SetAnswerTest([this](const Address& address, std::size_t size) { return chain.AwaitsReadBack(address, size); });
   dispatcher.SetRejectHandler([this](const Address& address) { chain.OnRejectedFrame(address); });
   dispatcher.SetIdentityHandler([this](bool recognised) {
     // An identity reply ends whatever transfer was running.

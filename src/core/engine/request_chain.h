@@ -84,6 +84,11 @@ class RequestChain {
   void OnRejectedFrame(const Address& address);
 
   bool Waiting() const { return awaited_.has_value(); }
+  // A read-back of part of a block is answered by a data set shorter than a block, which would
+  // otherwise count as a change made on the instrument's panel.
+  bool AwaitsReadBack(const Address& address, std::size_t size) const {
+    return awaited_ && awaited_->readBack && awaited_->address == address && awaited_->size == size;
+  }
   // Requests sent (a repeat counts once, with its first sending), requests that had to be
   // asked again, and late second answers dropped, since the last reset.
   std::size_t RequestsSent() const { return requestsSent_; }
