@@ -5,33 +5,12 @@
 set -u
 cli=$1
 instrument=$2
-work=$(mktemp -d)
 name="brenmar-e2e-$$"
-instrument_pid=""
+# shellcheck source=instrument_on_jack.sh
+source "$(dirname "$0")/instrument_on_jack.sh"
 
-cleanup() {
-  [ -n "$instrument_pid" ] && kill "$instrument_pid" 2>/dev/null && wait "$instrument_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAILED: $*"
-  for log in "$work"/*.log; do
-    [ -f "$log" ] && { echo "--- $(basename "$log")"; cat "$log"; }
-  done
-  exit 1
-}
-
-"$instrument" --jack "$name" --device 17 --fill random:7 --dump-user "$work/user.dat" \
-  --dump-buffer "$work/buffer.dat" >"$work/instrument.log" 2>&1 &
-instrument_pid=$!
-for _ in $(seq 50); do
-  grep -q "ready" "$work/instrument.log" && break
-  kill -0 "$instrument_pid" 2>/dev/null || fail "brenmar-instrument exited before it was ready"
-  sleep 0.1
-done
-grep -q "ready" "$work/instrument.log" || fail "brenmar-instrument did not get ready"
+start_instrument "$name" "$work/instrument.log" --device 17 --fill random:7 --dump-user "$work/user.dat" \
+  --dump-buffer "$work/buffer.dat"
 
 ports=$(jack_lsp)
 grep -qx "$name:in" <<<"$ports" || fail "no JACK port $name:in; JACK has: $ports"
@@ -41,11 +20,7 @@ caption=$("$cli" identify --in "$name" --out "$name" 2>"$work/cli.log") || fail 
 expected="MIDI OK - Roland XV-5080, Soft Ver.01.00 *** Dev. ID: 18"
 [ "$caption" = "$expected" ] || fail "caption was '$caption', expected '$expected'"
 
-kill -TERM "$instrument_pid"
-wait "$instrument_pid"
-status=$?
-instrument_pid=""
-[ "$status" -eq 0 ] || fail "brenmar-instrument ended with status $status"
+stop_instrument
 grep -q "1 identity requests" "$work/instrument.log" || fail "the instrument did not count the request"
 # The memory is written on the way out, whole.
 [ "$(stat -c %s "$work/user.dat" 2>/dev/null)" = 426825 ] || fail "the user memory was not written on SIGTERM"

@@ -9,9 +9,7 @@
 set -u
 cli=$1
 instrument=$2
-work=$(mktemp -d)
 name="brenmar-rx-$$"
-instrument_pid=""
 busy_pids=()
 
 stop_busy() {
@@ -26,42 +24,9 @@ start_busy() {
   done
 }
 
-cleanup() {
-  stop_busy
-  [ -n "$instrument_pid" ] && kill "$instrument_pid" 2>/dev/null && wait "$instrument_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAILED: $*"
-  for log in "$work"/*.log; do
-    [ -f "$log" ] && { echo "--- $(basename "$log")"; tail -n 20 "$log"; }
-  done
-  exit 1
-}
-
-# start_instrument CLIENT LOG ARGS...: runs brenmar-instrument on JACK until it is ready.
-start_instrument() {
-  local client=$1 log=$2
-  shift 2
-  "$instrument" --jack "$client" "$@" >"$log" 2>&1 &
-  instrument_pid=$!
-  for _ in $(seq 50); do
-    grep -q "ready" "$log" && return 0
-    kill -0 "$instrument_pid" 2>/dev/null || fail "brenmar-instrument exited before it was ready"
-    sleep 0.1
-  done
-  fail "brenmar-instrument did not get ready"
-}
-# stop_instrument: SIGTERM, after which it writes its memory dump.
-stop_instrument() {
-  kill -TERM "$instrument_pid"
-  wait "$instrument_pid"
-  local status=$?
-  instrument_pid=""
-  [ "$status" -eq 0 ] || fail "brenmar-instrument ended with status $status"
-}
+more_cleanup() { stop_busy; }
+# shellcheck source=instrument_on_jack.sh
+source "$(dirname "$0")/instrument_on_jack.sh"
 
 # The reference: all user data of random memory, received from the CLI's built-in instrument.
 # Random memory gives most patches a structure byte other than 0 or 1; neither a receive nor a
