@@ -29,6 +29,7 @@
 #include "ui/editors/system/system_registration.h"
 #include "ui/files/file_names.h"
 #include "ui/widgets/child_windows.h"
+#include "ui/link/find_dialog.h"
 #include "ui/link/midi_setup_window.h"
 #include "ui/memory/transfer_dialog.h"
 #include "ui/shell/help_window.h"
@@ -266,6 +267,13 @@ void Program::TakeScreenshots() {
   MidiSetupWindow* setup = main_->MidiSetup();
   setup->show();
   save(setup, "midi-setup.png");
+  // Find, once it has asked every port.
+  setup->OnFind();
+  if (FindDialog* finder = setup->Finder()) {
+    waitFor([finder] { return !finder->Running(); });
+    save(finder, "find-dialog.png");
+    finder->close();
+  }
   setup->hide();
 
   // The transfer dialogs at work against whatever instrument is connected (the built-in one
