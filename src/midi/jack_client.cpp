@@ -8,6 +8,7 @@
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
+#include <pthread.h>
 
 #include "midi/fragment_ring.h"
 #include "midi/input_relay.h"
@@ -36,6 +37,22 @@ void SilenceJack() {
 }
 
 const std::string kServerStopped = "the JACK server has stopped";
+
+// libjack ends its threads with pthread_cancel, and its process thread takes cancellation at
+// any instruction. A cancellation landing inside the callbacks would unwind through code that
+// must not throw (the rings, the wake-up signal) and abort the program, as happens when a dead
+// server's client is closed. So the callbacks run with cancellation off and turn it back on as
+// their very last step, where a pending one may act: nothing of ours is left to unwind but the
+// callback itself, which may be unwound.
+int CancellationOff() {
+  int before = PTHREAD_CANCEL_ENABLE;
+  ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &before);
+  return before;
+}
+void CancellationBack(int before) {
+  int ignored = 0;
+  ::pthread_setcancelstate(before, &ignored);
+}
 
 // Every client of this program talks to the same server (the default one), and once libjack has
 // seen that server die, its next jack_client_open closes and deletes every client the process
@@ -121,6 +138,7 @@ struct JackClient::Core {
   static_assert(std::atomic<const Table*>::is_always_lock_free);
 
   static int Process(jack_nframes_t frames, void* arg) {
+    const int cancellation = CancellationOff();
     auto* core = static_cast<Core*>(arg);
     // Counted before the table is read: a cycle not yet counted when the owner publishes
     // sees the new table (every operation here is sequentially consistent).
@@ -129,17 +147,20 @@ struct JackClient::Core {
       for (Slot* slot : live->entries) slot->Process(frames);
     }
     core->cyclesEnded.fetch_add(1);
+    CancellationBack(cancellation);
     return 0;
   }
 
   // JACK asks for no more than a signal handler may do here.
   static void Shutdown(void* arg) {
+    const int cancellation = CancellationOff();
     auto* core = static_cast<Core*>(arg);
     core->serverGone = true;
     std::uint64_t epoch = core->epoch;
     serverEpoch.compare_exchange_strong(epoch, epoch + 1);
     core->gone.Raise();
     core->shutdownDone = true;
+    CancellationBack(cancellation);
   }
 
   // Every cycle that may have read the table before the last publication has ended. False when
