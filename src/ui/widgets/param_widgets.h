@@ -98,6 +98,7 @@ class ParamValueLabel : public ClickLabel {
   ParamValueLabel(Session& session, const ParamKey& key, ChangeFn change, QWidget* parent = nullptr);
 
   void SetSlider(QSlider* slider) { slider_ = slider; }
+  const ParamDef& Def() const { return def_; }
   // The pop-up menu, null for a slider's label. Its actions carry the value as data.
   QMenu* Menu() const { return menu_; }
 

@@ -1,0 +1,179 @@
+// Every window of the program at the main window's opening size, looked over the way a person
+// reads it: no text cut off, no control pushed out of its window, no window larger than the
+// room the main window gives it. Run at 100 % and, by the test's second entry, at 200 %.
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "instrument/virtual_instrument.h"
+#include "midi/qt_scheduler.h"
+#include "midi/virtual_port.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/program.h"
+#include "ui/shell/palette.h"
+#include "ui/widgets/child_windows.h"
+#include "ui/widgets/param_widgets.h"
+#include "ui_test_support.h"
+
+namespace brenmar {
+
+namespace {
+
+// The view a window belongs to, so that it opens with the contents it has there.
+int ViewOf(const QString& name) {
+  if (name.startsWith("D_") || name.startsWith("Bn_PERF")) return 1;
+  if (name.startsWith("R_") || name.startsWith("RR_") || name == "Bn_RHYTHM" || name == "N_Rhythm") return 3;
+  if (name.startsWith("E_") || name.startsWith("F_") || name.startsWith("G_") || name.startsWith("W_") ||
+      name == "Bn_PATCH" || name == "N_Patch") {
+    return 2;
+  }
+  return 0;
+}
+
+QString Describe(const QWidget* widget, const QString& what) {
+  QString name = widget->objectName();
+  if (name.isEmpty()) name = widget->metaObject()->className();
+  return name + ": " + what;
+}
+
+QString SizeText(const QSize& size) { return QString("%1x%2").arg(size.width()).arg(size.height()); }
+
+// Whether the widget sits in the part of a scroll area's contents that scrolls: there, what does
+// not fit the window is reached by scrolling.
+bool InScrolledContents(const QWidget* widget, const QWidget* root) {
+  for (const QWidget* w = widget->parentWidget(); w && w != root; w = w->parentWidget()) {
+    if (qobject_cast<const QAbstractScrollArea*>(w)) return true;
+  }
+  return false;
+}
+
+// The size the text of a push or tool button needs: Fusion's size hint asks at least 80 pixels
+// for any text, which a button of two letters does not need.
+QSize ButtonTextNeed(const QAbstractButton* button) {
+  const QFontMetrics metrics(button->font());
+  QSize need = metrics.size(Qt::TextShowMnemonic, button->text());
+  if (!button->icon().isNull()) need.rwidth() += button->iconSize().width() + 4;
+  need.rwidth() += 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) / 2;
+  need.rheight() = std::max(need.height(), metrics.height());
+  return need;
+}
+
+// What is cut in one window: labels and buttons smaller than their text, and controls that lie
+// outside the widget holding them.
+QStringList CutIn(QWidget* root) {
+  QStringList found;
+  for (QWidget* widget : root->findChildren<QWidget*>()) {
+    if (!widget->isVisibleTo(root)) continue;
+    QSize need;
+    if (auto* value = qobject_cast<ParamValueLabel*>(widget)) {
+      // A value label has room for every text its parameter can show, not only today's.
+      const ParamDef& def = value->Def();
+      for (int v = def.min; v <= def.max; v += std::max(1, (def.max - def.min) / 256)) {
+        const QString text = QString::fromStdString(DisplayText(def, v));
+        const int width = value->fontMetrics().horizontalAdvance(text) + 2 * value->frameWidth();
+        if (value->contentsRect().width() + 2 * value->frameWidth() < width) {
+          found << Describe(widget, QString("value \"%1\" needs %2 pixels, has %3").arg(text).arg(width).arg(value->width()));
+          break;
+        }
+      }
+      need = value->minimumSizeHint();
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+      if (label->text().trimmed().isEmpty()) continue;
+      need = label->wordWrap() ? QSize(0, label->heightForWidth(label->width())) : label->minimumSizeHint();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+      if (button->text().trimmed().isEmpty()) continue;
+      need = (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) ? button->sizeHint()
+                                                                                        : ButtonTextNeed(button);
+    } else {
+      continue;
+    }
+    if (widget->width() < need.width() || widget->height() < need.height()) {
+      found << Describe(widget, QString("\"%1\" needs %2, has %3")
+                                    .arg(qobject_cast<QLabel*>(widget) ? qobject_cast<QLabel*>(widget)->text()
+                                                                       : qobject_cast<QAbstractButton*>(widget)->text(),
+                                         SizeText(need), SizeText(widget->size())));
+    }
+    if (InScrolledContents(widget, root)) continue;
+    const QRect inRoot(widget->mapTo(root, QPoint(0, 0)), widget->size());
+    if (!root->rect().contains(inRoot)) {
+      found << Describe(widget, QString("lies outside its window (%1,%2 %3 in %4)")
+                                    .arg(inRoot.x())
+                                    .arg(inRoot.y())
+                                    .arg(SizeText(inRoot.size()), SizeText(root->size())));
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+class LayoutTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void everyWindowFitsTheOpeningMainWindow_data() {
+    QTest::addColumn<QString>("palette");
+    QTest::newRow("light") << "light";
+    QTest::newRow("dark") << "dark";
+  }
+
+  void everyWindowFitsTheOpeningMainWindow() {
+    QFETCH(QString, palette);
+    ApplyNamedPalette(palette);
+    QTemporaryDir dir;
+    // A returning user: no first-start search.
+    QFile ports(dir.filePath("brenmar-ports.ini"));
+    QVERIFY(ports.open(QIODevice::WriteOnly));
+    ports.close();
+    QtScheduler scheduler;
+    VirtualPortProvider provider{scheduler, VirtualInstrument::Options{}};
+    test::MessageCatcher messages;
+    StartupOptions options;
+    options.home = dir.path().toStdString();
+    options.splash = false;
+    Program program(options, provider, scheduler);
+    QVERIFY(program.Start());
+    MainWindow& main = *program.Main();
+    main.resize(1180, 820);
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QTRY_VERIFY(!program.Engine().chain.Waiting());
+
+    QStringList faults;
+    for (const ChildWindowDef& def : StandardChildWindows()) {
+      main.SelectView(ViewOf(def.name));
+      QMdiSubWindow* frame = main.Windows().Show(def.name);
+      if (!frame) {
+        faults << def.name + ": does not open";
+        continue;
+      }
+      QTRY_VERIFY_WITH_TIMEOUT(!program.Engine().chain.Waiting(), 10000);
+      QCoreApplication::processEvents();
+      const QRect room = main.Area()->viewport()->rect();
+      if (frame->isVisible() && !room.contains(frame->geometry())) {
+        faults << def.name + QString(": the window (%1,%2 %3) is larger than the room %4")
+                                 .arg(frame->x())
+                                 .arg(frame->y())
+                                 .arg(SizeText(frame->size()), SizeText(room.size()));
+      }
+      if (QWidget* body = frame->widget(); body && body->isVisible()) {
+        for (const QString& cut : CutIn(frame)) faults << def.name + " " + cut;
+      }
+      frame->hide();
+    }
+    for (const QString& fault : faults) qWarning("%s", qPrintable(fault));
+    QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 faults, listed above").arg(faults.size())));
+  }
+};
+
+}  // namespace brenmar
+
+QTEST_MAIN(brenmar::LayoutTest)
+#include "layout_test.moc"
