@@ -1,5 +1,7 @@
 #include "ui/widgets/child_windows.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,6 +19,18 @@ QWidget* EmptyBody(const QString& name) {
   label->setEnabled(false);
   layout->addWidget(label);
   return body;
+}
+
+// Keeps a shown window inside the area's visible room: no larger than the room (its contents
+// scroll instead) and moved back in where it would stick out. A body that cannot shrink keeps
+// its minimum size.
+void FitIntoRoom(QMdiSubWindow* window, const QRect& room) {
+  if (room.isEmpty()) return;
+  const QSize size = window->size().boundedTo(room.size()).expandedTo(window->minimumSizeHint().boundedTo(room.size()));
+  if (size != window->size()) window->resize(size);
+  const int x = std::clamp(window->x(), 0, std::max(0, room.width() - window->width()));
+  const int y = std::clamp(window->y(), 0, std::max(0, room.height() - window->height()));
+  if (QPoint(x, y) != window->pos()) window->move(x, y);
 }
 
 }  // namespace
@@ -84,6 +98,7 @@ QMdiSubWindow* ChildWindows::Show(const QString& name) {
   QMdiSubWindow* window = Load(name);
   if (!window) return nullptr;
   window->show();
+  FitIntoRoom(window, area_->viewport()->rect());
   window->raise();
   area_->setActiveSubWindow(window);
   return window;

@@ -22,6 +22,20 @@ namespace {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
+// The widest value text of an entry in `metrics`: every value of a range up to a few hundred,
+// a spread of values of a longer one (its texts are numbers, widest at the ends).
+int WidestValueText(const ParamDef& def, const QFontMetrics& metrics) {
+  const int span = def.max - def.min;
+  const int step = std::max(1, span / 256);
+  int widest = 0;
+  const auto measure = [&](int value) {
+    widest = std::max(widest, metrics.horizontalAdvance(Text(DisplayText(def, value))));
+  };
+  for (int value = def.min; value <= def.max; value += step) measure(value);
+  measure(def.max);
+  return widest;
+}
+
 }  // namespace
 
 ChangeFn ChangeOperation(Session& session, const ParamKey& key) {
@@ -130,7 +144,8 @@ ParamValueLabel::ParamValueLabel(Session& session, const ParamKey& key, ChangeFn
   setFrameShape(QFrame::Panel);
   setFrameShadow(QFrame::Sunken);
   setAlignment(Qt::AlignCenter);
-  setMinimumWidth(48);
+  // As wide as the parameter's longest text, so that no value is ever cut.
+  setMinimumWidth(std::max(48, WidestValueText(def_, fontMetrics()) + 2 * frameWidth() + 2 * margin() + 6));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   DescribeControl(this, def_);
   if (def_.control == ControlKind::Menu && def_.menu != ValueTable::None) {

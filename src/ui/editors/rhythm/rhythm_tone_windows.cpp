@@ -183,7 +183,6 @@ RhythmWmtWindow::RhythmWmtWindow(Session& session, RequestChain* chain, QWidget*
         if (r.def->control == ControlKind::VSlider) r.slider->setOrientation(Qt::Horizontal);
         r.slider->setMinimumWidth(70);
         grid->addWidget(r.slider, row, column);
-        r.value->setMinimumWidth(r.value->fontMetrics().horizontalAdvance("00000"));
         grid->addWidget(r.value, row, column + 1);
       } else if (r.picture) {
         grid->addWidget(r.picture, row, column, 1, 2, Qt::AlignCenter);
