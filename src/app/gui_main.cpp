@@ -58,7 +58,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "brenmar: %s\n%s", qPrintable(error), kUsage);
     return 2;
   }
-  if (!options->palette.isEmpty()) brenmar::ApplyNamedPalette(options->palette);
+  if (!options->palette.isEmpty()) {
+    brenmar::ApplyNamedPalette(options->palette);
+  } else {
+    brenmar::InstallProgramStyle();
+  }
 
   // ---- MIDI port provider -------------------------------------------------------------------
   // The one place where the program chooses its MIDI backends: the built-in "Virtual XV-5080"

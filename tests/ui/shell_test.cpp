@@ -21,6 +21,9 @@
 #include "ui/shell/about_box.h"
 #include "ui/widgets/child_windows.h"
 #include "ui/widgets/entry_helpers.h"
+#include "ui/widgets/screen_fit.h"
+
+#include <QScreen>
 #include "ui/shell/help_window.h"
 #include "ui/widgets/key_preview.h"
 #include "ui/shell/main_window.h"
@@ -335,12 +338,27 @@ class ShellTest : public QObject {
     QCOMPARE(changed.count(), expected == value ? 0 : 1);
   }
 
+  // A top-level window's opening size: kept where the screen has room, made smaller where it has
+  // not, so that its frame stays on the available screen.
+  void aWindowOpensOnTheAvailableScreen() {
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const QSize asked[] = {QSize(300, 200), room, room * 2, QSize(room.width() / 2, room.height() * 3)};
+    for (const QSize& wanted : asked) {
+      QWidget window;
+      ResizeOnScreen(&window, wanted);
+      QVERIFY(window.width() <= room.width() - 16 && window.height() <= room.height() - 48);
+      if (wanted.width() <= room.width() - 16) QCOMPARE(window.width(), wanted.width());
+      if (wanted.height() <= room.height() - 48) QCOMPARE(window.height(), wanted.height());
+    }
+  }
+
   void labelRenameOpensWithTheTrimmedName() {
     QWidget window;
     SetKeyPreview(&window, true);
     auto* label = new QLabel(QString("PIANO") + QString(7, ' '), &window);
-    label->move(30, 40);
+    label->setGeometry(30, 40, 200, 12);
     auto* box = new QLineEdit(&window);
+    box->resize(80, 10);
     box->hide();
     EndRenameOnEnterOrFocusLoss(&window, box);
     window.show();
@@ -348,7 +366,11 @@ class ShellTest : public QObject {
     QVERIFY(box->isVisible());
     QCOMPARE(box->text(), QString("PIANO"));
     QCOMPARE(box->selectedText(), QString("PIANO"));
-    QCOMPARE(box->pos(), QPoint(30, 40));
+    // Over the whole label, centred on it, and as tall as its own text needs.
+    QCOMPARE(box->x(), 30);
+    QVERIFY2(box->width() >= 200, qPrintable(QString::number(box->width())));
+    QVERIFY(box->height() >= box->sizeHint().height());
+    QVERIFY(std::abs(box->geometry().center().y() - label->geometry().center().y()) <= 1);
     QVERIFY(!KeyPreview(&window));
     QTest::keyClick(box, Qt::Key_Return);
     QVERIFY(!box->isVisible());

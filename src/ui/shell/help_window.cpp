@@ -1,5 +1,7 @@
 #include "ui/shell/help_window.h"
 
+#include "ui/widgets/screen_fit.h"
+
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -15,7 +17,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(browser_);
-  resize(720, 640);
+  ResizeOnScreen(this, QSize(720, 640));
 }
 
 }  // namespace brenmar

@@ -1,5 +1,7 @@
 #include "ui/shell/main_window.h"
 
+#include "ui/widgets/screen_fit.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -128,7 +130,7 @@ MainWindow::MainWindow(Session& session, Settings& settings, std::filesystem::pa
     if (spyLab_) spyLab_->setText(QString::fromStdString(text));
   });
   hub_.Add(&linkView_);
-  resize(1180, 820);
+  ResizeOnScreen(this, QSize(1180, 820));
 }
 
 MainWindow::~MainWindow() {

@@ -1,5 +1,7 @@
 #include "ui/widgets/entry_helpers.h"
 
+#include <algorithm>
+
 #include <QAbstractSlider>
 #include <QEvent>
 #include <QLabel>
@@ -38,8 +40,12 @@ void BeginLabelRename(QWidget* window, QLabel* label, QLineEdit* box) {
   if (!label || !box) return;
   SetKeyPreview(window, false);
   box->setText(TrimNameText(label->text()));
+  // Over the whole label and tall enough for its own text: the old name never shows beside it
+  // and the new one is never cut at the bottom.
   const QPoint corner = label->mapTo(box->parentWidget() ? box->parentWidget() : label->window(), QPoint(0, 0));
-  box->move(corner);
+  const int height = std::max(label->height(), box->sizeHint().height());
+  box->setGeometry(corner.x(), corner.y() + (label->height() - height) / 2,
+                   std::max(label->width(), box->minimumSizeHint().width()), height);
   box->setSelection(0, box->text().size());
   box->show();
   box->raise();

@@ -212,23 +212,28 @@ void SwitchPicture::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
   const bool on = IsOn();
+  // The palette's colours, so that the picture reads on a light and on a dark desktop alike;
+  // only the lamp keeps its own green, as a lamp does.
+  const QPalette& pal = palette();
+  const QColor face = pal.color(QPalette::Button);
+  const QColor edge = pal.color(isEnabled() ? QPalette::Text : QPalette::Mid);
   if (style_ == Style::Lamp) {
     // A push button with a lamp: sunk while held, the lamp lit when on.
-    p.setPen(QPen(QColor(pressed_ ? 0x40 : 0x70, pressed_ ? 0x40 : 0x70, pressed_ ? 0x40 : 0x70), 1));
-    p.setBrush(pressed_ ? QColor(0x9a, 0x9a, 0x9a) : QColor(0xc8, 0xc8, 0xc8));
+    p.setPen(QPen(edge, pressed_ ? 1.5 : 1));
+    p.setBrush(pressed_ ? face.darker(125) : face);
     p.drawRoundedRect(box, 3, 3);
     const QRectF lamp(box.left() + 4, box.center().y() - 3.5, box.width() - 8, 7);
-    p.setPen(Qt::NoPen);
+    p.setPen(QPen(edge, 0.5));
     p.setBrush(on ? QColor(0x20, 0xe0, 0x30) : QColor(0x20, 0x48, 0x24));
     p.drawRoundedRect(lamp, 2, 2);
   } else {
     // A lever in a slot: left off, right on.
-    p.setPen(QPen(QColor(0x50, 0x50, 0x50), 1));
-    p.setBrush(on ? QColor(0x2e, 0x8b, 0x3a) : QColor(0x6a, 0x6a, 0x6a));
+    p.setPen(QPen(edge, 1));
+    p.setBrush(on ? pal.color(QPalette::Highlight) : pal.color(QPalette::Mid));
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     const double d = box.height() - 4;
     const double x = on ? box.right() - 2 - d : box.left() + 2;
-    p.setBrush(pressed_ ? QColor(0xb0, 0xb0, 0xb0) : QColor(0xf4, 0xf4, 0xf4));
+    p.setBrush(pressed_ ? face.darker(125) : pal.color(QPalette::Light));
     p.drawEllipse(QRectF(x, box.top() + 2, d, d));
   }
 }

@@ -186,9 +186,15 @@ void EnvelopeView::paintEvent(QPaintEvent*) {
     p.setBrush(active ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
     p.drawRect(QRectF(c.x() - kHandle / 2, c.y() - kHandle / 2, kHandle, kHandle));
     p.setPen(ink);
-    const QRectF label(c.x() + kHandle / 2 + 1, c.y() - kHandle / 2 - fontMetrics().height(), 24,
-                       fontMetrics().height());
-    p.drawText(label, Qt::AlignLeft | Qt::AlignBottom, QString("P%1").arg(point));
+    // Above and right of the handle, or below or left of it where the plot's edge would cut it.
+    const QString name = QString("P%1").arg(point);
+    const double w = fontMetrics().horizontalAdvance(name) + 2;
+    const double h = fontMetrics().height();
+    double x = c.x() + kHandle / 2 + 1;
+    if (x + w > width()) x = c.x() - kHandle / 2 - 1 - w;
+    double y = c.y() - kHandle / 2 - h;
+    if (y < 0) y = c.y() + kHandle / 2;
+    p.drawText(QRectF(x, y, w, h), Qt::AlignLeft | Qt::AlignBottom, name);
   }
 
   if (drag_) {

@@ -119,10 +119,7 @@ RhythmToneName::RhythmToneName(Session& session, const QString& objectName, QWid
   label_->setText(CurrentToneName(session_));
 }
 
-void RhythmToneName::BeginRename() {
-  rename_->resize(label_->size());
-  BeginLabelRename(window(), label_, rename_);
-}
+void RhythmToneName::BeginRename() { BeginLabelRename(window(), label_, rename_); }
 
 // ---------------------------------------------------------------------------------------------
 
