@@ -3,6 +3,7 @@
 // room the main window gives it. Run at 100 % and, by the test's second entry, at 200 %.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -12,6 +13,9 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <set>
+#include <vector>
 
 #include "instrument/virtual_instrument.h"
 #include "midi/qt_scheduler.h"
@@ -113,6 +117,48 @@ QStringList CutIn(QWidget* root) {
   return found;
 }
 
+// Tab from the window's first control, as many times as it has controls and a few more: what
+// the focus missed, and where it went outside the window.
+QStringList TabFaults(QMdiSubWindow* frame) {
+  QStringList found;
+  QWidget* body = frame->widget();
+  std::vector<QWidget*> controls;
+  for (QWidget* w : body->findChildren<QWidget*>()) {
+    if (w->isVisibleTo(body) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+      controls.push_back(w);
+    }
+  }
+  if (controls.empty()) return found;
+  controls.front()->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  std::set<QWidget*> reached;
+  for (std::size_t i = 0; i < controls.size() + 4; ++i) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !frame->isAncestorOf(focus)) {
+      found << QString("Tab left the window after %1 steps (to %2)")
+                   .arg(i)
+                   .arg(focus ? focus->objectName() + " " + focus->metaObject()->className() : QString("nothing"));
+      break;
+    }
+    reached.insert(focus);
+    QTest::keyClick(focus, Qt::Key_Tab);
+  }
+  // Of an exclusive group of buttons (the tones, the wave groups) Tab reaches the chosen one and
+  // the arrows the others, as everywhere in Qt.
+  const auto groupReached = [&](QWidget* control) {
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    if (!button || !button->group() || !button->group()->exclusive()) return false;
+    for (QAbstractButton* other : button->group()->buttons()) {
+      if (reached.count(other)) return true;
+    }
+    return false;
+  };
+  for (QWidget* control : controls) {
+    if (!reached.count(control) && !groupReached(control)) found << Describe(control, "never reached with Tab");
+  }
+  return found;
+}
+
 }  // namespace
 
 class LayoutTest : public QObject {
@@ -165,6 +211,9 @@ class LayoutTest : public QObject {
       }
       if (QWidget* body = frame->widget(); body && body->isVisible()) {
         for (const QString& cut : CutIn(frame)) faults << def.name + " " + cut;
+      }
+      if (frame->isVisible()) {
+        for (const QString& fault : TabFaults(frame)) faults << def.name + " " + fault;
       }
       frame->hide();
     }

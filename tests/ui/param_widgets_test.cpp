@@ -1,6 +1,7 @@
 // The generic parameter controls outside any window: which change operation a control calls
 // (the address its data set goes to), and the menu and switch of any catalogue entry.
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QWheelEvent>
 #include <QTest>
@@ -45,6 +46,36 @@ class ParamWidgetsTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  // Tab leaves a visible mark on a value label and a switch picture, which draw no focus frame
+  // of their own otherwise; in the palette's colour.
+  void aFocusedLabelOrSwitchShowsIt() {
+    QWidget window;
+    auto* label = new ClickLabel("MFX", &window);
+    label->setGeometry(10, 10, 80, 24);
+    auto* lamp = new SwitchPicture(SwitchPicture::Style::Lamp, &window);
+    lamp->move(10, 50);
+    auto* other = new ClickLabel("other", &window);
+    other->setGeometry(10, 90, 80, 24);
+    window.resize(120, 130);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    for (QWidget* control : std::initializer_list<QWidget*>{label, lamp}) {
+      other->setFocus();
+      QCoreApplication::processEvents();
+      const QImage without = control->grab().toImage();
+      control->setFocus(Qt::TabFocusReason);
+      QCoreApplication::processEvents();
+      QVERIFY(control->hasFocus());
+      const QImage with = control->grab().toImage();
+      QVERIFY2(with != without, control->metaObject()->className());
+      const QColor highlight = control->palette().color(QPalette::Highlight);
+      bool found = false;
+      for (int x = 0; x < with.width() && !found; ++x) found = with.pixelColor(x, 0) == highlight;
+      QVERIFY2(found, control->metaObject()->className());
+    }
+  }
+
   void aSliderCallsItsGroupsOperation_data() {
     QTest::addColumn<int>("group");
     QTest::addColumn<int>("instance");

@@ -110,6 +110,24 @@ ClickLabel::ClickLabel(const QString& text, QWidget* parent) : QLabel(text, pare
   setFocusPolicy(Qt::StrongFocus);
 }
 
+namespace {
+
+// The dotted frame of the control that has the keyboard focus.
+void DrawFocusFrame(QWidget* widget) {
+  if (!widget->hasFocus()) return;
+  QPainter p(widget);
+  p.setPen(QPen(widget->palette().color(QPalette::Highlight), 1, Qt::DotLine));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+}  // namespace
+
+void ClickLabel::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  DrawFocusFrame(this);
+}
+
 ClickLabel* MakeValuePanel(QWidget* parent, const QString& objectName, int minimumWidth) {
   auto* label = new ClickLabel(parent);
   label->setObjectName(objectName);
@@ -236,6 +254,8 @@ void SwitchPicture::paintEvent(QPaintEvent*) {
     p.setBrush(pressed_ ? face.darker(125) : pal.color(QPalette::Light));
     p.drawEllipse(QRectF(x, box.top() + 2, d, d));
   }
+  p.end();
+  DrawFocusFrame(this);
 }
 
 void SwitchPicture::mousePressEvent(QMouseEvent* event) {

@@ -83,6 +83,8 @@ class ClickLabel : public QLabel {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // A label has no focus frame of its own: one in the highlight colour shows where Tab went.
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // A sunken value panel that reports clicks (and takes Space/Enter with the focus), for values

@@ -123,6 +123,7 @@ QWidget* RhythmWindow::BuildKeyList(QWidget* parent) {
   keys_->setSelectionMode(QAbstractItemView::SingleSelection);
   keys_->setSelectionBehavior(QAbstractItemView::SelectItems);
   keys_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  keys_->setTabKeyNavigation(false);  // the arrows choose a key; Tab goes on to the window's controls
   keys_->verticalHeader()->hide();
   keys_->verticalHeader()->setDefaultSectionSize(keys_->fontMetrics().height() + 4);
   keys_->horizontalHeader()->setSectionResizeMode(RhythmKeyListModel::kName, QHeaderView::Stretch);
