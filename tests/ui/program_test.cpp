@@ -2,6 +2,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLockFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QFile>
 #include <QMimeData>
 #include <QMenu>
@@ -10,6 +12,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -794,6 +797,56 @@ class ProgramTest : public QObject {
     menu->actions()[1]->trigger();
     QVERIFY(main->Status().Text(4).contains("Not Loaded"));
     QCOMPARE(main->Recent().Paths().size(), std::size_t{1});
+  }
+
+  // The × of any child window hides it; whatever shows it again (its menu, a view, a page) shows
+  // it whole, its contents and all.
+  void everyWindowClosedWithItsCloseBoxComesBackWhole() {
+    QTemporaryDir dir;
+    FakeProvider provider;
+    MessageCatcher messages;
+    Program program(Options(dir), provider, scheduler_);
+    QVERIFY(program.Start());
+    MainWindow* main = program.Main();
+    ChildWindows& windows = main->Windows();
+    const std::vector<QString> names = windows.DefinedNames();
+    for (const ChildWindowDef& def : StandardChildWindows()) {
+      QVERIFY2(std::find(names.begin(), names.end(), def.name) != names.end(), qPrintable(def.name));
+    }
+    const auto whole = [](QMdiSubWindow* frame) { return frame && frame->isVisible() && frame->widget()->isVisible(); };
+    for (const QString& name : names) {
+      QMdiSubWindow* frame = windows.Show(name);
+      QVERIFY2(whole(frame), qPrintable(name));
+      frame->close();
+      QVERIFY2(!frame->isVisible(), qPrintable(name));
+      QVERIFY2(windows.Find(name) == frame, qPrintable(name));
+      QVERIFY2(whole(windows.Show(name)), qPrintable(name + " shown again"));
+    }
+
+    // The views and pages show their windows by their own ways.
+    const std::function<void()> reshows[] = {
+        [main] { main->SelectView(1); }, [main] { main->SelectView(2); }, [main] { main->SelectView(3); },
+        [main] { main->SelectView(0); }, [main] { main->ShowPatchPage(41); }, [main] { main->ShowRhythmPage(12); },
+        [main] { main->ShowNavigator(2); },
+    };
+    for (const auto& reshow : reshows) {
+      reshow();
+      std::vector<QMdiSubWindow*> shown;
+      for (QMdiSubWindow* frame : main->Area()->subWindowList()) {
+        if (frame->isVisible()) shown.push_back(frame);
+      }
+      QVERIFY(!shown.empty());
+      for (QMdiSubWindow* frame : shown) frame->close();
+      main->SelectView(0);
+      reshow();
+      for (QMdiSubWindow* frame : shown) {
+        QVERIFY2(!frame->isVisible() || frame->widget()->isVisible(), qPrintable(frame->objectName()));
+      }
+      int shownAgain = 0;
+      for (QMdiSubWindow* frame : shown) shownAgain += whole(frame);
+      QVERIFY2(shownAgain > 0, "the view shows its windows again");
+    }
+    QCOMPARE(messages.texts, QStringList());
   }
 
   void closingWritesSettingsAndImagesThenClosesThePorts() {
