@@ -1,6 +1,7 @@
 // Start-up, files given on the command line or dropped, the load dialog, and closing.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLockFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -729,6 +730,71 @@ class ProgramTest : public QObject {
     main->ShowSaveDialog();
     QCOMPARE(title, QString("Save XV-5080 Patch User Bank Data File"));
     QCOMPARE(ReadFile(target), Slice(user, 101184, 256512));
+  }
+
+  // Saving and loading through the dialogs end with a line in the status bar: what was saved,
+  // what was loaded and how many messages a .syx file left out, what was refused and why.
+  void everyLoadAndSaveLeavesAStatusLine() {
+    QTemporaryDir dir;
+    FakeProvider provider;
+    MessageCatcher messages;
+    Program program(Options(dir), provider, scheduler_);
+    QVERIFY(program.Start());
+    MainWindow* main = program.Main();
+    main->SelectView(2);
+    QLabel* panel = main->Status().Label(4);
+    const QString saved = dir.filePath("lead.syx");
+    const QString cut = dir.filePath("cut.syx");
+    QString answer;
+    main->DataFiles().SetChooser([&](const FileDialogRequest&) { return answer; });
+    const auto tick = [](int box) {
+      OnNextModal([box](QWidget* dialog) {
+        QTest::mouseClick(dialog->findChild<QCheckBox*>(QString("Box%1").arg(box)), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+      });
+    };
+
+    answer = saved;
+    tick(6);  // single patch
+    main->ShowSaveDialog();
+    QCOMPARE(main->Status().Text(4), saved + " Saved.");
+    QVERIFY(panel->isVisible());
+    QByteArray frames = ReadFile(saved);
+    const int count = static_cast<int>(frames.count(char(0xF0)));
+    QVERIFY(count > 4);
+
+    // The last message loses its end.
+    frames.chop(3);
+    {
+      QFile file(cut);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(frames);
+    }
+    answer = cut;
+    tick(6);
+    main->ShowLoadDialog();
+    const QString line = main->Status().Text(4);
+    QVERIFY2(line.startsWith(cut + QString(" Loaded. (%1 data sets stored; 1 message left out (1 cut short)").arg(count - 1)),
+             qPrintable(line));
+    QVERIFY(panel->isVisible());
+
+    const QString bad = dir.filePath("bad.xvt");
+    WriteBytes(bad, 2003, 5);
+    answer = bad;
+    tick(6);
+    main->ShowLoadDialog();
+    QCOMPARE(main->Status().Text(4), bad + " Not Loaded: a file of 2003 bytes is no XV data file");
+    QTRY_COMPARE(messages.texts, QStringList({"File not Loaded\na file of 2003 bytes is no XV data file"}));
+
+    answer = dir.filePath("no such folder/lead.xvt");
+    tick(6);
+    main->ShowSaveDialog();
+    QVERIFY2(main->Status().Text(4).startsWith(answer + " Not Saved: "), qPrintable(main->Status().Text(4)));
+    QTRY_COMPARE(messages.texts.size(), 2);
+    // Lines that follow each other quickly can all be read again in the panel's log.
+    const std::deque<QString>& log = main->Status().Log();
+    QVERIFY(std::find(log.begin(), log.end(), saved + " Saved.") != log.end());
+    QVERIFY(panel->toolTip().contains(cut + " Loaded."));
   }
 
   void aBankSavedAsSyxComesBackThroughADrop() {

@@ -512,13 +512,13 @@ void MidiSetupWindow::OnEnable() {
   Activate();
   StoreIntoSettings();
   const std::string settingsError = WriteSettings(dataFolder_, settings_);
-  if (!settingsError.empty()) qWarning("brenmar: settings not written: %s", settingsError.c_str());
+  if (!settingsError.empty()) status_.Set(4, "Settings not saved: " + QString::fromStdString(settingsError));
   const PortNames names = CurrentPortNames();
   inWatch_.Want(names.input);
   outWatch_.Want(names.output);
   kbdWatch_.Want(chKbd_->isChecked() ? names.keyboard : std::string());
   const std::string namesError = WritePortNames(dataFolder_, names);
-  if (!namesError.empty()) qWarning("brenmar: port names not written: %s", namesError.c_str());
+  if (!namesError.empty()) status_.Set(4, "Port names not saved: " + QString::fromStdString(namesError));
   SendIdentityRequest();
 }
 

@@ -128,10 +128,16 @@ MainWindow::MainWindow(Session& session, Settings& settings, std::filesystem::pa
     if (spyLab_) spyLab_->setText(QString::fromStdString(text));
   });
   hub_.Add(&linkView_);
+  // What the core and the dialogs report (files loaded and saved, expansion boards) goes to
+  // panel 4, where the user reads the result of every action.
+  statusWatch_ = WatchHandle(session_.hub, session_.hub.WatchStatus([this](const std::string& text) {
+    status_->Set(4, QString::fromStdString(text));
+  }));
   resize(1180, 820);
 }
 
 MainWindow::~MainWindow() {
+  statusWatch_.Reset();
   qApp->removeEventFilter(keyFilter_);
   session_.link.SetSpyHandler(nullptr);
   hub_.Remove(&linkView_);
@@ -488,13 +494,10 @@ void MainWindow::RememberFile(const std::filesystem::path& path) {
 }
 
 bool MainWindow::LoadDroppedFile(const std::filesystem::path& path, QString* refusal) {
-  const LoadResult result = LoadSessionDataFile(session_, path);
-  if (result.loaded) RememberFile(path);
-  const QString shown = ShownPath(path);
-  const QString note = result.note.empty() ? QString() : " (" + QString::fromStdString(result.note) + ")";
-  const QString error = QString::fromStdString(result.error);
-  status_->Set(4, result.loaded ? shown + " Loaded." + note : shown + " Not Loaded: " + error);
-  if (!result.loaded && refusal) *refusal = "File not Loaded\r\n" + shown + "\r\n" + error;
+  const LoadResult result = dataFiles_->Load(path);
+  if (!result.loaded && refusal) {
+    *refusal = "File not Loaded\r\n" + ShownPath(path) + "\r\n" + QString::fromStdString(result.error);
+  }
   return result.loaded;
 }
 

@@ -150,6 +150,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   LinkEngine& engine_;
   LinkHub& hub_;
   LinkView linkView_{*this};
+  WatchHandle statusWatch_;
   NotePlayer player_;
 
   QMdiArea* area_ = nullptr;
