@@ -647,7 +647,8 @@ class ProgramTest : public QObject {
     const Bytes& buff = program.GetSession().images.BuffImage;
     QCOMPARE(Slice(buff, 66156, 2004), ReadFile(patch));
     QCOMPARE(Slice(buff, 0, 447), Slice(before, 0, 447));
-    QCOMPARE(main->Status().Text(4), patch + " Loaded.");
+    // The temporary patch goes to the instrument too, one data set per block.
+    QCOMPARE(main->Status().Text(4), patch + " Loaded. (97 data sets sent to the instrument)");
 
     const Bytes loaded = buff;
     Drop(main, {QUrl::fromLocalFile(bad)});
