@@ -409,27 +409,54 @@ class ProgramTest : public QObject {
     QCOMPARE(messages.texts, QStringList());
   }
 
-  // A port chosen last time that is not there now: the built-in or first port stands in, and
-  // the name stays in brenmar-ports.ini until the user enables another.
-  void anAbsentPortIsKeptByNameUntilAnotherIsChosen() {
+  // A port chosen last time that is not there now: the status bar says so, no other port is
+  // opened in its place, the name stays in brenmar-ports.ini, and the port watch opens it when
+  // it is plugged in. Only a port the user enables replaces the name.
+  void anAbsentPortIsSaidWaitedForAndOpenedWhenItAppears() {
     QTemporaryDir dir;
     const std::filesystem::path home = dir.path().toStdString();
     Settings settings;
-    settings.midiOutIndex = 2;
+    settings.midiOutIndex = 0;
     QCOMPARE(WriteSettings(home, settings), std::string());
     QCOMPARE(WritePortNames(home, PortNames{"In A", "UM-ONE", ""}), std::string());
+    const QString said =
+        "MIDI Out UM-ONE is not connected; no other port is used in its place, and it opens as soon as it is plugged in";
     for (int run = 0; run < 2; ++run) {
       FakeProvider provider;
       MessageCatcher messages;
       Program program(Options(dir), provider, scheduler_);
       QVERIFY(program.Start());
-      QCOMPARE(provider.outputsOpened.front(), std::size_t{0});
+      MainWindow* main = program.Main();
+      QVERIFY(provider.outputsOpened.empty());
+      QVERIFY(main->MidiSetup()->Output() == nullptr);
+      QCOMPARE(provider.openInputs.size(), std::size_t{1});
+      QCOMPARE(main->Status().Text(4), said);
+      QCOMPARE(main->Status().Text(1), QString("OFF-LINE"));
+      QCOMPARE(main->MidiSetup()->findChild<QComboBox*>("cbo")->currentIndex(), -1);
+      QVERIFY(messages.texts.isEmpty());
+      // Other ports come and go meanwhile: still nothing in its place.
+      provider.outputs.push_back("Out C");
+      main->MidiSetup()->WatchPorts();
+      QVERIFY(provider.outputsOpened.empty());
       program.Main()->close();
       QCOMPARE(ReadPortNames(home).output, std::string("UM-ONE"));
       QCOMPARE(ReadPortNames(home).input, std::string("In A"));
     }
     {
-      // Plugged in again: found by its name.
+      // Plugged in while the program runs: the watch opens it and asks who is there.
+      FakeProvider provider;
+      Program program(Options(dir), provider, scheduler_);
+      QVERIFY(program.Start());
+      QVERIFY(provider.outputsOpened.empty());
+      provider.outputs = {"Out A", "Out B", "UM-ONE"};
+      program.Main()->MidiSetup()->WatchPorts();
+      QCOMPARE(provider.outputsOpened, std::vector<std::size_t>{2});
+      QCOMPARE(program.Main()->Status().Text(4), QString("MIDI Out UM-ONE is back"));
+      QCOMPARE(provider.wire.sysEx.back(), Msg({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}));
+      QCOMPARE(program.Main()->MidiSetup()->findChild<QComboBox*>("cbo")->currentText(), QString("UM-ONE"));
+    }
+    {
+      // There at start-up: found by its name.
       FakeProvider provider;
       provider.outputs = {"Out A", "Out B", "UM-ONE"};
       Program program(Options(dir), provider, scheduler_);
@@ -443,6 +470,7 @@ class ProgramTest : public QObject {
     MidiSetupWindow* setup = program.Main()->MidiSetup();
     setup->findChild<QComboBox*>("cbo")->setCurrentIndex(1);
     QTest::mouseClick(setup->findChild<QPushButton*>("Enable_IO"), Qt::LeftButton);
+    QCOMPARE(provider.outputsOpened, std::vector<std::size_t>{1});
     QCOMPARE(ReadPortNames(home).output, std::string("Out B"));
     program.Main()->close();
     QCOMPARE(ReadPortNames(home).output, std::string("Out B"));
