@@ -205,6 +205,33 @@ class TransferTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(dialog->StatusText()->text(), QString("Received!"), kLongWaitMs);
   }
 
+  // With MIDI disabled in Midi Setup, START says so at once and starts nothing; enabled again,
+  // the same choice runs.
+  void aTransferWithMidiDisabledIsRefusedAtOnce() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    MidiSetupWindow* setup = f.Main().MidiSetup();
+    for (TransferDialog* dialog : {f.program->ReceiveDialog(), f.program->TransmitDialog()}) {
+      QTest::mouseClick(setup->findChild<QPushButton*>("Disable_IO"), Qt::LeftButton);
+      const std::size_t requests = f.Instrument().GetCounters().requests;
+      dialog->Open();
+      Click(dialog->Choice(TransferChoice::RhythmUserBank));
+      Click(dialog->StartButton());
+      QCOMPARE(dialog->StatusText()->text(), QString(TransferMachine::kNoOutputText));
+      QVERIFY(dialog->StopButton()->text() != "STOP");
+      QVERIFY(dialog->StartButton()->isEnabled());
+      QTest::qWait(50);
+      QCOMPARE(f.Instrument().GetCounters().requests, requests);
+
+      QTest::mouseClick(setup->findChild<QPushButton*>("Enable_IO"), Qt::LeftButton);
+      QTRY_VERIFY(f.Settled());
+      Click(dialog->StartButton());
+      QTRY_COMPARE_WITH_TIMEOUT(dialog->StopButton()->text(), QString("EXIT"), kLongWaitMs);
+      QVERIFY(dialog->StatusText()->text() != TransferMachine::kNoOutputText);
+      Click(dialog->StopButton());
+    }
+  }
+
   void transmittingThePatchBankFillsTheInstrument() {
     Fixture f;
     QTRY_VERIFY(f.Settled());

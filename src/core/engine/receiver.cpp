@@ -11,6 +11,7 @@ Receiver::~Receiver() { chain_.SetReceiveDialog(nullptr); }
 void Receiver::Start() {
   if (!view_.open || view_.running || !view_.startEnabled || choice_ == TransferChoice::None) return;
   if (session_.edit.SuppressSend) return;
+  if (RefusedWithoutOutput()) return;
   view_.stopCaption = "STOP";
   view_.running = true;
   view_.completed = false;

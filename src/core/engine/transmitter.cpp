@@ -22,6 +22,7 @@ Transmitter::~Transmitter() {
 
 void Transmitter::Start() {
   if (!view_.open || view_.running || !view_.startEnabled || choice_ == TransferChoice::None) return;
+  if (RefusedWithoutOutput()) return;
   view_.stopCaption = "STOP";
   view_.running = true;
   view_.completed = false;
