@@ -191,6 +191,7 @@ void MainWindow::BuildMenus() {
   view->addAction("&V-Piano", QKeySequence("Ctrl+F1"), this, [this] { piano_->setVisible(!piano_->isVisible()); });
 
   QAction* mixer = bar->addAction("MIXER");
+  mixerAction_ = mixer;
   connect(mixer, &QAction::triggered, this, [this] {
     mixerVisible_ = !mixerVisible_;
     ShowMixer();
@@ -224,6 +225,8 @@ void MainWindow::BuildMenus() {
       action->setChecked(window == area_->activeSubWindow());
     }
   });
+
+  instrumentMenus_ = {midi, view, librarians, setup, windowMenu};
 
   QMenu* help = bar->addMenu("&Help");
   help->addAction("&Help Contents", QKeySequence(Qt::Key_F1), this, &MainWindow::ShowHelp);
@@ -581,6 +584,33 @@ void MainWindow::SetExpansionBoardDialog(std::function<void()> open) {
   if (expansionAction_) expansionAction_->setEnabled(static_cast<bool>(openExpansion_));
 }
 
+void MainWindow::SetTransferRunning(bool running) {
+  if (running == transferRunning_) return;
+  transferRunning_ = running;
+  // A request sent now (a window's fill, a view's sound mode, TEST) would take the transfer's
+  // place in the chain of requests.
+  centralWidget()->setEnabled(!running);
+  for (QToolBar* bar : findChildren<QToolBar*>()) bar->setEnabled(!running);
+  if (midiSetup_) midiSetup_->setEnabled(!running);
+  if (running) {
+    std::vector<QAction*> actions{mixerAction_};
+    for (QMenu* menu : instrumentMenus_) {
+      actions.push_back(menu->menuAction());
+      for (QAction* action : menu->actions()) actions.push_back(action);
+    }
+    for (QAction* action : actions) {
+      if (!action) continue;
+      heldActions_.emplace_back(action, action->isEnabled());
+      action->setEnabled(false);
+    }
+  } else {
+    for (const auto& [action, enabled] : heldActions_) {
+      if (action) action->setEnabled(enabled);
+    }
+    heldActions_.clear();
+  }
+}
+
 void MainWindow::PauseInput(bool paused) {
   if (midiSetup_) midiSetup_->PauseInput(paused);
 }
@@ -607,6 +637,13 @@ void MainWindow::LinkView::OnFrameRejected(const std::string& text, std::size_t 
 void MainWindow::RunClosingSequence() {
   if (closed_) return;
   closed_ = true;
+  // A transfer still running ends here, between two blocks: every block that arrived is whole
+  // in the images saved below, and nothing more is asked for or sent.
+  for (TransferMachine* transfer : std::initializer_list<TransferMachine*>{&engine_.receiver, &engine_.transmitter}) {
+    transfer->Stop();
+    transfer->Close();
+  }
+  engine_.chain.Stop();
   if (midiSetup_) midiSetup_->StoreIntoSettings();
   // One line per file that could not be written, all told at once: a full disk fails them all.
   std::string lost;

@@ -3,8 +3,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include "core/files/recent_files.h"
 #include "core/files/settings.h"
@@ -101,6 +104,12 @@ class MainWindow : public QMainWindow, public WindowHost {
   void SetTransmitDialog(std::function<void()> open);
   void SetExpansionBoardDialog(std::function<void()> open) override;
 
+  // While a Receive or Transmit runs, whatever would ask the instrument for something else (an
+  // editor window, a view, the MIDI setup, the other menus) waits; the dialog, File (Exit too),
+  // Help and the close box stay. Closing ends the transfer between two blocks.
+  void SetTransferRunning(bool running);
+  bool TransferRunning() const { return transferRunning_; }
+
   // The Write dialog "WriteToXV" for a unit of `unitLength` bytes (1581 performance, 2004
   // patch, 17282 rhythm): what the write buttons of the editor windows call. Other lengths
   // open nothing.
@@ -167,6 +176,10 @@ class MainWindow : public QMainWindow, public WindowHost {
   HelpWindow* help_ = nullptr;
   NoteKeyFilter* keyFilter_ = nullptr;
   std::unique_ptr<DataFileService> dataFiles_;
+  std::vector<QMenu*> instrumentMenus_;  // the menus held back while a transfer runs
+  QAction* mixerAction_ = nullptr;
+  std::vector<std::pair<QPointer<QAction>, bool>> heldActions_;  // with the state they had
+  bool transferRunning_ = false;
   QAction* receiveAction_ = nullptr;
   QAction* transmitAction_ = nullptr;
   QAction* expansionAction_ = nullptr;
