@@ -655,7 +655,7 @@ void MainWindow::RunClosingSequence() {
   if (const std::string images = SaveExitImages(dataFolder_, session_.images); !images.empty()) lost += images + "\n";
   if (!lost.empty()) {
     qWarning("brenmar: not saved in %s:\n%s", dataFolder_.string().c_str(), lost.c_str());
-    ShowMessage("These files could not be saved in the data folder " + ShownPath(dataFolder_) + ":\n" +
+    if (!quiet_) ShowMessage("These files could not be saved in the data folder " + ShownPath(dataFolder_) + ":\n" +
                 QString::fromStdString(lost) +
                 "What this session changed in them is lost; the files there are as they were before.");
   }
@@ -670,6 +670,11 @@ void MainWindow::RunClosingSequence() {
     midiSetup_->Deactivate();
     midiSetup_->hide();
   }
+}
+
+void MainWindow::CloseWithoutQuestions() {
+  quiet_ = true;
+  close();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -76,6 +76,9 @@ class MainWindow : public QMainWindow, public WindowHost {
 
   // The closing sequence; runs once, from closeEvent or from the program.
   void RunClosingSequence();
+  // Closes as File > Exit does, asking nothing (a logout or a kill: nobody can answer); files
+  // that cannot be written are told on the terminal only.
+  void CloseWithoutQuestions();
 
   ChildWindows& Windows() override { return *windows_; }
   QMdiArea* Area() const { return area_; }
@@ -187,6 +190,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   std::function<void()> openTransmit_;
   std::function<void()> openExpansion_;
   bool closed_ = false;
+  bool quiet_ = false;
 };
 
 }  // namespace brenmar

@@ -132,6 +132,11 @@ bool Program::Start() {
   return true;
 }
 
+void Program::Quit() {
+  if (main_) main_->CloseWithoutQuestions();
+  QApplication::exit(0);
+}
+
 bool Program::Refuse(const QString& text) {
   if (splash_) splash_->hide();
   ShowMessage(text);
