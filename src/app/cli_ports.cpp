@@ -1,11 +1,7 @@
 #include "app/cli_ports.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <ostream>
 
@@ -23,14 +19,6 @@ namespace brenmar {
 
 namespace {
 
-// Ctrl-C only writes a byte into a pipe; the event loop stops the transfer between two frames.
-int interruptPipe[2] = {-1, -1};
-
-extern "C" void OnInterrupt(int) {
-  const char byte = 'i';
-  [[maybe_unused]] const auto written = ::write(interruptPipe[1], &byte, 1);
-}
-
 void ListPorts(std::ostream& err, const char* kind, const std::vector<std::string>& names) {
   err << "the MIDI " << kind << "s are:\n";
   for (const auto& name : names) err << "  " << name << "\n";
@@ -43,32 +31,6 @@ EnsureApplication::EnsureApplication() {
 }
 
 EnsureApplication::~EnsureApplication() = default;
-
-InterruptWatch::InterruptWatch(std::function<void()> onInterrupt) : onInterrupt_(std::move(onInterrupt)) {
-  if (::pipe2(interruptPipe, O_NONBLOCK | O_CLOEXEC) != 0) return;
-  struct sigaction action {};
-  action.sa_handler = &OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  installed_ = ::sigaction(SIGINT, &action, &previous_) == 0;
-  notifier_ = std::make_unique<QSocketNotifier>(interruptPipe[0], QSocketNotifier::Read);
-  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
-    char scratch[16];
-    while (::read(interruptPipe[0], scratch, sizeof scratch) > 0) {
-    }
-    interrupted_ = true;
-    onInterrupt_();
-  });
-}
-
-InterruptWatch::~InterruptWatch() {
-  if (installed_) ::sigaction(SIGINT, &previous_, nullptr);
-  notifier_.reset();
-  for (int& fd : interruptPipe) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-}
 
 void ShowPortProblems(const StandardPorts& ports, std::ostream& err) {
   for (const auto& problem : ports.rtMidi->Problems()) err << "brenmar-cli: note: " << problem << "\n";

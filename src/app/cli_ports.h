@@ -1,6 +1,5 @@
 #pragma once
 
-#include <csignal>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -8,12 +7,12 @@
 #include <string>
 
 #include "app/cli.h"
+#include "app/interrupt_watch.h"
 
 #include "core/link/midi_port.h"
 #include "midi/combined_provider.h"
 
 class QCoreApplication;
-class QSocketNotifier;
 
 namespace brenmar {
 
@@ -31,26 +30,6 @@ class EnsureApplication {
   char name_[12] = "brenmar-cli";
   char* argv_[2] = {name_, nullptr};
   std::unique_ptr<QCoreApplication> app_;
-};
-
-// Catches SIGINT (Ctrl-C) for its lifetime and puts the previous disposition back afterwards,
-// so that RunCli inside a bigger program (the tests) leaves no trace. The signal only writes a
-// byte into a pipe; `onInterrupt` runs from the event loop, between two of its events.
-class InterruptWatch {
- public:
-  explicit InterruptWatch(std::function<void()> onInterrupt);
-  ~InterruptWatch();
-  InterruptWatch(const InterruptWatch&) = delete;
-  InterruptWatch& operator=(const InterruptWatch&) = delete;
-
-  bool Interrupted() const { return interrupted_; }
-
- private:
-  std::function<void()> onInterrupt_;
-  struct sigaction previous_ {};
-  bool installed_ = false;
-  bool interrupted_ = false;
-  std::unique_ptr<QSocketNotifier> notifier_;
 };
 
 // The two ports a command talks to the instrument through.

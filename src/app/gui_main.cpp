@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/interrupt_watch.h"
 #include "core/common/version.h"
 #include "core/files/command_line.h"
 #include "midi/combined_provider.h"
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
   // -------------------------------------------------------------------------------------------
 
   brenmar::Program program(*options, *ports.provider, scheduler);
+  // A logout or a kill ends the program as File > Exit does: settings and images are saved.
+  const brenmar::InterruptWatch ending({SIGTERM, SIGINT}, [&program] { program.Quit(); });
   if (!program.Start()) return 1;
   const int code = QApplication::exec();
   return code;

@@ -3,6 +3,7 @@
 // edit to the patch being edited, follow the instrument's own edits without an echo, and the
 // structure switches the tone side without losing data.
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -26,6 +27,7 @@
 #include "core/memory/value_codec.h"
 #include "e2e/instrument_rig.h"
 #include "ui/editors/patch/common_pages.h"
+#include "ui/files/file_names.h"
 #include "ui/editors/patch/patch_common_registration.h"
 #include "ui/editors/patch/patch_window.h"
 #include "ui/editors/patch/structure_diagram.h"
@@ -605,6 +607,59 @@ class PatchCommonTest : public QObject {
     QTRY_VERIFY(main.Windows().IsLoaded("G_Partial") && main.Windows().Find("G_Partial")->isVisible());
     QVERIFY(!main.Windows().Find("E_Tone")->isVisible());
     QTRY_COMPARE(ports.Instrument().Read({0x1F, 0, 0, 13}, 1), B({1}));
+  }
+
+  // A single patch loaded while the patch window is open shows at once, goes to the instrument,
+  // and stays whole when the window fetches its common block again after a view switch.
+  void aLoadedPatchShowsAtOnceAndStaysWholeAfterAViewSwitch() {
+    QTemporaryDir dir;
+    QtScheduler scheduler;
+    VirtualPortProvider ports{scheduler, VirtualInstrument::Options{}};
+    test::MessageCatcher messages;
+    StartupOptions options;
+    options.home = dir.path().toStdString();
+    options.splash = false;
+    Program program(options, ports, scheduler);
+    program.Start();
+    MainWindow& main = *program.Main();
+    Session& session = program.GetSession();
+    QTRY_VERIFY(main.Status().Text(1) == "ON-LINE" && !program.Engine().chain.Waiting());
+    main.SelectView(2);
+    QTRY_VERIFY(!program.Engine().chain.Waiting());
+    QLabel* level = main.findChild<QLabel*>("Patchv14");
+    QVERIFY(level);
+
+    // The temporary patch with another name, level and MFX type.
+    const std::size_t at = SlotImageOffset(Area::Patch, kPatchModeSlot);
+    Bytes patch = GetImageBytes(session.images.BuffImage, at, LayoutSize(Layout::Patch));
+    const std::string name = "Loaded Lead ";
+    std::copy(name.begin(), name.end(), patch.begin());
+    patch[14] = 77;
+    const std::size_t mfx = ImageOffset(BlockRef{Area::Patch, kPatchModeSlot, kBlockMfx, 0}, 0) - at;
+    patch[mfx] = static_cast<Byte>(patch[mfx] == 5 ? 6 : 5);
+    const QString file = dir.filePath("lead.xvt");
+    {
+      QFile out(file);
+      QVERIFY(out.open(QIODevice::WriteOnly));
+      out.write(reinterpret_cast<const char*>(patch.data()), static_cast<qint64>(patch.size()));
+    }
+    QVERIFY(level->text() != "77");
+    QVERIFY(main.LoadDroppedFile(PathFromQt(file)));
+    QCOMPARE(level->text(), QString("77"));
+    QVERIFY2(main.findChild<QLabel*>("PatchName")->text().contains("Loaded Lead"),
+             qPrintable(main.findChild<QLabel*>("PatchName")->text()));
+    QVERIFY2(main.Status().Text(4).startsWith(file + " Loaded. ("), qPrintable(main.Status().Text(4)));
+    QVERIFY(main.Status().Text(4).endsWith(" sent to the instrument)"));
+    QTRY_COMPARE(ports.Instrument().Read({0x1F, 0, 0, 14}, 1), B({77}));
+    QCOMPARE(ports.Instrument().Read(ParamAddress(BlockRef{Area::Patch, kPatchModeSlot, kBlockMfx, 0}, 0), 1),
+             B({patch[mfx]}));
+
+    main.SelectView(3);
+    main.SelectView(2);
+    QTRY_VERIFY(!program.Engine().chain.Waiting());
+    QCOMPARE(level->text(), QString("77"));
+    QVERIFY(GetImageBytes(session.images.BuffImage, at, LayoutSize(Layout::Patch)) == patch);
+    QVERIFY(messages.texts.isEmpty());
   }
 
   void theTenStructuresDifferAndNameTheirJoin() {

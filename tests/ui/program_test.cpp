@@ -1,7 +1,10 @@
 // Start-up, files given on the command line or dropped, the load dialog, and closing.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLockFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QFile>
 #include <QMimeData>
 #include <QMenu>
@@ -10,6 +13,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -405,27 +409,54 @@ class ProgramTest : public QObject {
     QCOMPARE(messages.texts, QStringList());
   }
 
-  // A port chosen last time that is not there now: the built-in or first port stands in, and
-  // the name stays in brenmar-ports.ini until the user enables another.
-  void anAbsentPortIsKeptByNameUntilAnotherIsChosen() {
+  // A port chosen last time that is not there now: the status bar says so, no other port is
+  // opened in its place, the name stays in brenmar-ports.ini, and the port watch opens it when
+  // it is plugged in. Only a port the user enables replaces the name.
+  void anAbsentPortIsSaidWaitedForAndOpenedWhenItAppears() {
     QTemporaryDir dir;
     const std::filesystem::path home = dir.path().toStdString();
     Settings settings;
-    settings.midiOutIndex = 2;
+    settings.midiOutIndex = 0;
     QCOMPARE(WriteSettings(home, settings), std::string());
     QCOMPARE(WritePortNames(home, PortNames{"In A", "UM-ONE", ""}), std::string());
+    const QString said =
+        "MIDI Out UM-ONE is not connected; no other port is used in its place, and it opens as soon as it is plugged in";
     for (int run = 0; run < 2; ++run) {
       FakeProvider provider;
       MessageCatcher messages;
       Program program(Options(dir), provider, scheduler_);
       QVERIFY(program.Start());
-      QCOMPARE(provider.outputsOpened.front(), std::size_t{0});
+      MainWindow* main = program.Main();
+      QVERIFY(provider.outputsOpened.empty());
+      QVERIFY(main->MidiSetup()->Output() == nullptr);
+      QCOMPARE(provider.openInputs.size(), std::size_t{1});
+      QCOMPARE(main->Status().Text(4), said);
+      QCOMPARE(main->Status().Text(1), QString("OFF-LINE"));
+      QCOMPARE(main->MidiSetup()->findChild<QComboBox*>("cbo")->currentIndex(), -1);
+      QVERIFY(messages.texts.isEmpty());
+      // Other ports come and go meanwhile: still nothing in its place.
+      provider.outputs.push_back("Out C");
+      main->MidiSetup()->WatchPorts();
+      QVERIFY(provider.outputsOpened.empty());
       program.Main()->close();
       QCOMPARE(ReadPortNames(home).output, std::string("UM-ONE"));
       QCOMPARE(ReadPortNames(home).input, std::string("In A"));
     }
     {
-      // Plugged in again: found by its name.
+      // Plugged in while the program runs: the watch opens it and asks who is there.
+      FakeProvider provider;
+      Program program(Options(dir), provider, scheduler_);
+      QVERIFY(program.Start());
+      QVERIFY(provider.outputsOpened.empty());
+      provider.outputs = {"Out A", "Out B", "UM-ONE"};
+      program.Main()->MidiSetup()->WatchPorts();
+      QCOMPARE(provider.outputsOpened, std::vector<std::size_t>{2});
+      QCOMPARE(program.Main()->Status().Text(4), QString("MIDI Out UM-ONE is back"));
+      QCOMPARE(provider.wire.sysEx.back(), Msg({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}));
+      QCOMPARE(program.Main()->MidiSetup()->findChild<QComboBox*>("cbo")->currentText(), QString("UM-ONE"));
+    }
+    {
+      // There at start-up: found by its name.
       FakeProvider provider;
       provider.outputs = {"Out A", "Out B", "UM-ONE"};
       Program program(Options(dir), provider, scheduler_);
@@ -439,6 +470,7 @@ class ProgramTest : public QObject {
     MidiSetupWindow* setup = program.Main()->MidiSetup();
     setup->findChild<QComboBox*>("cbo")->setCurrentIndex(1);
     QTest::mouseClick(setup->findChild<QPushButton*>("Enable_IO"), Qt::LeftButton);
+    QCOMPARE(provider.outputsOpened, std::vector<std::size_t>{1});
     QCOMPARE(ReadPortNames(home).output, std::string("Out B"));
     program.Main()->close();
     QCOMPARE(ReadPortNames(home).output, std::string("Out B"));
@@ -643,7 +675,8 @@ class ProgramTest : public QObject {
     const Bytes& buff = program.GetSession().images.BuffImage;
     QCOMPARE(Slice(buff, 66156, 2004), ReadFile(patch));
     QCOMPARE(Slice(buff, 0, 447), Slice(before, 0, 447));
-    QCOMPARE(main->Status().Text(4), patch + " Loaded.");
+    // The temporary patch goes to the instrument too, one data set per block.
+    QCOMPARE(main->Status().Text(4), patch + " Loaded. (97 data sets sent to the instrument)");
 
     const Bytes loaded = buff;
     Drop(main, {QUrl::fromLocalFile(bad)});
@@ -728,6 +761,71 @@ class ProgramTest : public QObject {
     QCOMPARE(ReadFile(target), Slice(user, 101184, 256512));
   }
 
+  // Saving and loading through the dialogs end with a line in the status bar: what was saved,
+  // what was loaded and how many messages a .syx file left out, what was refused and why.
+  void everyLoadAndSaveLeavesAStatusLine() {
+    QTemporaryDir dir;
+    FakeProvider provider;
+    MessageCatcher messages;
+    Program program(Options(dir), provider, scheduler_);
+    QVERIFY(program.Start());
+    MainWindow* main = program.Main();
+    main->SelectView(2);
+    QLabel* panel = main->Status().Label(4);
+    const QString saved = dir.filePath("lead.syx");
+    const QString cut = dir.filePath("cut.syx");
+    QString answer;
+    main->DataFiles().SetChooser([&](const FileDialogRequest&) { return answer; });
+    const auto tick = [](int box) {
+      OnNextModal([box](QWidget* dialog) {
+        QTest::mouseClick(dialog->findChild<QCheckBox*>(QString("Box%1").arg(box)), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+      });
+    };
+
+    answer = saved;
+    tick(6);  // single patch
+    main->ShowSaveDialog();
+    QCOMPARE(main->Status().Text(4), saved + " Saved.");
+    QVERIFY(panel->isVisible());
+    QByteArray frames = ReadFile(saved);
+    const int count = static_cast<int>(frames.count(char(0xF0)));
+    QVERIFY(count > 4);
+
+    // The last message loses its end.
+    frames.chop(3);
+    {
+      QFile file(cut);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(frames);
+    }
+    answer = cut;
+    tick(6);
+    main->ShowLoadDialog();
+    const QString line = main->Status().Text(4);
+    QVERIFY2(line.startsWith(cut + QString(" Loaded. (%1 data sets stored; 1 message left out (1 cut short)").arg(count - 1)),
+             qPrintable(line));
+    QVERIFY(panel->isVisible());
+
+    const QString bad = dir.filePath("bad.xvt");
+    WriteBytes(bad, 2003, 5);
+    answer = bad;
+    tick(6);
+    main->ShowLoadDialog();
+    QCOMPARE(main->Status().Text(4), bad + " Not Loaded: a file of 2003 bytes is no XV data file");
+    QTRY_COMPARE(messages.texts, QStringList({"File not Loaded\na file of 2003 bytes is no XV data file"}));
+
+    answer = dir.filePath("no such folder/lead.xvt");
+    tick(6);
+    main->ShowSaveDialog();
+    QVERIFY2(main->Status().Text(4).startsWith(answer + " Not Saved: "), qPrintable(main->Status().Text(4)));
+    QTRY_COMPARE(messages.texts.size(), 2);
+    // Lines that follow each other quickly can all be read again in the panel's log.
+    const std::deque<QString>& log = main->Status().Log();
+    QVERIFY(std::find(log.begin(), log.end(), saved + " Saved.") != log.end());
+    QVERIFY(panel->toolTip().contains(cut + " Loaded."));
+  }
+
   void aBankSavedAsSyxComesBackThroughADrop() {
     QTemporaryDir dir;
     FakeProvider provider;
@@ -794,6 +892,56 @@ class ProgramTest : public QObject {
     menu->actions()[1]->trigger();
     QVERIFY(main->Status().Text(4).contains("Not Loaded"));
     QCOMPARE(main->Recent().Paths().size(), std::size_t{1});
+  }
+
+  // The × of any child window hides it; whatever shows it again (its menu, a view, a page) shows
+  // it whole, its contents and all.
+  void everyWindowClosedWithItsCloseBoxComesBackWhole() {
+    QTemporaryDir dir;
+    FakeProvider provider;
+    MessageCatcher messages;
+    Program program(Options(dir), provider, scheduler_);
+    QVERIFY(program.Start());
+    MainWindow* main = program.Main();
+    ChildWindows& windows = main->Windows();
+    const std::vector<QString> names = windows.DefinedNames();
+    for (const ChildWindowDef& def : StandardChildWindows()) {
+      QVERIFY2(std::find(names.begin(), names.end(), def.name) != names.end(), qPrintable(def.name));
+    }
+    const auto whole = [](QMdiSubWindow* frame) { return frame && frame->isVisible() && frame->widget()->isVisible(); };
+    for (const QString& name : names) {
+      QMdiSubWindow* frame = windows.Show(name);
+      QVERIFY2(whole(frame), qPrintable(name));
+      frame->close();
+      QVERIFY2(!frame->isVisible(), qPrintable(name));
+      QVERIFY2(windows.Find(name) == frame, qPrintable(name));
+      QVERIFY2(whole(windows.Show(name)), qPrintable(name + " shown again"));
+    }
+
+    // The views and pages show their windows by their own ways.
+    const std::function<void()> reshows[] = {
+        [main] { main->SelectView(1); }, [main] { main->SelectView(2); }, [main] { main->SelectView(3); },
+        [main] { main->SelectView(0); }, [main] { main->ShowPatchPage(41); }, [main] { main->ShowRhythmPage(12); },
+        [main] { main->ShowNavigator(2); },
+    };
+    for (const auto& reshow : reshows) {
+      reshow();
+      std::vector<QMdiSubWindow*> shown;
+      for (QMdiSubWindow* frame : main->Area()->subWindowList()) {
+        if (frame->isVisible()) shown.push_back(frame);
+      }
+      QVERIFY(!shown.empty());
+      for (QMdiSubWindow* frame : shown) frame->close();
+      main->SelectView(0);
+      reshow();
+      for (QMdiSubWindow* frame : shown) {
+        QVERIFY2(!frame->isVisible() || frame->widget()->isVisible(), qPrintable(frame->objectName()));
+      }
+      int shownAgain = 0;
+      for (QMdiSubWindow* frame : shown) shownAgain += whole(frame);
+      QVERIFY2(shownAgain > 0, "the view shows its windows again");
+    }
+    QCOMPARE(messages.texts, QStringList());
   }
 
   void closingWritesSettingsAndImagesThenClosesThePorts() {

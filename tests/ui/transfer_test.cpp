@@ -6,12 +6,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
 #include <random>
 
+#include "core/memory/block_decoder.h"
 #include "core/memory/images.h"
 #include "midi/qt_scheduler.h"
 #include "midi/virtual_port.h"
@@ -156,20 +158,30 @@ class TransferTest : public QObject {
     QVERIFY(!f.GetSession().transfer.TransferDialogOpen);
   }
 
+  // STOP between two blocks: the blocks received stay, every block of the bank is either the
+  // instrument's whole or as it was, and the status names the patch that was cut short.
   void stopEndsTheTransferAndRequestsNothingMore() {
     Fixture f;
     QTRY_VERIFY(f.Settled());
-    f.Instrument().FillRandom(7);
+    f.ShapePatchBank(7);
+    const Bytes before = ImagePatchBank(f.GetSession());
     // A slow instrument, so that STOP comes with a request outstanding.
     f.Instrument().SetReplyLatency(Micros{3000});
     TransferDialog* dialog = f.OpenReceive();
     Click(dialog->Choice(TransferChoice::PatchUserBank));
     Click(dialog->StartButton());
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->Progress()->value() >= 3, kLongWaitMs);
+    // Within a patch: one of its blocks after the common is awaited.
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->Progress()->value() >= 3 && f.Engine().chain.AwaitedBlock() &&
+                                 f.Engine().chain.AwaitedBlock()->block != kBlockCommon,
+                             kLongWaitMs);
+    const BlockRef awaited = *f.Engine().chain.AwaitedBlock();
     Click(dialog->StopButton());
     const std::size_t requested = f.Instrument().GetCounters().requests;
+    const QString stopped = QString(Receiver::kStoppedText) +
+                            QString("; user patch %1 was cut short at its ").arg(awaited.slot + 1) +
+                            QString::fromStdString(DescribeBlockInUnit(awaited));
     QCOMPARE(dialog->StopButton()->text(), QString("EXIT"));
-    QCOMPARE(dialog->StatusText()->text(), QString(Receiver::kStoppedText));
+    QCOMPARE(dialog->StatusText()->text(), stopped);
     QCOMPARE(dialog->Progress()->value(), 0);
     QVERIFY(!dialog->StartButton()->isEnabled());
     QVERIFY(!dialog->Choice(TransferChoice::PatchUserBank)->isChecked());
@@ -178,8 +190,97 @@ class TransferTest : public QObject {
     QTRY_COMPARE(f.Instrument().GetCounters().framesSent, requested + identityReplies);
     QTest::qWait(30);
     QCOMPARE(f.Instrument().GetCounters().requests, requested);
-    QCOMPARE(dialog->StatusText()->text(), QString(Receiver::kStoppedText));
+    QCOMPARE(dialog->StatusText()->text(), stopped);
     QVERIFY(dialog->isVisible());
+    QCOMPARE(f.Main().Status().Text(4), stopped.trimmed());
+
+    const Bytes after = ImagePatchBank(f.GetSession());
+    const Bytes instrument = InstrumentPatchBank(f.Instrument());
+    const std::size_t base = SlotImageOffset(Area::UserPatch, 0);
+    for (int u = 0; u < kPatches; ++u) {
+      for (const BlockDef& def : LayoutBlocks(Layout::Patch)) {
+        for (int i = 0; i < def.count; ++i) {
+          const std::size_t at = ImageOffset(BlockRef{Area::UserPatch, u, def.code, i}, 0) - base;
+          const auto block = [&](const Bytes& bank) {
+            return Bytes(bank.begin() + static_cast<std::ptrdiff_t>(at),
+                         bank.begin() + static_cast<std::ptrdiff_t>(at) + def.size);
+          };
+          const QString where = QString("patch %1 block %2/%3").arg(u + 1).arg(def.code).arg(i);
+          QVERIFY2(block(after) == block(instrument) || block(after) == block(before), qPrintable(where));
+          // Every patch before the one cut short came whole.
+          if (u < awaited.slot) QVERIFY2(block(after) == block(instrument), qPrintable(where));
+        }
+      }
+    }
+  }
+
+  // The dialogs block no window: while a transfer runs the main window keeps File > Exit and its
+  // close box, holds back whatever would ask the instrument for something else, and closing it
+  // ends the transfer and saves what arrived.
+  void exitDuringATransferEndsItAndKeepsWhatArrived() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    f.ShapePatchBank(11);
+    f.Instrument().SetReplyLatency(Micros{3000});
+    TransferDialog* dialog = f.OpenReceive();
+    QVERIFY(dialog->windowFlags() & Qt::WindowCloseButtonHint);
+    Click(dialog->Choice(TransferChoice::PatchUserBank));
+    Click(dialog->StartButton());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->Progress()->value() >= 3, kLongWaitMs);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QAction* exit = nullptr;
+    QAction* performance = nullptr;
+    for (QAction* a : f.Main().findChildren<QAction*>()) {
+      if (a->text() == "E&xit") exit = a;
+      if (a->text() == "&Performance") performance = a;
+    }
+    QVERIFY(exit && exit->isEnabled());
+    QVERIFY(!performance->isEnabled());
+    QVERIFY(!f.Main().Area()->isEnabled());
+    QVERIFY(!f.Main().MidiSetup()->isEnabled());
+
+    exit->trigger();
+    const std::size_t requested = f.Instrument().GetCounters().requests;
+    QVERIFY(!f.Engine().receiver.View().running);
+    QVERIFY(!dialog->isVisible());
+    QTest::qWait(50);
+    QCOMPARE(f.Instrument().GetCounters().requests, requested);
+    // The saved user image holds every patch that had arrived, each block whole.
+    QFile saved(f.dir.filePath("userxv5.dat"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray user = saved.readAll();
+    const Bytes instrument = InstrumentPatchBank(f.Instrument());
+    const std::size_t base = SlotImageOffset(Area::UserPatch, 0);
+    const std::size_t patch = LayoutSize(Layout::Patch);
+    int whole = 0;
+    for (int u = 0; u < kPatches; ++u) {
+      const QByteArray got = user.mid(static_cast<int>(base + u * patch), static_cast<int>(patch));
+      const QByteArray sent(reinterpret_cast<const char*>(instrument.data() + u * patch), static_cast<int>(patch));
+      whole += got == sent;
+    }
+    QVERIFY2(whole >= 3 && whole < kPatches, qPrintable(QString::number(whole)));
+  }
+
+  // The dialog's close box stops a running transfer as STOP does; the status bar keeps how it
+  // ended, and the main window takes edits again.
+  void closingTheDialogStopsTheTransfer() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    f.Instrument().SetReplyLatency(Micros{3000});
+    TransferDialog* dialog = f.OpenReceive();
+    Click(dialog->Choice(TransferChoice::PatchUserBank));
+    Click(dialog->StartButton());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->Progress()->value() >= 2, kLongWaitMs);
+    QVERIFY(!f.Main().Area()->isEnabled());
+    dialog->close();
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(!f.Engine().receiver.View().running);
+    QVERIFY2(f.Main().Status().Text(4).startsWith(QString(Receiver::kStoppedText).trimmed()),
+             qPrintable(f.Main().Status().Text(4)));
+    QVERIFY(f.Main().Area()->isEnabled());
+    QVERIFY(f.Main().MidiSetup()->isEnabled());
+    f.Main().SelectView(1);
+    QCOMPARE(f.GetSession().edit.EditMode, Mode::Performance);
   }
 
   void aSilentInstrumentTimesOutAndTheDialogCanStartAgain() {
@@ -203,6 +304,33 @@ class TransferTest : public QObject {
     Click(dialog->StartButton());
     QCOMPARE(dialog->StopButton()->text(), QString("STOP"));
     QTRY_COMPARE_WITH_TIMEOUT(dialog->StatusText()->text(), QString("Received!"), kLongWaitMs);
+  }
+
+  // With MIDI disabled in Midi Setup, START says so at once and starts nothing; enabled again,
+  // the same choice runs.
+  void aTransferWithMidiDisabledIsRefusedAtOnce() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    MidiSetupWindow* setup = f.Main().MidiSetup();
+    for (TransferDialog* dialog : {f.program->ReceiveDialog(), f.program->TransmitDialog()}) {
+      QTest::mouseClick(setup->findChild<QPushButton*>("Disable_IO"), Qt::LeftButton);
+      const std::size_t requests = f.Instrument().GetCounters().requests;
+      dialog->Open();
+      Click(dialog->Choice(TransferChoice::RhythmUserBank));
+      Click(dialog->StartButton());
+      QCOMPARE(dialog->StatusText()->text(), QString(TransferMachine::kNoOutputText));
+      QVERIFY(dialog->StopButton()->text() != "STOP");
+      QVERIFY(dialog->StartButton()->isEnabled());
+      QTest::qWait(50);
+      QCOMPARE(f.Instrument().GetCounters().requests, requests);
+
+      QTest::mouseClick(setup->findChild<QPushButton*>("Enable_IO"), Qt::LeftButton);
+      QTRY_VERIFY(f.Settled());
+      Click(dialog->StartButton());
+      QTRY_COMPARE_WITH_TIMEOUT(dialog->StopButton()->text(), QString("EXIT"), kLongWaitMs);
+      QVERIFY(dialog->StatusText()->text() != TransferMachine::kNoOutputText);
+      Click(dialog->StopButton());
+    }
   }
 
   void transmittingThePatchBankFillsTheInstrument() {

@@ -1,5 +1,7 @@
 #include "core/engine/receiver.h"
 
+#include "core/memory/block_decoder.h"
+
 namespace brenmar {
 
 Receiver::Receiver(Session& session, RequestChain& chain) : TransferMachine(session), chain_(chain) {
@@ -11,6 +13,7 @@ Receiver::~Receiver() { chain_.SetReceiveDialog(nullptr); }
 void Receiver::Start() {
   if (!view_.open || view_.running || !view_.startEnabled || choice_ == TransferChoice::None) return;
   if (session_.edit.SuppressSend) return;
+  if (RefusedWithoutOutput()) return;
   view_.stopCaption = "STOP";
   view_.running = true;
   view_.completed = false;
@@ -78,7 +81,18 @@ void Receiver::OnChainBroken() {
   if (view_.running) StopAction();
 }
 
-void Receiver::OnUserStop() { view_.status = kStoppedText; }
+void Receiver::OnUserStop() {
+  view_.status = kStoppedText;
+  // Every block already received is stored whole; the one asked for may still come and is
+  // stored whole too. The unit it belongs to is said, unless nothing of it had come yet.
+  const std::optional<BlockRef> awaited = chain_.AwaitedBlock();
+  if (!awaited) return;
+  if (awaited->block == kBlockCommon) {
+    view_.status += "; it stopped before " + DescribeUnit(*awaited);
+  } else {
+    view_.status += "; " + DescribeUnit(*awaited) + " was cut short at its " + DescribeBlockInUnit(*awaited);
+  }
+}
 
 void Receiver::StopAction() {
   view_.progress = 0;

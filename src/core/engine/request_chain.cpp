@@ -45,6 +45,13 @@ void RequestChain::Stop() {
   Forget();
 }
 
+std::optional<BlockRef> RequestChain::AwaitedBlock() const {
+  if (!awaited_ || awaited_->readBack) return std::nullopt;
+  const std::optional<ParamLocation> at = ResolveAddress(awaited_->address);
+  if (!at || at->offset != 0 || static_cast<std::size_t>(BlockOf(at->ref).size) != awaited_->size) return std::nullopt;
+  return at->ref;
+}
+
 void RequestChain::Request(const BlockRef& ref) {
   const BlockDef& def = BlockOf(ref);
   Send(ParamAddress(ref, 0), static_cast<std::size_t>(def.size), DescribeBlock(ref));

@@ -84,6 +84,9 @@ class RequestChain {
   void OnRejectedFrame(const Address& address);
 
   bool Waiting() const { return awaited_.has_value(); }
+  // The whole block whose reply the chain waits for; empty while nothing (or a read-back or a
+  // name) is awaited.
+  std::optional<BlockRef> AwaitedBlock() const;
   // A read-back of part of a block is answered by a data set shorter than a block, which would
   // otherwise count as a change made on the instrument's panel.
   bool AwaitsReadBack(const Address& address, std::size_t size) const {

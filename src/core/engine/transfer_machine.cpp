@@ -41,6 +41,14 @@ void TransferMachine::PressStopButton() {
   }
 }
 
+bool TransferMachine::RefusedWithoutOutput() {
+  const MidiOutput* output = session_.link.Output();
+  if (output && output->IsOpen()) return false;
+  view_.status = kNoOutputText;
+  Notify();
+  return true;
+}
+
 void TransferMachine::Stop() {
   if (!view_.running) return;
   OnUserStop();

@@ -40,6 +40,8 @@ struct TransferDialogView {
 // dialog displays, and the stop button that stops while "STOP" and closes otherwise.
 class TransferMachine {
  public:
+  static constexpr const char* kNoOutputText = " MIDI is disabled - enable a MIDI Out port in Midi Setup (F2)";
+
   using ChangeHandler = std::function<void(const TransferDialogView&)>;
 
   virtual ~TransferMachine() = default;
@@ -73,6 +75,10 @@ class TransferMachine {
  protected:
   explicit TransferMachine(Session& session) : session_(session) {}
   virtual void StopAction() = 0;
+  // With no MIDI output open (MIDI disabled in MIDI setup, or its port not there) nothing can
+  // reach the instrument: the status says so at once and the transfer does not start, rather
+  // than ending seconds later with a time-out.
+  bool RefusedWithoutOutput();
   // Runs when the user stops a running transfer, before StopAction.
   virtual void OnUserStop() {}
   void Notify();

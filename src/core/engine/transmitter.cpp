@@ -1,5 +1,6 @@
 #include "core/engine/transmitter.h"
 
+#include "core/memory/block_decoder.h"
 #include "core/memory/value_codec.h"
 
 namespace brenmar {
@@ -22,10 +23,12 @@ Transmitter::~Transmitter() {
 
 void Transmitter::Start() {
   if (!view_.open || view_.running || !view_.startEnabled || choice_ == TransferChoice::None) return;
+  if (RefusedWithoutOutput()) return;
   view_.stopCaption = "STOP";
   view_.running = true;
   view_.completed = false;
   view_.progress = 0;
+  lastSent_.clear();
   units_.clear();
   sent_.clear();
   verification_.reset();
@@ -71,9 +74,11 @@ void Transmitter::Step(std::size_t i) {
     if (i == 0) {
       view_.progress = 1;
       sender_.SendTempPerformanceHead(copyStatus);
+      lastSent_ = "the performance's common, effect and MIDI blocks";
     } else {
       sender_.SendTempPerformancePart(static_cast<int>(i) - 1, copyStatus);
       view_.progress = static_cast<int>(i) + 1;
+      lastSent_ = "part " + std::to_string(i) + " with its patch or rhythm set";
     }
     Notify();
     if (i < kPartCount) return Schedule(i + 1);
@@ -89,6 +94,7 @@ void Transmitter::Step(std::size_t i) {
     case Area::UserPatch: sender_.SendUserPatch(unit.slot, data, false); break;
     default: sender_.SendUserRhythm(unit.slot, data, false); break;
   }
+  lastSent_ = DescribeUnit(BlockRef{unit.area, unit.slot, kBlockCommon, 0});
   if (i + 1 < units_.size()) return Schedule(i + 1);
   WhenSent([this] { Sent(); });
 }
@@ -129,6 +135,11 @@ void Transmitter::Finish() {
   view_.stopCaption = "EXIT";
   view_.startEnabled = false;
   Notify();
+}
+
+void Transmitter::OnUserStop() {
+  view_.status = lastSent_.empty() ? std::string(" Transfer stopped - nothing was sent")
+                                   : " Transfer stopped after " + lastSent_ + " - nothing more is sent";
 }
 
 void Transmitter::StopAction() {

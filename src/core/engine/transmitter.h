@@ -43,6 +43,8 @@ class Transmitter : public TransferMachine {
   void Verify();
   void Finish();
   void StopAction() override;
+  // "STOP": the unit being sent goes out whole, nothing follows it; the status names it.
+  void OnUserStop() override;
 
   Scheduler& scheduler_;
   BlockSender& sender_;
@@ -51,6 +53,7 @@ class Transmitter : public TransferMachine {
   std::vector<SentBlock> sent_;  // recorded for the verification
   std::optional<Verifier::Result> verification_;
   Scheduler::TimerId timer_ = 0;
+  std::string lastSent_;  // the unit last handed to the output, for the stop text
 };
 
 enum class UnitKind { Performance, Patch, Rhythm };

@@ -89,6 +89,22 @@ std::optional<ImageSlice> SliceFor(FileKindId id, const EditContext& context) {
   return std::nullopt;
 }
 
+std::vector<BlockRef> BlocksInSlice(ImageKind image, std::size_t offset, std::size_t length) {
+  std::vector<BlockRef> blocks;
+  for (const AreaDef& area : AllAreas()) {
+    if (area.image != image) continue;
+    const std::size_t slotSize = LayoutSize(area.layout);
+    for (int slot = 0; slot < area.slotCount; ++slot) {
+      const std::size_t start = SlotImageOffset(area.area, slot);
+      if (start < offset || start + slotSize > offset + length) continue;
+      for (const BlockDef& block : LayoutBlocks(area.layout)) {
+        for (int index = 0; index < block.count; ++index) blocks.push_back(BlockRef{area.area, slot, block.code, index});
+      }
+    }
+  }
+  return blocks;
+}
+
 LoadResult ApplyDataFile(ByteView bytes, MemoryImages& images, const EditContext& context) {
   LoadResult result;
   const FileKind* kind = FileKindByLength(bytes.size());
@@ -114,6 +130,9 @@ LoadResult ApplyDataFile(ByteView bytes, MemoryImages& images, const EditContext
     return result;
   }
   PutImageBytes(image, slice->offset, bytes);
+  for (const BlockRef& ref : BlocksInSlice(slice->image, slice->offset, slice->length)) {
+    result.stored.push_back(StoredRange{ref, 0, static_cast<std::size_t>(BlockOf(ref).size)});
+  }
   result.loaded = true;
   return result;
 }

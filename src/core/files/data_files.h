@@ -53,11 +53,23 @@ struct ImageSlice {
 };
 std::optional<ImageSlice> SliceFor(FileKindId id, const EditContext& context);
 
+// Every whole block of every unit that lies inside `length` bytes at `offset` of an image, in
+// address order.
+std::vector<BlockRef> BlocksInSlice(ImageKind image, std::size_t offset, std::size_t length);
+
+// What a load wrote into a block: from `offset`, `length` bytes.
+struct StoredRange {
+  BlockRef ref;
+  int offset = 0;
+  std::size_t length = 0;
+};
+
 struct LoadResult {
   bool loaded = false;
   std::optional<FileKindId> kind;
   std::string error;  // why it was refused; empty when loaded
   std::string note;   // what a .syx file stored and left out
+  std::vector<StoredRange> stored;  // what changed in the images, in file order
 };
 
 // Reads a data file into the images. A file of no known length, one holding a byte above 127

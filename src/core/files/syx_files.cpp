@@ -115,7 +115,11 @@ SyxLoadResult ApplySyx(ByteView bytes, MemoryImages& images) {
     return result;
   }
   for (const SyxDataSet* set : placed) {
-    if (StoreBlock(images, set->address, set->data)) ++result.stored;
+    if (const auto at = StoreBlock(images, set->address, set->data)) {
+      ++result.stored;
+      const std::size_t room = static_cast<std::size_t>(BlockOf(at->ref).size - at->offset);
+      result.ranges.push_back(StoredRange{at->ref, at->offset, std::min(room, set->data.size())});
+    }
   }
   result.loaded = true;
   return result;
@@ -134,23 +138,11 @@ SyxLoadResult LoadSyxFile(const fs::path& path, MemoryImages& images) {
 std::vector<SyxDataSet> DataSetsOfKind(FileKindId id, ByteView bytes) {
   std::vector<SyxDataSet> sets;
   const KindHome home = HomeOf(id);
-  const std::size_t end = home.offset + bytes.size();
-  for (const AreaDef& area : AllAreas()) {
-    if (area.image != home.image) continue;
-    const std::size_t slotSize = LayoutSize(area.layout);
-    for (int slot = 0; slot < area.slotCount; ++slot) {
-      const std::size_t start = SlotImageOffset(area.area, slot);
-      if (start < home.offset || start + slotSize > end) continue;
-      for (const BlockDef& block : LayoutBlocks(area.layout)) {
-        for (int index = 0; index < block.count; ++index) {
-          const BlockRef ref{area.area, slot, block.code, index};
-          const std::size_t at = ImageOffset(ref, 0) - home.offset;
-          const auto size = static_cast<std::size_t>(block.size);
-          sets.push_back(SyxDataSet{ParamAddress(ref, 0), Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                                                                bytes.begin() + static_cast<std::ptrdiff_t>(at + size))});
-        }
-      }
-    }
+  for (const BlockRef& ref : BlocksInSlice(home.image, home.offset, bytes.size())) {
+    const std::size_t at = ImageOffset(ref, 0) - home.offset;
+    const auto size = static_cast<std::size_t>(BlockOf(ref).size);
+    sets.push_back(SyxDataSet{ParamAddress(ref, 0), Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                                          bytes.begin() + static_cast<std::ptrdiff_t>(at + size))});
   }
   return sets;
 }

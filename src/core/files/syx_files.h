@@ -43,6 +43,7 @@ struct SyxLoadResult {
   bool loaded = false;
   int stored = 0;
   int unplaced = 0;  // data sets whose address names no block of the memory
+  std::vector<StoredRange> ranges;  // where the stored data sets went, in file order
   SyxContents contents;
   std::string error;  // why nothing was stored; empty when loaded
 

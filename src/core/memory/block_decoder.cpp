@@ -100,23 +100,31 @@ std::string BlockStatusText(const BlockRef& ref, ByteView data) {
   return {};
 }
 
-std::string DescribeBlock(const BlockRef& ref) {
+std::string DescribeUnit(const BlockRef& ref) {
   const AreaDef& area = AreaInfo(ref.area);
-  std::string text;
   if (ref.area == Area::Patch || ref.area == Area::Rhythm) {
-    text = ref.slot == kPatchModeSlot ? "Patch-mode " + std::string(area.name)
+    return ref.slot == kPatchModeSlot ? "Patch-mode " + std::string(area.name)
                                       : std::string(area.name) + " of part " + N(ref.slot + 1);
-  } else {
-    text = std::string(area.name);
-    if (area.slotCount > 1) text += " " + N(ref.slot + 1);
   }
+  std::string text(area.name);
+  if (area.slotCount > 1) text += " " + N(ref.slot + 1);
+  return text;
+}
+
+std::string DescribeBlockInUnit(const BlockRef& ref) {
+  const AreaDef& area = AreaInfo(ref.area);
   const BlockDef* def = FindBlock(area.layout, ref.block);
-  if (!def) return text;
-  text += " " + std::string(def->name);
+  if (!def) return {};
+  std::string text(def->name);
   if (def->count > 1) text += " " + N(ref.block == kBlockSKey || (ref.block == kBlockRepeat16 && area.layout == Layout::Rhythm)
                                           ? ref.index + 21
                                           : ref.index + 1);
   return text;
+}
+
+std::string DescribeBlock(const BlockRef& ref) {
+  const std::string block = DescribeBlockInUnit(ref);
+  return block.empty() ? DescribeUnit(ref) : DescribeUnit(ref) + " " + block;
 }
 
 }  // namespace brenmar

@@ -20,5 +20,9 @@ std::string BlockStatusText(const BlockRef& ref, ByteView data);
 
 // A short description of a block for messages: "user patch 5 tone 2", "patch of part 3 common".
 std::string DescribeBlock(const BlockRef& ref);
+// The unit a block belongs to: "user patch 5", "patch of part 3", "Patch-mode patch".
+std::string DescribeUnit(const BlockRef& ref);
+// The block within its unit: "tone 2", "common"; empty for a block code the unit lacks.
+std::string DescribeBlockInUnit(const BlockRef& ref);
 
 }  // namespace brenmar

@@ -103,9 +103,12 @@ void ExpansionBoardsDialog::LoadSampleFile() {
   if (chosen.isEmpty()) return;
   const std::string problem = ChooseSampleNameFile(settings_, session_.banks, PathFromQt(chosen));
   if (!problem.empty()) {
+    session_.hub.ShowStatus(problem);
     ShowMessage(QString::fromStdString(problem));
     return;
   }
+  session_.hub.ShowStatus(ShownPath(PathFromQt(chosen)).toStdString() + " Loaded. (" +
+                          std::to_string(session_.banks.SampleNames().size()) + " sample names)");
   FillSamples();
 }
 

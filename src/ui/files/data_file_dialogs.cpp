@@ -81,14 +81,24 @@ QString DataFileService::Choose(FileKindId kind, bool save) {
   return chosen;
 }
 
+LoadResult DataFileService::Load(const std::filesystem::path& path) {
+  const LoadResult result = LoadSessionDataFile(session_, path);
+  const std::string shown = ShownPath(path).toStdString();
+  if (result.loaded) {
+    if (onFileUsed) onFileUsed(path);
+    session_.hub.ShowStatus(shown + " Loaded." + (result.note.empty() ? std::string() : " (" + result.note + ")"));
+  } else {
+    session_.hub.ShowStatus(shown + " Not Loaded: " + result.error);
+  }
+  return result;
+}
+
 void DataFileService::LoadWithDialog(FileKindId kind) {
   const QString path = Choose(kind, false);
   if (path.isEmpty()) return;
-  const LoadResult result = LoadSessionDataFile(session_, PathFromQt(path));
+  const LoadResult result = Load(PathFromQt(path));
   if (result.loaded) {
     lastPaths_[kind] = path;
-    if (onFileUsed) onFileUsed(PathFromQt(path));
-    if (!result.note.empty()) session_.hub.ShowStatus(ShownPath(PathFromQt(path)).toStdString() + " Loaded. (" + result.note + ")");
   } else {
     ShowMessage("File not Loaded\r\n" + QString::fromStdString(result.error));
   }
@@ -102,11 +112,14 @@ void DataFileService::SaveWithDialog(FileKindId kind) {
   const std::string error = IsSyxPath(target)
                                 ? SaveSyxFile(target, kind, session_.images, session_.edit, session_.link.DeviceId())
                                 : SaveDataFile(target, kind, session_.images, session_.edit);
+  const std::string shown = ShownPath(target).toStdString();
   if (error.empty()) {
     lastPaths_[kind] = path;
     if (onFileUsed) onFileUsed(target);
+    session_.hub.ShowStatus(shown + " Saved.");
     return;
   }
+  session_.hub.ShowStatus(shown + " Not Saved: " + error);
   const QString title = QString::fromStdString(DataFileTitle(kind, "Save"));
   ShowMessage("Can't " + title + "\r\n(" + QString::number(slice ? slice->length : 0) + ")\r\n" +
               QString::fromStdString(error));

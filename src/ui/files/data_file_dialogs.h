@@ -42,6 +42,11 @@ class DataFileService {
   // Told of every file loaded or saved, for the recent files.
   std::function<void(const std::filesystem::path&)> onFileUsed;
 
+  // Loads a data file of any kind (known by its length) or a .syx file: what the dialog, a
+  // dropped file, the command line and the recent files all do. Every load ends with a status
+  // line: the file loaded (and what a .syx file left out) or refused and why.
+  LoadResult Load(const std::filesystem::path& path);
+
   // Asks for a file of the kind and loads it; "File not Loaded" when it cannot be used.
   void LoadWithDialog(FileKindId kind);
   // Asks for a name and writes the kind's slice.

@@ -186,11 +186,27 @@ void MidiSetupWindow::Load() {
   std::string namesWarning;
   const PortNames remembered = ReadPortNames(dataFolder_, &namesWarning);
   if (!namesWarning.empty()) ShowMessage(QString::fromStdString(namesWarning));
+  // A port enabled last time that is not there now is waited for: no other port is opened in
+  // its place (another device, or the built-in instrument, would answer in its stead and the
+  // link would look fine), its name stays until the user chooses another, and the port watch
+  // opens it as soon as it appears.
+  const auto absent = [](const std::string& name, const std::vector<std::string>& names) {
+    return std::find(names.begin(), names.end(), name) == names.end() ? name : std::string();
+  };
+  const PortNames kept{absent(remembered.input, inputs), absent(remembered.output, outputs),
+                       absent(remembered.keyboard, inputs)};
+  const auto waitFor = [](QComboBox* box, const std::string& name) {
+    const QSignalBlocker block(box);
+    box->setCurrentIndex(-1);
+    box->setPlaceholderText(QString::fromStdString(name) + " (not connected)");
+  };
   const int inIndex = ResolvePortIndex(settings_.midiInIndex, remembered.input, inputs);
   const int outIndex = ResolvePortIndex(settings_.midiOutIndex, remembered.output, outputs);
   const int kbdIndex = ResolvePortIndex(settings_.keyboardIndex, remembered.keyboard, inputs);
 
-  if (cbi_->count() > 0 && inIndex >= 0 && inIndex < cbi_->count()) {
+  if (!kept.input.empty()) {
+    waitFor(cbi_, kept.input);
+  } else if (cbi_->count() > 0 && inIndex >= 0 && inIndex < cbi_->count()) {
     cbi_->setCurrentIndex(inIndex);
     settings_.midiInIndex = inIndex;
   } else {
@@ -199,7 +215,9 @@ void MidiSetupWindow::Load() {
     settings_.midiInIndex = 0;
   }
 
-  if (kbdIndex >= 0 && kbdIndex < cbk_->count()) {
+  if (!kept.keyboard.empty() && chKbd_->isChecked()) {
+    waitFor(cbk_, kept.keyboard);
+  } else if (kbdIndex >= 0 && kbdIndex < cbk_->count()) {
     cbk_->setCurrentIndex(kbdIndex);
     settings_.keyboardIndex = kbdIndex;
   } else {
@@ -209,7 +227,9 @@ void MidiSetupWindow::Load() {
     cbk_->setCurrentIndex(cbk_->count() > 0 ? 0 : -1);
   }
 
-  if (cbo_->count() > 0 && outIndex >= 0 && outIndex < cbo_->count()) {
+  if (!kept.output.empty()) {
+    waitFor(cbo_, kept.output);
+  } else if (cbo_->count() > 0 && outIndex >= 0 && outIndex < cbo_->count()) {
     cbo_->setCurrentIndex(outIndex);
     settings_.midiOutIndex = outIndex;
   } else {
@@ -218,16 +238,35 @@ void MidiSetupWindow::Load() {
     settings_.midiOutIndex = 0;
   }
 
-  // A port enabled last time that is not there now keeps its name until the user chooses
-  // another: the stand-in chosen above is no choice of theirs.
-  const auto absent = [](const std::string& name, const std::vector<std::string>& names) {
-    return std::find(names.begin(), names.end(), name) == names.end() ? name : std::string();
-  };
-  keptNames_ = {absent(remembered.input, inputs), absent(remembered.output, outputs), absent(remembered.keyboard, inputs)};
-
-  Activate();
-  // The ports enabled last time are wanted even when start-up had to fall back to others: they
-  // are opened as soon as they appear.
+  // Set after the lists: a choice made in them gives way to the user's, not to these.
+  keptNames_ = kept;
+  Deactivate();
+  QStringList waiting;
+  if (kept.input.empty()) {
+    OpenInstrumentInput(settings_.midiInIndex);
+  } else {
+    waiting << "MIDI In " + QString::fromStdString(kept.input);
+  }
+  if (chKbd_->isChecked()) {
+    if (kept.keyboard.empty()) {
+      OpenKeyboardInput(settings_.keyboardIndex);
+    } else {
+      waiting << "Keyboard controller " + QString::fromStdString(kept.keyboard);
+    }
+  }
+  if (kept.output.empty()) {
+    OpenOutput(settings_.midiOutIndex);
+  } else {
+    waiting << "MIDI Out " + QString::fromStdString(kept.output);
+  }
+  if (!waiting.isEmpty()) {
+    status_.Set(4, waiting.join(", ") +
+                       (waiting.size() == 1
+                            ? " is not connected; no other port is used in its place, and it opens as soon as it is plugged in"
+                            : " are not connected; no other ports are used in their place, and they open as soon as they "
+                              "are plugged in"));
+  }
+  // The ports enabled last time are wanted: opened as soon as they appear.
   inWatch_.Want(remembered.input.empty() ? cbi_->currentText().toStdString() : remembered.input);
   outWatch_.Want(remembered.output.empty() ? cbo_->currentText().toStdString() : remembered.output);
   kbdWatch_.Want(chKbd_->isChecked() ? (remembered.keyboard.empty() ? cbk_->currentText().toStdString() : remembered.keyboard)
@@ -317,10 +356,12 @@ void MidiSetupWindow::RefreshLists(const std::vector<std::string>& inputs, const
     // The list positions change; the choice stays with its name, and a change made here is no
     // new choice for "Enable".
     const QSignalBlocker block(box);
+    // A list waiting for its absent port keeps showing that name until the port is there.
+    const bool waiting = box->currentIndex() < 0 && !box->placeholderText().isEmpty();
     const QString chosen = box->currentText();
     box->clear();
     box->addItems(items);
-    box->setCurrentIndex(std::max(0, static_cast<int>(items.indexOf(chosen))));
+    box->setCurrentIndex(waiting ? -1 : std::max(0, static_cast<int>(items.indexOf(chosen))));
   };
   refill(cbi_, inputs);
   refill(cbk_, inputs);
@@ -512,13 +553,13 @@ void MidiSetupWindow::OnEnable() {
   Activate();
   StoreIntoSettings();
   const std::string settingsError = WriteSettings(dataFolder_, settings_);
-  if (!settingsError.empty()) qWarning("brenmar: settings not written: %s", settingsError.c_str());
+  if (!settingsError.empty()) status_.Set(4, "Settings not saved: " + QString::fromStdString(settingsError));
   const PortNames names = CurrentPortNames();
   inWatch_.Want(names.input);
   outWatch_.Want(names.output);
   kbdWatch_.Want(chKbd_->isChecked() ? names.keyboard : std::string());
   const std::string namesError = WritePortNames(dataFolder_, names);
-  if (!namesError.empty()) qWarning("brenmar: port names not written: %s", namesError.c_str());
+  if (!namesError.empty()) status_.Set(4, "Port names not saved: " + QString::fromStdString(namesError));
   SendIdentityRequest();
 }
 

@@ -46,11 +46,14 @@ TransferDriver DriverFor(Machine& machine, std::function<void()> open) {
 }  // namespace
 
 TransferDialog::TransferDialog(Kind kind, TransferDriver driver, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), driver_(std::move(driver)) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      driver_(std::move(driver)) {
   const bool receive = kind == Kind::Receive;
   setObjectName(receive ? "Com_Rec" : "Com_Trn");
   setWindowTitle(receive ? "Receive Data From XV" : "Transmit Data To XV");
-  setWindowModality(Qt::ApplicationModal);
+  // Modeless: the main window keeps its close box and File > Exit, which end a transfer. While
+  // one runs the main window holds back whatever would ask the instrument for something else.
+  setWindowModality(Qt::NonModal);
 
   auto* title = new QLabel(receive ? "RECEIVE  DATA" : "TRANSMIT  DATA", this);
   title->setObjectName("TitlePanel");
@@ -171,10 +174,17 @@ void TransferDialog::Show(const TransferDialogView& view) {
   } else if (!view.open && isVisible()) {
     hide();
   }
+  if (view.running != running_) {
+    running_ = view.running;
+    Q_EMIT RunningChanged(running_);
+    if (!running_) Q_EMIT Ended(status_->text().trimmed());
+  }
 }
 
 void TransferDialog::reject() {
-  // Closing the window by the keyboard or the window manager stops what runs, as "EXIT" would.
+  // Closing the window by the keyboard or the window manager stops what runs, as "STOP" would,
+  // then closes it as "EXIT" does.
+  if (driver_.view().running) driver_.pressStop();
   driver_.close();
   QDialog::reject();
 }

@@ -36,7 +36,8 @@ struct TransferDriver {
 // The Receive dialog "Com_Rec" and the Transmit dialog "Com_Trn": five choices, "START", the
 // stop button ("CANCEL", "STOP", "EXIT"), a status panel and a progress bar. The dialog only
 // shows the machine's view and forwards clicks; the transfer itself runs from MIDI input and
-// scheduler callbacks, so the window stays responsive while it runs.
+// scheduler callbacks, so the window stays responsive while it runs. It blocks no other window:
+// the main window's close box and File > Exit end a transfer, and so does the dialog's own.
 class TransferDialog : public QDialog {
   Q_OBJECT
  public:
@@ -45,7 +46,7 @@ class TransferDialog : public QDialog {
   TransferDialog(Kind kind, TransferDriver driver, QWidget* parent = nullptr);
   ~TransferDialog() override;
 
-  // Opens the dialog (application-modal, without blocking the caller) with no choice made.
+  // Opens the dialog (without blocking the caller) with no choice made.
   void Open();
   // Shown in the status panel when the dialog opens next, once (a choice file that could not
   // be read).
@@ -59,7 +60,14 @@ class TransferDialog : public QDialog {
   QLabel* StatusText() const { return status_; }
   QProgressBar* Progress() const { return bar_; }
 
+ Q_SIGNALS:
+  // A transfer started (true) or ended (false), however it ended.
+  void RunningChanged(bool running);
+  // The status text a transfer ended with: "Received!", why it stopped, what was cut short.
+  void Ended(const QString& status);
+
  public Q_SLOTS:
+  // The close box, Escape: stops a running transfer (as "STOP" does), then closes.
   void reject() override;
 
  private:
@@ -73,6 +81,7 @@ class TransferDialog : public QDialog {
   QLabel* status_ = nullptr;
   QProgressBar* bar_ = nullptr;
   QString notice_;
+  bool running_ = false;
 };
 
 // The two dialogs on the engine's machines. The choice "All Performance Buffer Data" is offered

@@ -130,10 +130,16 @@ MainWindow::MainWindow(Session& session, Settings& settings, std::filesystem::pa
     if (spyLab_) spyLab_->setText(QString::fromStdString(text));
   });
   hub_.Add(&linkView_);
+  // What the core and the dialogs report (files loaded and saved, expansion boards) goes to
+  // panel 4, where the user reads the result of every action.
+  statusWatch_ = WatchHandle(session_.hub, session_.hub.WatchStatus([this](const std::string& text) {
+    status_->Set(4, QString::fromStdString(text));
+  }));
   ResizeOnScreen(this, QSize(1180, 820));
 }
 
 MainWindow::~MainWindow() {
+  statusWatch_.Reset();
   qApp->removeEventFilter(keyFilter_);
   session_.link.SetSpyHandler(nullptr);
   hub_.Remove(&linkView_);
@@ -187,6 +193,7 @@ void MainWindow::BuildMenus() {
   view->addAction("&V-Piano", QKeySequence("Ctrl+F1"), this, [this] { piano_->setVisible(!piano_->isVisible()); });
 
   QAction* mixer = bar->addAction("MIXER");
+  mixerAction_ = mixer;
   connect(mixer, &QAction::triggered, this, [this] {
     mixerVisible_ = !mixerVisible_;
     ShowMixer();
@@ -220,6 +227,8 @@ void MainWindow::BuildMenus() {
       action->setChecked(window == area_->activeSubWindow());
     }
   });
+
+  instrumentMenus_ = {midi, view, librarians, setup, windowMenu};
 
   QMenu* help = bar->addMenu("&Help");
   help->addAction("&Help Contents", QKeySequence(Qt::Key_F1), this, &MainWindow::ShowHelp);
@@ -490,13 +499,10 @@ void MainWindow::RememberFile(const std::filesystem::path& path) {
 }
 
 bool MainWindow::LoadDroppedFile(const std::filesystem::path& path, QString* refusal) {
-  const LoadResult result = LoadSessionDataFile(session_, path);
-  if (result.loaded) RememberFile(path);
-  const QString shown = ShownPath(path);
-  const QString note = result.note.empty() ? QString() : " (" + QString::fromStdString(result.note) + ")";
-  const QString error = QString::fromStdString(result.error);
-  status_->Set(4, result.loaded ? shown + " Loaded." + note : shown + " Not Loaded: " + error);
-  if (!result.loaded && refusal) *refusal = "File not Loaded\r\n" + shown + "\r\n" + error;
+  const LoadResult result = dataFiles_->Load(path);
+  if (!result.loaded && refusal) {
+    *refusal = "File not Loaded\r\n" + ShownPath(path) + "\r\n" + QString::fromStdString(result.error);
+  }
   return result.loaded;
 }
 
@@ -580,6 +586,33 @@ void MainWindow::SetExpansionBoardDialog(std::function<void()> open) {
   if (expansionAction_) expansionAction_->setEnabled(static_cast<bool>(openExpansion_));
 }
 
+void MainWindow::SetTransferRunning(bool running) {
+  if (running == transferRunning_) return;
+  transferRunning_ = running;
+  // A request sent now (a window's fill, a view's sound mode, TEST) would take the transfer's
+  // place in the chain of requests.
+  centralWidget()->setEnabled(!running);
+  for (QToolBar* bar : findChildren<QToolBar*>()) bar->setEnabled(!running);
+  if (midiSetup_) midiSetup_->setEnabled(!running);
+  if (running) {
+    std::vector<QAction*> actions{mixerAction_};
+    for (QMenu* menu : instrumentMenus_) {
+      actions.push_back(menu->menuAction());
+      for (QAction* action : menu->actions()) actions.push_back(action);
+    }
+    for (QAction* action : actions) {
+      if (!action) continue;
+      heldActions_.emplace_back(action, action->isEnabled());
+      action->setEnabled(false);
+    }
+  } else {
+    for (const auto& [action, enabled] : heldActions_) {
+      if (action) action->setEnabled(enabled);
+    }
+    heldActions_.clear();
+  }
+}
+
 void MainWindow::PauseInput(bool paused) {
   if (midiSetup_) midiSetup_->PauseInput(paused);
 }
@@ -606,6 +639,13 @@ void MainWindow::LinkView::OnFrameRejected(const std::string& text, std::size_t 
 void MainWindow::RunClosingSequence() {
   if (closed_) return;
   closed_ = true;
+  // A transfer still running ends here, between two blocks: every block that arrived is whole
+  // in the images saved below, and nothing more is asked for or sent.
+  for (TransferMachine* transfer : std::initializer_list<TransferMachine*>{&engine_.receiver, &engine_.transmitter}) {
+    transfer->Stop();
+    transfer->Close();
+  }
+  engine_.chain.Stop();
   if (midiSetup_) midiSetup_->StoreIntoSettings();
   // One line per file that could not be written, all told at once: a full disk fails them all.
   std::string lost;
@@ -617,7 +657,7 @@ void MainWindow::RunClosingSequence() {
   if (const std::string images = SaveExitImages(dataFolder_, session_.images); !images.empty()) lost += images + "\n";
   if (!lost.empty()) {
     qWarning("brenmar: not saved in %s:\n%s", dataFolder_.string().c_str(), lost.c_str());
-    ShowMessage("These files could not be saved in the data folder " + ShownPath(dataFolder_) + ":\n" +
+    if (!quiet_) ShowMessage("These files could not be saved in the data folder " + ShownPath(dataFolder_) + ":\n" +
                 QString::fromStdString(lost) +
                 "What this session changed in them is lost; the files there are as they were before.");
   }
@@ -632,6 +672,11 @@ void MainWindow::RunClosingSequence() {
     midiSetup_->Deactivate();
     midiSetup_->hide();
   }
+}
+
+void MainWindow::CloseWithoutQuestions() {
+  quiet_ = true;
+  close();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -3,8 +3,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include "core/files/recent_files.h"
 #include "core/files/settings.h"
@@ -73,6 +76,9 @@ class MainWindow : public QMainWindow, public WindowHost {
 
   // The closing sequence; runs once, from closeEvent or from the program.
   void RunClosingSequence();
+  // Closes as File > Exit does, asking nothing (a logout or a kill: nobody can answer); files
+  // that cannot be written are told on the terminal only.
+  void CloseWithoutQuestions();
 
   ChildWindows& Windows() override { return *windows_; }
   QMdiArea* Area() const { return area_; }
@@ -100,6 +106,12 @@ class MainWindow : public QMainWindow, public WindowHost {
   void SetReceiveDialog(std::function<void()> open);
   void SetTransmitDialog(std::function<void()> open);
   void SetExpansionBoardDialog(std::function<void()> open) override;
+
+  // While a Receive or Transmit runs, whatever would ask the instrument for something else (an
+  // editor window, a view, the MIDI setup, the other menus) waits; the dialog, File (Exit too),
+  // Help and the close box stay. Closing ends the transfer between two blocks.
+  void SetTransferRunning(bool running);
+  bool TransferRunning() const { return transferRunning_; }
 
   // The Write dialog "WriteToXV" for a unit of `unitLength` bytes (1581 performance, 2004
   // patch, 17282 rhythm): what the write buttons of the editor windows call. Other lengths
@@ -150,6 +162,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   LinkEngine& engine_;
   LinkHub& hub_;
   LinkView linkView_{*this};
+  WatchHandle statusWatch_;
   NotePlayer player_;
 
   QMdiArea* area_ = nullptr;
@@ -166,6 +179,10 @@ class MainWindow : public QMainWindow, public WindowHost {
   HelpWindow* help_ = nullptr;
   NoteKeyFilter* keyFilter_ = nullptr;
   std::unique_ptr<DataFileService> dataFiles_;
+  std::vector<QMenu*> instrumentMenus_;  // the menus held back while a transfer runs
+  QAction* mixerAction_ = nullptr;
+  std::vector<std::pair<QPointer<QAction>, bool>> heldActions_;  // with the state they had
+  bool transferRunning_ = false;
   QAction* receiveAction_ = nullptr;
   QAction* transmitAction_ = nullptr;
   QAction* expansionAction_ = nullptr;
@@ -173,6 +190,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   std::function<void()> openTransmit_;
   std::function<void()> openExpansion_;
   bool closed_ = false;
+  bool quiet_ = false;
 };
 
 }  // namespace brenmar

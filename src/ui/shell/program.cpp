@@ -132,6 +132,11 @@ bool Program::Start() {
   return true;
 }
 
+void Program::Quit() {
+  if (main_) main_->CloseWithoutQuestions();
+  QApplication::exit(0);
+}
+
 bool Program::Refuse(const QString& text) {
   if (splash_) splash_->hide();
   ShowMessage(text);
@@ -148,6 +153,12 @@ void Program::ContinueAfterSplash() {
   transmitDialog_ = MakeTransmitDialog(engine_.transmitter, session_, dataFolder_, main_.get());
   main_->SetReceiveDialog([this] { receiveDialog_->Open(); });
   main_->SetTransmitDialog([this] { transmitDialog_->Open(); });
+  for (TransferDialog* dialog : {receiveDialog_, transmitDialog_}) {
+    connect(dialog, &TransferDialog::RunningChanged, main_.get(), &MainWindow::SetTransferRunning);
+    // How it ended stays in the status bar once the dialog has gone.
+    connect(dialog, &TransferDialog::Ended, main_.get(),
+            [this](const QString& status) { session_.hub.ShowStatus(status.toStdString()); });
+  }
   RegisterSystemWindows(*main_, session_, &engine_.chain);
   RegisterPerformanceWindows(*main_, session_, &engine_.chain);
   RegisterPatchCommonWindows(*main_, session_, &engine_.chain);

@@ -55,6 +55,10 @@ class Program : public QObject {
   // splash time is over (at once without a splash).
   bool Start();
 
+  // Ends the program as File > Exit does, without any question (SIGTERM, SIGINT): the closing
+  // sequence saves settings and images, then every event loop ends, an open dialog's too.
+  void Quit();
+
   MainWindow* Main() const { return main_.get(); }
   Session& GetSession() { return session_; }
   LinkEngine& Engine() { return engine_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -10,6 +11,20 @@
 namespace brenmar {
 
 namespace {
+
+// The × of a child window hides the frame and leaves its contents as they are. QMdiSubWindow
+// would close (hide) the widget inside, and every later show of the frame, whoever makes it,
+// would bring back an empty frame.
+class ChildFrame : public QMdiSubWindow {
+ public:
+  using QMdiSubWindow::QMdiSubWindow;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    hide();
+  }
+};
 
 QWidget* EmptyBody(const QString& name) {
   auto* body = new QWidget;
@@ -63,7 +78,7 @@ QMdiSubWindow* ChildWindows::Load(const QString& name) {
   QWidget* body = def->second.contents ? def->second.contents() : EmptyBody(def->second.caption.trimmed().isEmpty()
                                                                                  ? name
                                                                                  : def->second.caption);
-  auto* window = new QMdiSubWindow;
+  auto* window = new ChildFrame;
   window->setObjectName(name);
   window->setWidget(body);
   window->setWindowTitle(def->second.caption);
@@ -139,6 +154,12 @@ void ChildWindows::UnloadAll() {
     delete window;
   }
   loaded_.clear();
+}
+
+std::vector<QString> ChildWindows::DefinedNames() const {
+  std::vector<QString> names;
+  for (const auto& [name, def] : defs_) names.push_back(name);
+  return names;
 }
 
 std::vector<QString> ChildWindows::LoadedNames() const {

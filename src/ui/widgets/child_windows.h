@@ -59,6 +59,7 @@ class ChildWindows : public QObject {
   // Every window's state goes to 0 and every window is destroyed.
   void UnloadAll();
   std::vector<QString> LoadedNames() const;
+  std::vector<QString> DefinedNames() const;
 
  Q_SIGNALS:
   void WindowLoaded(const QString& name, QMdiSubWindow* window);

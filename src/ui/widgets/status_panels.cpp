@@ -1,6 +1,7 @@
 #include "ui/widgets/status_panels.h"
 
 #include <QStatusBar>
+#include <QStringList>
 
 namespace brenmar {
 
@@ -22,7 +23,15 @@ StatusPanels::StatusPanels(QStatusBar* bar) {
 }
 
 void StatusPanels::Set(int panel, const QString& text) {
-  if (QLabel* label = Label(panel)) label->setText(text);
+  QLabel* label = Label(panel);
+  if (!label) return;
+  label->setText(text);
+  if (panel != 4 || text.isEmpty()) return;
+  if (!log_.empty() && log_.back() == text) return;
+  log_.push_back(text);
+  if (log_.size() > kLogLines) log_.pop_front();
+  QStringList lines(log_.begin(), log_.end());
+  label->setToolTip(lines.join('\n'));
 }
 
 QString StatusPanels::Text(int panel) const {
