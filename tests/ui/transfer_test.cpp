@@ -376,8 +376,25 @@ class TransferTest : public QObject {
     Click(dialog->StartButton());
     QTRY_COMPARE_WITH_TIMEOUT(dialog->StopButton()->text(), QString("EXIT"), kLongWaitMs);
     QCOMPARE(dialog->Progress()->value(), dialog->Progress()->maximum());
+    // The status bar keeps how it ended once the dialog has gone.
+    QCOMPARE(f.Main().Status().Text(4), dialog->StatusText()->text().trimmed());
     QTRY_VERIFY(InstrumentPatchBank(f.Instrument()) == pattern);
     QVERIFY(ImagePatchBank(f.GetSession()) == pattern);
+  }
+
+  // Without Verify the Transmit dialog has no status text of its own; the status bar still
+  // says the transfer is done.
+  void aTransmitWithoutVerifyEndsWithAStatusLine() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    f.Trigger("&Transmit Data To XV");
+    TransferDialog* dialog = f.program->TransmitDialog();
+    if (dialog->VerifyBox()->isChecked()) Click(dialog->VerifyBox());
+    Click(dialog->Choice(TransferChoice::RhythmUserBank));
+    Click(dialog->StartButton());
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->StopButton()->text(), QString("EXIT"), kLongWaitMs);
+    QCOMPARE(dialog->StatusText()->text(), QString());
+    QCOMPARE(f.Main().Status().Text(4), QString("Transmit Data To XV: done"));
   }
 
   // "Verify" starts checked and reads every block sent back from the instrument, so that the
