@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
   // A logout or a kill ends the program as File > Exit does: settings and images are saved.
   const brenmar::InterruptWatch ending({SIGTERM, SIGINT}, [&program] { program.Quit(); });
   if (!program.Start()) return 1;
+  if (program.Quitting()) return 0;
   const int code = QApplication::exec();
   return code;
 }

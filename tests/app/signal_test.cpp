@@ -31,12 +31,15 @@ class SignalTest : public QObject {
  private Q_SLOTS:
   void aSignalEndsTheProgramAsExitDoes_data() {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM") << SIGTERM;
-    QTest::newRow("SIGINT") << SIGINT;
+    QTest::addColumn<bool>("refused");  // the file is refused: start-up waits on its message
+    QTest::newRow("SIGTERM") << SIGTERM << false;
+    QTest::newRow("SIGINT") << SIGINT << false;
+    QTest::newRow("SIGTERM over a start-up message") << SIGTERM << true;
   }
 
   void aSignalEndsTheProgramAsExitDoes() {
     QFETCH(int, signal);
+    QFETCH(bool, refused);
     QTemporaryDir dir;
     const QString home = dir.filePath("home");
     const QString runtime = dir.filePath("run");
@@ -44,7 +47,7 @@ class SignalTest : public QObject {
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // A performance to load on the command line: the session changes the buffer image.
     const QString performance = dir.filePath("song.xvp");
-    const QByteArray song = Pattern(1581, 7);
+    const QByteArray song = Pattern(refused ? 1580 : 1581, 7);
     {
       QFile file(performance);
       QVERIFY(file.open(QIODevice::WriteOnly));
@@ -64,9 +67,14 @@ class SignalTest : public QObject {
     QVERIFY(program.waitForStarted(10000));
 
     // The command line's file is loaded and remembered once the main window is there; from then
-    // on the program is in normal use.
+    // on the program is in normal use. A refused file is said in a message that waits for an
+    // answer nobody gives; the settings file written at start-up says the signal is watched.
     const QString folder = home + "/.local/share/brenmar";
-    QTRY_VERIFY_WITH_TIMEOUT(ReadFile(folder + "/recent.txt").contains("song.xvp"), 20000);
+    if (refused) {
+      QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder + "/brenmar.ini"), 20000);
+    } else {
+      QTRY_VERIFY_WITH_TIMEOUT(ReadFile(folder + "/recent.txt").contains("song.xvp"), 20000);
+    }
     QVERIFY(!QFile::exists(folder + "/buffxv5.dat"));
 
     QCOMPARE(::kill(static_cast<pid_t>(program.processId()), signal), 0);
@@ -76,7 +84,7 @@ class SignalTest : public QObject {
 
     const QByteArray buffer = ReadFile(folder + "/buffxv5.dat");
     QCOMPARE(buffer.size(), 638467);
-    QCOMPARE(buffer.mid(447, 1581), song);
+    if (!refused) QCOMPARE(buffer.mid(447, 1581), song);
     QCOMPARE(QFileInfo(folder + "/userxv5.dat").size(), qint64{426825});
     QVERIFY(QFile::exists(folder + "/brenmar.ini"));
     QVERIFY(QFile::exists(folder + "/brenmar-ports.ini"));

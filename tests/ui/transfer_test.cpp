@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include "midi/qt_scheduler.h"
 #include "midi/virtual_port.h"
 #include "ui/link/midi_setup_window.h"
+#include "ui/widgets/child_windows.h"
 #include "ui/memory/transfer_dialog.h"
 #include "ui/memory/write_dialog.h"
 #include "ui/shell/main_window.h"
@@ -261,6 +263,29 @@ class TransferTest : public QObject {
     QVERIFY2(whole >= 3 && whole < kPatches, qPrintable(QString::number(whole)));
   }
 
+  // Going back and forth between the dialog and the main window, whose patch window was the
+  // active one, asks the instrument for nothing else: the transfer runs to its end.
+  void goingBackToTheMainWindowDuringATransferBreaksNothing() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    f.Main().SelectView(2);
+    QTRY_VERIFY(!f.Engine().chain.Waiting());
+    f.ShapePatchBank(5);
+    TransferDialog* dialog = f.OpenReceive();
+    Click(dialog->Choice(TransferChoice::PatchUserBank));
+    Click(dialog->StartButton());
+    for (int i = 0; i < 4; ++i) {
+      QTRY_VERIFY_WITH_TIMEOUT(dialog->Progress()->value() >= 2 * (i + 1), kLongWaitMs);
+      f.Main().activateWindow();
+      QTest::qWait(20);
+      f.Main().Windows().Find("F_Patch")->setFocus();
+      QTest::qWait(20);
+      dialog->activateWindow();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->StatusText()->text(), QString("Received!"), kLongWaitMs);
+    QVERIFY(ImagePatchBank(f.GetSession()) == InstrumentPatchBank(f.Instrument()));
+  }
+
   // The dialog's close box stops a running transfer as STOP does; the status bar keeps how it
   // ended, and the main window takes edits again.
   void closingTheDialogStopsTheTransfer() {
@@ -351,8 +376,25 @@ class TransferTest : public QObject {
     Click(dialog->StartButton());
     QTRY_COMPARE_WITH_TIMEOUT(dialog->StopButton()->text(), QString("EXIT"), kLongWaitMs);
     QCOMPARE(dialog->Progress()->value(), dialog->Progress()->maximum());
+    // The status bar keeps how it ended once the dialog has gone.
+    QCOMPARE(f.Main().Status().Text(4), dialog->StatusText()->text().trimmed());
     QTRY_VERIFY(InstrumentPatchBank(f.Instrument()) == pattern);
     QVERIFY(ImagePatchBank(f.GetSession()) == pattern);
+  }
+
+  // Without Verify the Transmit dialog has no status text of its own; the status bar still
+  // says the transfer is done.
+  void aTransmitWithoutVerifyEndsWithAStatusLine() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    f.Trigger("&Transmit Data To XV");
+    TransferDialog* dialog = f.program->TransmitDialog();
+    if (dialog->VerifyBox()->isChecked()) Click(dialog->VerifyBox());
+    Click(dialog->Choice(TransferChoice::RhythmUserBank));
+    Click(dialog->StartButton());
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->StopButton()->text(), QString("EXIT"), kLongWaitMs);
+    QCOMPARE(dialog->StatusText()->text(), QString());
+    QCOMPARE(f.Main().Status().Text(4), QString("Transmit Data To XV: done"));
   }
 
   // "Verify" starts checked and reads every block sent back from the instrument, so that the

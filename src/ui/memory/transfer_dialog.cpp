@@ -177,7 +177,11 @@ void TransferDialog::Show(const TransferDialogView& view) {
   if (view.running != running_) {
     running_ = view.running;
     Q_EMIT RunningChanged(running_);
-    if (!running_) Q_EMIT Ended(status_->text().trimmed());
+    if (!running_) {
+      // A transmit without Verify has no status text of its own.
+      const QString status = status_->text().trimmed();
+      Q_EMIT Ended(!status.isEmpty() ? status : windowTitle() + (view.completed ? ": done" : ": stopped"));
+    }
   }
 }
 

@@ -133,6 +133,7 @@ bool Program::Start() {
 }
 
 void Program::Quit() {
+  quitting_ = true;
   if (main_) main_->CloseWithoutQuestions();
   QApplication::exit(0);
 }

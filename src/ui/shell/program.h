@@ -58,6 +58,9 @@ class Program : public QObject {
   // Ends the program as File > Exit does, without any question (SIGTERM, SIGINT): the closing
   // sequence saves settings and images, then every event loop ends, an open dialog's too.
   void Quit();
+  // Quit() was called: a signal that came while start-up showed a message ends the program
+  // before its event loop starts.
+  bool Quitting() const { return quitting_; }
 
   MainWindow* Main() const { return main_.get(); }
   Session& GetSession() { return session_; }
@@ -89,6 +92,7 @@ class Program : public QObject {
   std::unique_ptr<MainWindow> main_;
   TransferDialog* receiveDialog_ = nullptr;   // owned by the main window
   TransferDialog* transmitDialog_ = nullptr;  // owned by the main window
+  bool quitting_ = false;
 };
 
 }  // namespace brenmar
