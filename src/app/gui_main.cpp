@@ -11,7 +11,9 @@
 #include "midi/qt_scheduler.h"
 #include "midi/virtual_port.h"
 #include "ui/shell/palette.h"
+#include "ui/shell/main_window.h"
 #include "ui/shell/program.h"
+#include "ui/widgets/first_paint.h"
 
 namespace {
 
@@ -71,6 +73,9 @@ int main(int argc, char** argv) {
   // -------------------------------------------------------------------------------------------
 
   brenmar::Program program(*options, *ports.provider, scheduler);
+  if (brenmar::QuitAfterFirstPaintWanted()) {
+    QObject::connect(&program, &brenmar::Program::Started, [&program] { brenmar::QuitAfterFirstPaint(program.Main()); });
+  }
   if (!program.Start()) return 1;
   const int code = QApplication::exec();
   return code;
