@@ -2,6 +2,7 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,24 @@ int main(int argc, char** argv) {
       break;
   }
 
+  // ---- MIDI port provider -------------------------------------------------------------------
+  // The one place where the program chooses its MIDI backends: the built-in "Virtual XV-5080"
+  // first (the default when no port is set), then every port RtMidi finds. One scheduler on the
+  // user-interface thread runs the link's timers, the output pacing and the built-in instrument;
+  // it starts no timer before the event loop runs.
+  brenmar::QtScheduler scheduler;
+  // The providers and the built-in instrument with its memory need no display: they are made on
+  // a second thread while the application object connects to one, which is most of the way to
+  // the first window. Nothing there may ask the scheduler for a timer or make a Qt object; the
+  // ports are first used after get() below.
+  std::future<brenmar::StandardPorts> madePorts = std::async(std::launch::async, [&scheduler] {
+    brenmar::StandardPorts made = brenmar::MakeStandardPorts(scheduler);
+    // The built-in instrument starts as a freshly initialised one would, not as empty memory.
+    made.virtualPorts->Instrument().FillFactory();
+    return made;
+  });
+  // -------------------------------------------------------------------------------------------
+
   QApplication app(argc, argv);
   QApplication::setApplicationName("Brenmar");
   QApplication::setApplicationVersion(QString::fromUtf8(brenmar::kVersion.data(), static_cast<qsizetype>(brenmar::kVersion.size())));
@@ -62,16 +81,7 @@ int main(int argc, char** argv) {
   }
   if (!options->palette.isEmpty()) brenmar::ApplyNamedPalette(options->palette);
 
-  // ---- MIDI port provider -------------------------------------------------------------------
-  // The one place where the program chooses its MIDI backends: the built-in "Virtual XV-5080"
-  // first (the default when no port is set), then every port RtMidi finds. One scheduler on the
-  // user-interface thread runs the link's timers, the output pacing and the built-in instrument.
-  brenmar::QtScheduler scheduler;
-  brenmar::StandardPorts ports = brenmar::MakeStandardPorts(scheduler);
-  // The built-in instrument starts as a freshly initialised one would, not as empty memory.
-  ports.virtualPorts->Instrument().FillFactory();
-  // -------------------------------------------------------------------------------------------
-
+  brenmar::StandardPorts ports = madePorts.get();
   brenmar::Program program(*options, *ports.provider, scheduler);
   if (brenmar::QuitAfterFirstPaintWanted()) {
     QObject::connect(&program, &brenmar::Program::Started, [&program] { brenmar::QuitAfterFirstPaint(program.Main()); });
