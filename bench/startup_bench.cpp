@@ -6,7 +6,8 @@
 // folder, so the program looks for the instrument) for comparison. The program starts as a
 // returning user's does, from a data folder as a session with the default settings leaves it.
 //
-// usage: bench_startup [--runs N] [--program PATH] [--bare PATH] [--verbose]
+// usage: bench_startup [--runs N] [--program PATH] [--also PATH] [--bare PATH] [--verbose]
+//   --also PATH  another build of the program (the one before a change), timed in the same rounds
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -105,8 +106,10 @@ class VirtualDisplay {
       dup2(devnull, STDERR_FILENO);
       const std::string display = ":" + std::to_string(number);
       const std::string fd = std::to_string(fds[1]);
+      // -noreset: Xvfb would start afresh each time its last client leaves, as a desktop's
+      // server never does, and every run would wait for that.
       execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
+             "tcp", "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -140,6 +143,7 @@ struct Options {
   int runs = 10;
   std::string program = BRENMAR_PROGRAM;
   std::string bare = BARE_WINDOW;
+  std::string also;  // another build of the program, timed in the same rounds (before and after a change)
   bool verbose = false;
 };
 
@@ -228,7 +232,7 @@ bool LeaveAsAfterASession(const fs::path& home) {
 // A fresh data folder for every run: the user's own is never touched, and no run finds what
 // the one before left. `returning`: as a session left it; otherwise empty, the first start,
 // when the program looks for the instrument on every port.
-std::optional<Run> StartProgram(const Options& options, const std::string& display, bool returning) {
+std::optional<Run> StartProgram(const std::string& path, const std::string& display, bool returning) {
   std::string pattern = (fs::temp_directory_path() / "brenmar-startup-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return std::nullopt;
   const fs::path home = pattern;
@@ -236,16 +240,16 @@ std::optional<Run> StartProgram(const Options& options, const std::string& displ
     std::fprintf(stderr, "bench_startup: cannot write the data folder %s\n", home.c_str());
     return std::nullopt;
   }
-  auto run = StartOnce(display, options.program, {"--no-splash", "--home", home.string()}, home);
+  auto run = StartOnce(display, path, {"--no-splash", "--home", home.string()}, home);
   std::error_code ec;
   fs::remove_all(home, ec);
   return run;
 }
 
-std::optional<Run> StartBare(const Options& options, const std::string& display) {
+std::optional<Run> StartBare(const std::string& path, const std::string& display) {
   std::string pattern = (fs::temp_directory_path() / "brenmar-startup-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return std::nullopt;
-  auto run = StartOnce(display, options.bare, {}, pattern);
+  auto run = StartOnce(display, path, {}, pattern);
   std::error_code ec;
   fs::remove_all(pattern, ec);
   return run;
@@ -256,6 +260,25 @@ double Median(std::vector<double> values) {
   const std::size_t n = values.size();
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
+
+// One program's runs.
+struct Series {
+  std::string label;
+  std::string path;
+  bool bare = false;
+  std::vector<double> wall, cpu, rss;
+
+  std::optional<Run> Start(const std::string& display) const {
+    return bare ? StartBare(path, display) : StartProgram(path, display, true);
+  }
+  void Print(double bareMedian) const {
+    std::printf("  %-22s median %7.1f ms  (%.1f .. %.1f)  CPU %6.1f ms  RSS %5.1f MB", label.c_str(), Median(wall),
+                *std::min_element(wall.begin(), wall.end()), *std::max_element(wall.begin(), wall.end()), Median(cpu),
+                Median(rss) / 1024);
+    if (!bare) std::printf("  ratio %.2f", Median(wall) / bareMedian);
+    std::printf("\n");
+  }
+};
 
 }  // namespace
 
@@ -269,10 +292,12 @@ int main(int argc, char** argv) {
       options.program = argv[++i];
     } else if (arg == "--bare" && i + 1 < argc) {
       options.bare = argv[++i];
+    } else if (arg == "--also" && i + 1 < argc) {
+      options.also = argv[++i];
     } else if (arg == "--verbose") {
       options.verbose = true;
     } else {
-      std::fprintf(stderr, "usage: bench_startup [--runs N] [--program PATH] [--bare PATH] [--verbose]\n");
+      std::fprintf(stderr, "usage: bench_startup [--runs N] [--program PATH] [--also PATH] [--bare PATH] [--verbose]\n");
       return 2;
     }
   }
@@ -283,43 +308,35 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // One start of each first, not counted: the files are in the cache from then on.
-  if (!StartProgram(options, display.Name(), true) || !StartBare(options, display.Name())) return 1;
+  std::vector<Series> series{{"brenmar --no-splash", options.program, false, {}, {}, {}}};
+  if (!options.also.empty()) series.push_back({"--also build", options.also, false, {}, {}, {}});
+  series.push_back({"bare main window", options.bare, true, {}, {}, {}});
 
-  std::vector<double> program, bare, rss, bareRss, programCpu, bareCpu;
-  for (int i = 0; i < options.runs; ++i) {
-    const auto a = StartProgram(options, display.Name(), true);
-    const auto b = StartBare(options, display.Name());
-    if (!a || !b) return 1;
-    program.push_back(a->milliseconds);
-    rss.push_back(static_cast<double>(a->rssKb));
-    bare.push_back(b->milliseconds);
-    bareRss.push_back(static_cast<double>(b->rssKb));
-    programCpu.push_back(a->cpuMilliseconds);
-    bareCpu.push_back(b->cpuMilliseconds);
-    if (options.verbose) {
-      std::printf("run %2d: brenmar %7.1f ms (CPU %6.1f), bare %7.1f ms (CPU %6.1f)\n", i + 1, a->milliseconds,
-                  a->cpuMilliseconds, b->milliseconds, b->cpuMilliseconds);
-    }
+  // One start of each first, not counted: the files are in the cache from then on.
+  for (const Series& s : series) {
+    if (!s.Start(display.Name())) return 1;
   }
-  const auto first = StartProgram(options, display.Name(), false);
+  for (int i = 0; i < options.runs; ++i) {
+    if (options.verbose) std::printf("run %2d:", i + 1);
+    for (Series& s : series) {
+      const auto run = s.Start(display.Name());
+      if (!run) return 1;
+      s.wall.push_back(run->milliseconds);
+      s.cpu.push_back(run->cpuMilliseconds);
+      s.rss.push_back(static_cast<double>(run->rssKb));
+      if (options.verbose) std::printf("  %s %7.1f ms (CPU %6.1f)", s.label.c_str(), run->milliseconds, run->cpuMilliseconds);
+    }
+    if (options.verbose) std::printf("\n");
+  }
+  const auto first = StartProgram(options.program, display.Name(), false);
   if (!first) return 1;
 
-  const double programMedian = Median(program);
-  const double bareMedian = Median(bare);
+  // The processor time (user and system, every thread) is what a busy machine disturbs least.
   std::printf("Exec to the first paint of the main window, Xvfb %s, %d runs each, alternated\n",
               display.Name().c_str(), options.runs);
-  std::printf("  brenmar --no-splash  median %7.1f ms  (%.1f .. %.1f)  RSS %.1f MB\n", programMedian,
-              *std::min_element(program.begin(), program.end()), *std::max_element(program.begin(), program.end()),
-              Median(rss) / 1024);
-  std::printf("  bare main window     median %7.1f ms  (%.1f .. %.1f)  RSS %.1f MB\n", bareMedian,
-              *std::min_element(bare.begin(), bare.end()), *std::max_element(bare.begin(), bare.end()),
-              Median(bareRss) / 1024);
-  std::printf("  ratio                %.2f\n", programMedian / bareMedian);
-  // The processor time is what a busy machine disturbs least.
-  std::printf("  CPU time (user+system), medians: brenmar %.1f ms, bare %.1f ms, ratio %.2f\n", Median(programCpu),
-              Median(bareCpu), Median(programCpu) / Median(bareCpu));
-  std::printf("  first start (no stored ports, one run)  %.1f ms  RSS %.1f MB\n", first->milliseconds,
-              static_cast<double>(first->rssKb) / 1024);
+  const double bareMedian = Median(series.back().wall);
+  for (const Series& s : series) s.Print(bareMedian);
+  std::printf("  first start of brenmar (an empty data folder, one run)  %.1f ms  CPU %.1f ms  RSS %.1f MB\n",
+              first->milliseconds, first->cpuMilliseconds, static_cast<double>(first->rssKb) / 1024);
   return 0;
 }

@@ -42,7 +42,7 @@ class FirstPaintWatch : public QObject {
 
  private:
   static void Report() {
-      timespec now{};
+    timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     const long long nanoseconds = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
     std::printf("first-paint %lld rss-kb %ld\n", nanoseconds, ResidentKilobytes());
