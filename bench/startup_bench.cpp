@@ -271,11 +271,17 @@ struct Series {
   std::optional<Run> Start(const std::string& display) const {
     return bare ? StartBare(path, display) : StartProgram(path, display, true);
   }
-  void Print(double bareMedian) const {
+  // The ratio of the medians, and the median of each round's own ratio: a round's runs follow
+  // each other closely, so a busy moment of the machine weighs on both alike.
+  void Print(const Series& yardstick) const {
     std::printf("  %-22s median %7.1f ms  (%.1f .. %.1f)  CPU %6.1f ms  RSS %5.1f MB", label.c_str(), Median(wall),
                 *std::min_element(wall.begin(), wall.end()), *std::max_element(wall.begin(), wall.end()), Median(cpu),
                 Median(rss) / 1024);
-    if (!bare) std::printf("  ratio %.2f", Median(wall) / bareMedian);
+    if (!bare) {
+      std::vector<double> rounds;
+      for (std::size_t i = 0; i < wall.size(); ++i) rounds.push_back(wall[i] / yardstick.wall[i]);
+      std::printf("  ratio %.2f (by round %.2f)", Median(wall) / Median(yardstick.wall), Median(rounds));
+    }
     std::printf("\n");
   }
 };
@@ -334,8 +340,7 @@ int main(int argc, char** argv) {
   // The processor time (user and system, every thread) is what a busy machine disturbs least.
   std::printf("Exec to the first paint of the main window, Xvfb %s, %d runs each, alternated\n",
               display.Name().c_str(), options.runs);
-  const double bareMedian = Median(series.back().wall);
-  for (const Series& s : series) s.Print(bareMedian);
+  for (const Series& s : series) s.Print(series.back());
   std::printf("  first start of brenmar (an empty data folder, one run)  %.1f ms  CPU %.1f ms  RSS %.1f MB\n",
               first->milliseconds, first->cpuMilliseconds, static_cast<double>(first->rssKb) / 1024);
   return 0;
