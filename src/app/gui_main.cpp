@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QFontDatabase>
+#include <QImageReader>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -70,6 +72,13 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QString::fromUtf8(brenmar::kVersion.data(), static_cast<qsizetype>(brenmar::kVersion.size())));
   // The window manager and the desktop match the window to its desktop entry by this name.
   QGuiApplication::setDesktopFileName("org.brenmar.Brenmar");
+  // The font list and the image format plugins take some milliseconds to read and are first
+  // wanted by the main window's icon and tool bar: they are read on a second thread meanwhile,
+  // beside the program's own start-up. Both may be read from any thread.
+  std::future<void> fontsAndImageFormats = std::async(std::launch::async, [] {
+    QFontDatabase::families();
+    QImageReader::supportedImageFormats();
+  });
 
   // argv rather than arguments(): QApplication has taken out its own options by now, and the
   // names left are still the bytes the system gave, whatever their encoding.
