@@ -78,7 +78,13 @@ std::vector<MemoryArea> ChartAreas() {
 }
 
 std::vector<HeldBlock> LayOut(const std::vector<MemoryArea>& areas) {
+  // Some twenty thousand blocks: counted first, so that the table is allocated once.
+  std::size_t count = 0;
+  for (const MemoryArea& area : areas) {
+    for (const MemoryBlockRun& run : area.blocks) count += run.count;
+  }
   std::vector<HeldBlock> blocks;
+  blocks.reserve(count);
   for (const MemoryArea& area : areas) {
     const std::uint32_t base = LinearAddress(area.start);
     for (const MemoryBlockRun& run : area.blocks) {

@@ -18,19 +18,26 @@ void JackPortProvider::NoteStopped() {
   server_ = Server::Stopped;
 }
 
-void JackPortProvider::Refresh() {
-  problems_.clear();
+void JackPortProvider::Refresh(bool inputs) {
   if (client_ && client_->ServerGone()) {
     // Abandoned: nothing calls into libjack for it again. Ports still open keep it.
     client_->SetGoneHandler({});
     client_.reset();
     NoteStopped();
   }
+  const auto now = std::chrono::steady_clock::now();
+  if (!client_ && failure_ && failure_->inputs != inputs && now - failure_->at < kSameListing) {
+    failure_.reset();  // the problem stays as that attempt left it
+    return;
+  }
+  failure_.reset();
+  problems_.clear();
   if (client_) return;
   std::string error;
   client_ = JackClient::Open(clientName_, false, &error);
   if (!client_) {
     problems_.push_back("JACK MIDI is not available: " + error);
+    failure_ = Failure{inputs, now};
     return;
   }
   client_->SetGoneHandler([this] { NoteStopped(); });
@@ -39,13 +46,13 @@ void JackPortProvider::Refresh() {
 }
 
 std::vector<std::string> JackPortProvider::InputNames() {
-  Refresh();
+  Refresh(true);
   inputs_ = client_ ? client_->OtherPorts(true) : std::vector<std::string>{};
   return inputs_;
 }
 
 std::vector<std::string> JackPortProvider::OutputNames() {
-  Refresh();
+  Refresh(false);
   outputs_ = client_ ? client_->OtherPorts(false) : std::vector<std::string>{};
   return outputs_;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,8 +42,18 @@ class JackPortProvider : public MidiPortProvider {
 
  private:
   enum class Server { Unknown, Running, Stopped };
-  void Refresh();
+  // Opens the client when there is none; `inputs` names the list asked for.
+  void Refresh(bool inputs);
   void NoteStopped();
+
+  // A failed open: for which list, and when. Without a server libjack takes milliseconds to
+  // fail, so the other list asked for right after takes that answer rather than asking again.
+  struct Failure {
+    bool inputs;
+    std::chrono::steady_clock::time_point at;
+  };
+  static constexpr std::chrono::milliseconds kSameListing{200};
+  std::optional<Failure> failure_;
 
   std::string clientName_;
   std::shared_ptr<JackClient> client_;

@@ -203,6 +203,11 @@ std::string CheckFileWritable(const fs::path& path) {
 }
 
 ReadResult ReadWholeFile(const fs::path& path, std::size_t maxLength) {
+  Bytes storage;
+  return ReadWholeFile(path, maxLength, storage);
+}
+
+ReadResult ReadWholeFile(const fs::path& path, std::size_t maxLength, Bytes& storage) {
   ReadResult result;
   std::error_code ec;
   const auto status = fs::status(path, ec);
@@ -238,7 +243,8 @@ ReadResult ReadWholeFile(const fs::path& path, std::size_t maxLength) {
     result.error = std::string("cannot open: ") + std::strerror(errno);
     return result;
   }
-  Bytes bytes(static_cast<std::size_t>(size));
+  Bytes bytes = std::move(storage);
+  bytes.resize(static_cast<std::size_t>(size));
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (static_cast<std::size_t>(in.gcount()) != bytes.size() || in.bad()) {
     result.error = "cannot read the whole file";

@@ -35,6 +35,9 @@ struct ReadResult {
 
 // Reads a whole file; a file longer than maxLength is refused unread.
 ReadResult ReadWholeFile(const std::filesystem::path& path, std::size_t maxLength);
+// The same into the storage of `storage`, which is taken (left empty) once the file is opened:
+// a buffer already as large as the file is used as it is, with no new allocation.
+ReadResult ReadWholeFile(const std::filesystem::path& path, std::size_t maxLength, Bytes& storage);
 
 // Moves a file out of the way as "<name>.bad" (or .bad2, .bad3, ...) so that it is kept but
 // no longer used. Returns the new path, empty if it could not be moved.

@@ -160,19 +160,23 @@ namespace {
 
 std::string LoadOneImage(const fs::path& path, Bytes& image, ImageKind kind) {
   const std::size_t standard = StandardImageSize(kind);
+  // The copy is read into the image's own storage: at start-up it is allocated already, and a
+  // second megabyte to allocate and clear costs more than the reading.
+  image.resize(standard);
+  ReadResult read = ReadWholeFile(path, standard, image);
+  if (read.bytes && read.bytes->size() == standard && AllSevenBit(*read.bytes)) {
+    image = std::move(*read.bytes);
+    return {};
+  }
   image.assign(standard, 0);
-  const ReadResult read = ReadWholeFile(path, standard);
   if (read.missing) return {};
   std::string reason;
   if (!read.bytes) {
     reason = read.error;
   } else if (read.bytes->size() != standard) {
     reason = "it has " + std::to_string(read.bytes->size()) + " bytes, not " + std::to_string(standard);
-  } else if (!AllSevenBit(*read.bytes)) {
-    reason = "it holds bytes above 127";
   } else {
-    image = std::move(*read.bytes);
-    return {};
+    reason = "it holds bytes above 127";
   }
   const fs::path aside = SetFileAside(path);
   std::string text = path.filename().string() + " could not be used (" + reason + "); the program starts with an empty image";

@@ -296,21 +296,33 @@ void MixerStrip::PutOnUnits(const std::vector<int>& values) {
   }
 }
 
-MixerPanel::MixerPanel(Session& session, QWidget* parent) : QFrame(parent) {
+MixerPanel::MixerPanel(Session& session, QWidget* parent) : QFrame(parent), session_(session) {
   setObjectName("MixerPanel");
   setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
-  for (MixerKind kind : {MixerKind::Parts, MixerKind::Tones, MixerKind::Waves}) {
-    auto* strip = new MixerStrip(session, kind, this);
-    strips_[static_cast<int>(kind)] = strip;
-    layout->addWidget(strip);
-    strip->hide();
-  }
   setMinimumHeight(kSliderHeight + 90);
 }
 
+// The strips are some hundred widgets; the panel starts hidden, so they are made when the panel
+// is first shown or asked for, not on the way to the first window.
+void MixerPanel::BuildStrips() {
+  if (strips_[0]) return;
+  for (MixerKind kind : {MixerKind::Parts, MixerKind::Tones, MixerKind::Waves}) {
+    auto* strip = new MixerStrip(session_, kind, this);
+    strips_[static_cast<int>(kind)] = strip;
+    layout()->addWidget(strip);
+    strip->hide();
+  }
+}
+
+MixerStrip* MixerPanel::Strip(MixerKind kind) {
+  BuildStrips();
+  return strips_[static_cast<int>(kind)];
+}
+
 void MixerPanel::ShowFor(Mode mode) {
+  BuildStrips();
   const int shown = static_cast<int>(mode) - 1;
   for (int i = 0; i < 3; ++i) strips_[i]->setVisible(i == shown);
   if (shown >= 0 && shown < 3) strips_[shown]->Reload();

@@ -72,9 +72,13 @@ class MixerPanel : public QFrame {
 
   // Shows the mixer of a mode and refreshes its chosen row.
   void ShowFor(Mode mode);
-  MixerStrip* Strip(MixerKind kind) const { return strips_[static_cast<int>(kind)]; }
+  // Makes the strips when none is made yet.
+  MixerStrip* Strip(MixerKind kind);
 
  private:
+  void BuildStrips();
+
+  Session& session_;
   MixerStrip* strips_[3] = {nullptr, nullptr, nullptr};
 };
 

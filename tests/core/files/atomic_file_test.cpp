@@ -207,6 +207,29 @@ TEST(ReadWholeFile, RefusesMissingOversizedAndFolders) {
   EXPECT_EQ(fits.bytes->size(), 11u);
 }
 
+// The images are read into the storage they already have: no second buffer at start-up. A file
+// that is refused before it is opened leaves the storage as it was.
+TEST(ReadWholeFile, ReadsIntoTheStorageGiven) {
+  TempDir dir;
+  testing::WriteBytes(dir / "three", Bytes{1, 2, 3});
+  Bytes storage(10, 9);
+  const Byte* held = storage.data();
+  const ReadResult read = ReadWholeFile(dir / "three", 10, storage);
+  ASSERT_TRUE(read.bytes);
+  EXPECT_EQ(*read.bytes, (Bytes{1, 2, 3}));
+  EXPECT_EQ(read.bytes->data(), held);
+  for (const fs::path& refused : {dir / "none", dir.Path()}) {
+    SCOPED_TRACE(refused.string());
+    Bytes kept(4, 7);
+    EXPECT_FALSE(ReadWholeFile(refused, 10, kept).bytes);
+    EXPECT_EQ(kept, Bytes(4, 7));
+  }
+  Bytes small(2, 5);
+  const ReadResult grown = ReadWholeFile(dir / "three", 10, small);
+  ASSERT_TRUE(grown.bytes);
+  EXPECT_EQ(*grown.bytes, (Bytes{1, 2, 3}));
+}
+
 // Every name the system takes can be written: the temporary name beside it is shortened so
 // that it fits as well, also where a character of several bytes would be cut.
 TEST(WriteFileAtomically, NamesUpToTheSystemsLimitAreWritten) {
