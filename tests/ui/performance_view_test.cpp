@@ -282,6 +282,39 @@ class PerformanceViewTest : public QObject {
     QTest::mouseClick(f.Perform()->Button("PerfWrite"), Qt::LeftButton);
     QVERIFY(opened);
   }
+
+  // An audition plays on the main window's play channel and velocity in the Rhythm view, and on
+  // the part's receive channel with that velocity in the Performance view.
+  void auditionsPlayOnTheMainWindowsChannelAndVelocity() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    auto* channel = f.Main().findChild<QSlider*>("MidS");
+    auto* velocity = f.Main().findChild<QSlider*>("VolS");
+    QVERIFY(channel && velocity);
+    channel->setValue(3);
+    velocity->setValue(90);
+    f.S().edit.CurrentKey = 15;
+    const auto play = [&](int view, int part) {
+      f.Main().SelectView(view);
+      f.S().edit.CurrentPart = part;
+      QTRY_VERIFY(f.Idle());
+      f.S().images.BuffImage[PartAt(1)] = 6;  // part 2 receives on channel 7
+      f.Main().ShowRhythmPage(2);
+      auto* audition = f.Main().findChild<QPushButton*>("R_TonePar_audition");
+      QVERIFY(audition);
+      const std::size_t heard = f.Instrument().ChannelMessages().size();
+      QTest::mousePress(audition, Qt::LeftButton);
+      QTest::mouseRelease(audition, Qt::LeftButton);
+      QTRY_COMPARE(f.Instrument().ChannelMessages().size(), heard + 2);
+    };
+    play(3, 0);
+    const auto& heard = f.Instrument().ChannelMessages();
+    QCOMPARE(heard[heard.size() - 2], (Bytes{0x93, 36, 90}));
+    QCOMPARE(heard[heard.size() - 1], (Bytes{0x83, 36, 90}));
+    play(1, 1);
+    QCOMPARE(heard[heard.size() - 2], (Bytes{0x96, 36, 90}));
+    QCOMPARE(heard[heard.size() - 1], (Bytes{0x86, 36, 90}));
+  }
 };
 
 QTEST_MAIN(PerformanceViewTest)
