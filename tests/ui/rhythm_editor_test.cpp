@@ -63,6 +63,9 @@ struct Fixture : WindowRig {
     rig.session.hub.sendShort = [this](Byte status, Byte note, Byte velocity) {
       shorts.push_back({status, note, velocity});
     };
+    // The main window plays on channel 4 with velocity 90.
+    rig.session.player.SetPlayChannel(3);
+    rig.session.player.SetPlayVelocity(90);
     RhythmWindowHooks hooks;
     hooks.showPage = [this](int code) { pages.push_back(code); };
     hooks.write = [this] { ++writes; };
@@ -316,7 +319,7 @@ class RhythmEditorTest : public QObject {
     const std::size_t mark = f.Mark();
     QTest::mouseClick(keys->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     f.rig.Run();
-    QCOMPARE(f.shorts, (std::vector<Short>{{0x99, 21, 100}, {0x89, 21, 100}}));
+    QCOMPARE(f.shorts, (std::vector<Short>{{0x93, 21, 90}, {0x83, 21, 90}}));
     // Playing a key does not choose it.
     QCOMPARE(f.rig.session.edit.CurrentKey, 5);
     QVERIFY(f.Commands(mark, kCommandRQ1).empty());
@@ -327,7 +330,7 @@ class RhythmEditorTest : public QObject {
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("channel");
     for (const char* window : {"RR_ComOut", "R_TonePar", "R_Send", "R_WMT"}) {
-      QTest::newRow((std::string(window) + " rhythm").c_str()) << QString(window) << int(Mode::Rhythm) << 9;
+      QTest::newRow((std::string(window) + " rhythm").c_str()) << QString(window) << int(Mode::Rhythm) << 3;
       QTest::newRow((std::string(window) + " part 5").c_str()) << QString(window) << int(Mode::Performance) << 6;
     }
   }
@@ -343,9 +346,9 @@ class RhythmEditorTest : public QObject {
     auto* button = f.Find<QPushButton>(window + "_audition");
     QVERIFY(button);
     QTest::mousePress(button, Qt::LeftButton);
-    QCOMPARE(f.shorts, (std::vector<Short>{{0x90 + channel, 26, 100}}));
+    QCOMPARE(f.shorts, (std::vector<Short>{{0x90 + channel, 26, 90}}));
     QTest::mouseRelease(button, Qt::LeftButton);
-    QCOMPARE(f.shorts, (std::vector<Short>{{0x90 + channel, 26, 100}, {0x80 + channel, 26, 100}}));
+    QCOMPARE(f.shorts, (std::vector<Short>{{0x90 + channel, 26, 90}, {0x80 + channel, 26, 90}}));
   }
 
   void wmtVelocityControlTwoShowsRandom() {
@@ -470,7 +473,7 @@ class RhythmEditorTest : public QObject {
     auto* note = f.Find<QLabel>("R_pMix_note1");
     QTest::mousePress(note, Qt::LeftButton);
     QTest::mouseRelease(note, Qt::LeftButton);
-    QCOMPARE(f.shorts, (std::vector<Short>{{0x99, 78, 100}, {0x89, 78, 100}}));
+    QCOMPARE(f.shorts, (std::vector<Short>{{0x93, 78, 90}, {0x83, 78, 90}}));
 
     // A row's slider edits its own key only.
     const std::size_t edit = f.Mark();

@@ -109,7 +109,8 @@ class ObserverHub {
   std::function<void(const SelectedProgram&)> onProgramSelected;
   // The performance window's number and name labels of a selected performance.
   std::function<void(const SelectedPerformance&)> onPerformanceSelected;
-  // The keyboard-thru sender for auditions. Unset, the short message goes to the link's output.
+  // Where auditions go instead of the session's note player (which sends them to the link's
+  // output).
   std::function<void(Byte status, Byte data1, Byte data2)> sendShort;
 
  private:

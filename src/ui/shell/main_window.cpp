@@ -94,10 +94,7 @@ MainWindow::MainWindow(Session& session, Settings& settings, std::filesystem::pa
       dataFolder_(std::move(dataFolder)),
       provider_(provider),
       engine_(engine),
-      hub_(hub),
-      player_([this](Byte status, Byte d1, Byte d2) {
-        if (midiSetup_ && midiSetup_->Output()) midiSetup_->Output()->SendShort(status, d1, d2);
-      }) {
+      hub_(hub) {
   setObjectName("AMAIN");
   setWindowTitle(kProgramTitle);
   QApplication::setWindowIcon(ProgramIcon());
@@ -120,7 +117,7 @@ MainWindow::MainWindow(Session& session, Settings& settings, std::filesystem::pa
   dataFiles_->onFileUsed = [this](const std::filesystem::path& path) { RememberFile(path); };
   if (const std::string warning = recent_.Load(dataFolder_); !warning.empty()) status_->Set(4, QString::fromStdString(warning));
 
-  keyFilter_ = new NoteKeyFilter(player_, this);
+  keyFilter_ = new NoteKeyFilter(session_.player, this);
   keyFilter_->onOutcome = [this](const KeyOutcome& outcome) { ApplyKeyOutcome(outcome); };
   qApp->installEventFilter(keyFilter_);
 
@@ -144,7 +141,7 @@ void MainWindow::Load() {
   BuildToolbar();
   BuildMenus();
   midiSetup_ =
-      new MidiSetupWindow(session_, settings_, dataFolder_, provider_, engine_.dispatcher, *status_, player_, this);
+      new MidiSetupWindow(session_, settings_, dataFolder_, provider_, engine_.dispatcher, *status_, session_.player, this);
   midiSetup_->Load();
 }
 
@@ -278,7 +275,7 @@ void MainWindow::BuildPanels() {
   mixerPanel_->hide();
   layout->addWidget(mixerPanel_);
 
-  piano_ = new VirtualKeyboardPanel(player_, central);
+  piano_ = new VirtualKeyboardPanel(session_.player, central);
   piano_->onStatus = [this](const QString& text) { status_->Set(3, text); };
   layout->addWidget(piano_);
   setCentralWidget(central);

@@ -78,7 +78,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   QMdiArea* Area() const { return area_; }
   MidiSetupWindow* MidiSetup() const { return midiSetup_; }
   StatusPanels& Status() { return *status_; }
-  NotePlayer& Player() { return player_; }
+  NotePlayer& Player() { return session_.player; }
   DataFileService& DataFiles() { return *dataFiles_; }
   LinkEngine& Engine() { return engine_; }
   QLabel* SpyLab() const { return spyLab_; }
@@ -150,7 +150,6 @@ class MainWindow : public QMainWindow, public WindowHost {
   LinkEngine& engine_;
   LinkHub& hub_;
   LinkView linkView_{*this};
-  NotePlayer player_;
 
   QMdiArea* area_ = nullptr;
   ChildWindows* windows_ = nullptr;
