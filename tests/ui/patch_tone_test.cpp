@@ -3,6 +3,7 @@
 // Patch mode and on a part's patch in Performance mode), that the instrument's own edits come
 // back without an echo, and that the tone buttons switch every tone window.
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -500,6 +501,34 @@ class PatchToneTest : public QObject {
     QCOMPARE(f.Text("G_Split_sample"), QString::fromStdString(WaveNameOf(f.rig.session, 3, 0)));
     f.Click(f.Find<QWidget>("G_Split_sample"));
     QCOMPARE(f.pages, std::vector<int>{50});
+  }
+
+  // The sample number's value opens the wave selector for a sample and sends nothing; the
+  // slider reaches as far as the sample name list goes.
+  void splitKeysSampleNumberOpensTheWaveSelector() {
+    Fixture f;
+    f.rig.session.edit.CurrentSKey = 4;
+    f.Open("G_Split");
+    auto* slider = f.Find<ParamSlider>("G_Split_s0");
+    QVERIFY(slider);
+    QCOMPARE(slider->maximum(), f.rig.session.banks.SampleCount());
+    const std::size_t mark = f.Mark();
+    f.Click(f.Find<QWidget>("G_Split_v0"));
+    QCOMPARE(f.pages, std::vector<int>{50});
+    QCOMPARE(f.rig.session.edit.WavSelType, WaveSelectKind::SKey);
+    QCOMPARE(slider->value(), 0);
+    QVERIFY(f.Dt1sSince(mark).empty());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("samples.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (int n = 1; n <= 300; ++n) file.write(QString("Sample %1\n").arg(n).toUtf8());
+    file.close();
+    QVERIFY(f.rig.session.banks.LoadSampleNames(path.toStdString()));
+    QVERIFY(f.rig.session.banks.SampleCount() < 300);
+    f.Open("G_Split");
+    QCOMPARE(slider->maximum(), f.rig.session.banks.SampleCount());
   }
 };
 
