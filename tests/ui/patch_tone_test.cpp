@@ -508,7 +508,8 @@ class PatchToneTest : public QObject {
   void splitKeysSampleNumberOpensTheWaveSelector() {
     Fixture f;
     f.rig.session.edit.CurrentSKey = 4;
-    f.Open("G_Split");
+    auto* window = f.Open<SplitKeyWindow>("G_Split");
+    QVERIFY(window);
     auto* slider = f.Find<ParamSlider>("G_Split_s0");
     QVERIFY(slider);
     QCOMPARE(slider->maximum(), f.rig.session.banks.SampleCount());
@@ -527,7 +528,7 @@ class PatchToneTest : public QObject {
     file.close();
     QVERIFY(f.rig.session.banks.LoadSampleNames(path.toStdString()));
     QVERIFY(f.rig.session.banks.SampleCount() < 300);
-    f.Open("G_Split");
+    window->Activate();
     QCOMPARE(slider->maximum(), f.rig.session.banks.SampleCount());
   }
 };

@@ -157,7 +157,9 @@ ParamValueLabel::ParamValueLabel(Session& session, const ParamKey& key, ChangeFn
 }
 
 void ParamValueLabel::OnClicked() {
-  if (menu_) {
+  if (action_) {
+    action_();
+  } else if (menu_) {
     menu_->popup(mapToGlobal(rect().bottomLeft()));
   } else if (slider_) {
     CycleSliderValue(slider_);

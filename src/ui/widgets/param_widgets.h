@@ -100,12 +100,16 @@ class ParamValueLabel : public ClickLabel {
   void SetSlider(QSlider* slider) { slider_ = slider; }
   // The pop-up menu, null for a slider's label. Its actions carry the value as data.
   QMenu* Menu() const { return menu_; }
+  // What a click does instead of stepping, choosing or opening the menu: a window whose value
+  // opens another page (the overviews, the Split Key window's sample).
+  void SetClickAction(std::function<void()> action) { action_ = std::move(action); }
 
  private:
   void OnClicked();
 
   const ParamDef& def_;
   ChangeFn change_;
+  std::function<void()> action_;
   QSlider* slider_ = nullptr;
   QMenu* menu_ = nullptr;
   int value_ = 0;
