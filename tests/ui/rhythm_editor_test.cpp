@@ -520,6 +520,32 @@ class RhythmEditorTest : public QObject {
     QCOMPARE(mix->Slider(5)->maximum(), 12);
   }
 
+  // The instrument takes a bend range of 0..48: both windows that edit it stop there, the
+  // Send Level window's slider and the parameter mix's rows alike.
+  void theBenderRangeStopsAt48InEveryWindow_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Send Level") << QString("R_Send");
+    QTest::newRow("Parameter Mix") << QString("R_pMix");
+  }
+  void theBenderRangeStopsAt48InEveryWindow() {
+    QFETCH(QString, window);
+    Fixture f;
+    QSlider* slider = nullptr;
+    if (window == "R_pMix") {
+      auto* mix = f.Open<RhythmMixWindow>(window);
+      const auto& indexes = RhythmMixWindow::Indexes();
+      mix->Choose(static_cast<int>(std::find(indexes.begin(), indexes.end(), 28) - indexes.begin()));
+      QCOMPARE(mix->Index(), 28);
+      slider = mix->Slider(0);
+    } else {
+      f.Open(window);
+      slider = f.Find<QSlider>(window + "_s28");
+    }
+    QVERIFY(slider);
+    QCOMPARE(slider->minimum(), 0);
+    QCOMPARE(slider->maximum(), 48);
+  }
+
   // --- In the program --------------------------------------------------------------------------
 
   void theProgramOpensTheRhythmPagesByTheirCodes() {
