@@ -285,6 +285,35 @@ class PatchToneTest : public QObject {
     QVERIFY(f.pages.empty());
   }
 
+  // The overview's group captions open their pages; so do the values of the tone delay mode and
+  // the two LFO waveforms, which have their menus on those pages. The output assign opens its
+  // menu where it is.
+  void theOverviewsCaptionsAndMenuValuesOpenTheirPages() {
+    Fixture f;
+    f.Open("E_Tone");
+    const std::pair<const char*, int> titles[] = {{"Wave", 12},          {"Send Level", 20}, {"Receive", 21},
+                                                  {"Control Switch", 22}, {"LFO 1", 30},      {"LFO 2", 31}};
+    for (const auto& [title, page] : titles) {
+      f.pages.clear();
+      f.ClickTitle("E_Tone", title);
+      QCOMPARE(f.pages, std::vector<int>{page});
+    }
+    const std::pair<int, int> values[] = {{9, 12}, {109, 30}, {123, 31}};
+    for (const auto& [index, page] : values) {
+      f.pages.clear();
+      auto* label = f.Find<ParamValueLabel>("E_Tone_v" + QString::number(index));
+      f.Click(label);
+      QCOMPARE(f.pages, std::vector<int>{page});
+      QVERIFY(!label->Menu() || !label->Menu()->isVisible());
+    }
+    f.pages.clear();
+    auto* output = f.Find<ParamValueLabel>("E_Tone_v17");
+    f.Click(output);
+    QVERIFY(f.pages.empty());
+    QVERIFY(output->Menu() && output->Menu()->isVisible());
+    output->Menu()->close();
+  }
+
   void partialListShowsAndEditsTheSKeys() {
     Fixture f(Mode::Performance, 5);
     const ParamDef& dry = *FindParam(ParamGroup::SKey, 6);

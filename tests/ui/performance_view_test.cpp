@@ -283,6 +283,23 @@ class PerformanceViewTest : public QObject {
     QVERIFY(opened);
   }
 
+  // A performance chosen on the instrument from a bank the program cannot name empties both
+  // the number and the name; a known one fills them again.
+  void aPerformanceFromAnUnknownBankEmptiesBothLabels() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    f.Main().SelectView(1);
+    QTRY_VERIFY(f.Idle());
+    auto* number = f.Perform()->findChild<QLabel*>("PerfNumber");
+    QVERIFY(number);
+    f.Instrument().PanelEdit({0, 0, 0, 14}, Bytes{85, 65, 0});
+    QTRY_COMPARE(number->text(), QString("PR-B: 001"));
+    QVERIFY(!f.Perform()->NameLabel()->text().trimmed().isEmpty());
+    f.Instrument().PanelEdit({0, 0, 0, 14}, Bytes{85, 20, 3});
+    QTRY_VERIFY(number->text().isEmpty());
+    QCOMPARE(f.Perform()->NameLabel()->text(), QString());
+  }
+
   // An audition plays on the main window's play channel and velocity in the Rhythm view, and on
   // the part's receive channel with that velocity in the Performance view.
   void auditionsPlayOnTheMainWindowsChannelAndVelocity() {

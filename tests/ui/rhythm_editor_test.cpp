@@ -417,6 +417,33 @@ class RhythmEditorTest : public QObject {
     }
   }
 
+  // The overview's group captions open their pages; the assign type opens its menu.
+  void theOverviewsCaptionsOpenTheirPagesAndTheAssignTypeItsMenu() {
+    Fixture f;
+    f.Open("R_Tone");
+    const std::pair<const char*, int> titles[] = {
+        {"Tone", 2}, {"Send Level", 4}, {"Receive", 3}, {"Wave 1", 10}, {"Wave 4", 10}};
+    for (const auto& [title, page] : titles) {
+      f.pages.clear();
+      f.ClickTitle("R_Tone", title);
+      QCOMPARE(f.pages, std::vector<int>{page});
+    }
+    f.pages.clear();
+    auto* assign = f.Find<ParamValueLabel>("R_Tone_v12");
+    QVERIFY(assign);
+    const std::size_t mark = f.Mark();
+    f.Click(assign);
+    QVERIFY(f.pages.empty());
+    QVERIFY(assign->Menu() && assign->Menu()->isVisible());
+    std::vector<int> items;
+    for (QAction* action : assign->Menu()->actions()) items.push_back(action->data().toInt());
+    QCOMPARE(items, (std::vector<int>{0, 1}));
+    assign->Menu()->actions().at(1)->trigger();
+    f.rig.Run();
+    QCOMPARE(f.Dt1sSince(mark).size(), std::size_t{1});
+    QCOMPARE(f.Text("R_Tone_v12"), QString::fromStdString(TableText(ValueTable::AssignTypeTexts, 1)));
+  }
+
   void theRhythmWindowsPanels() {
     Fixture f;
     auto* rhythm = f.Open<RhythmWindow>("RR_Rhythm");
