@@ -89,9 +89,9 @@ class ClickLabel : public QLabel {
 // a window shows without a catalogue control of its own: names, selections, effect summaries.
 ClickLabel* MakeValuePanel(QWidget* parent, const QString& objectName, int minimumWidth);
 
-// The value text of a parameter. A click steps its slider (CycleSliderValue), for a menu
-// parameter opens the pop-up menu of the entry's menu table (the chosen item is the value), and
-// for a stepper sets the next value of its range.
+// The value text of a parameter. A click steps its slider (CycleSliderValue); without a slider
+// it opens the pop-up menu of the entry's menu table (the chosen item is the value), and for a
+// stepper sets the next value of its range.
 class ParamValueLabel : public ClickLabel {
   Q_OBJECT
  public:
