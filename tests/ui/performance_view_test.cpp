@@ -283,6 +283,42 @@ class PerformanceViewTest : public QObject {
     QVERIFY(opened);
   }
 
+  // A patch, rhythm set or performance chosen on the instrument shows its view, and the program
+  // sends no sound mode back: the instrument has switched itself.
+  void aProgramChosenOnTheInstrumentShowsItsView() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    f.Main().SelectView(1);
+    QTRY_VERIFY(f.Idle());
+    const auto visible = [&](const char* name) {
+      QMdiSubWindow* window = f.Main().Windows().Find(name);
+      return window && window->isVisible();
+    };
+    struct Choice {
+      Address address;
+      Bytes select;
+      Mode mode;
+      const char* shown;
+      const char* hidden;
+    };
+    const Choice choices[] = {
+        {{0, 0, 0, 18}, {87, 64, 0}, Mode::Patch, "F_Patch", "D_Perform"},
+        {{0, 0, 0, 18}, {86, 64, 1}, Mode::Rhythm, "RR_Rhythm", "F_Patch"},
+        {{0, 0, 0, 14}, {85, 64, 2}, Mode::Performance, "D_Perform", "RR_Rhythm"},
+    };
+    for (const Choice& choice : choices) {
+      const std::size_t mark = f.Mark();
+      f.Instrument().PanelEdit(choice.address, choice.select);
+      QTRY_COMPARE(f.S().edit.EditMode, choice.mode);
+      QTRY_VERIFY2(visible(choice.shown), choice.shown);
+      QVERIFY2(!visible(choice.hidden), choice.hidden);
+      QTRY_VERIFY(f.Idle());
+      for (const Bytes& frame : f.Since(mark, kCommandDT1)) {
+        QVERIFY2(!(frame[6] == 0 && frame[7] == 0 && frame[8] == 0 && frame[9] == 0), "the sound mode was sent");
+      }
+    }
+  }
+
   // A performance chosen on the instrument from a bank the program cannot name empties both
   // the number and the name; a known one fills them again.
   void aPerformanceFromAnUnknownBankEmptiesBothLabels() {
