@@ -125,10 +125,13 @@ MainWindow::MainWindow(Session& session, Settings& settings, std::filesystem::pa
     if (spyLab_) spyLab_->setText(QString::fromStdString(text));
   });
   hub_.Add(&linkView_);
+  // A program chosen on the instrument shows its view.
+  session_.hub.selectView = [this](Mode mode) { ShowView(static_cast<int>(mode), false); };
   resize(1180, 820);
 }
 
 MainWindow::~MainWindow() {
+  session_.hub.selectView = nullptr;
   qApp->removeEventFilter(keyFilter_);
   session_.link.SetSpyHandler(nullptr);
   hub_.Remove(&linkView_);
@@ -338,7 +341,9 @@ void MainWindow::HideAfterGroup() {
   for (const char* name : {"N_Patch", "N_Rhythm", "H_Chorus", "H_Revb", "H_MFX"}) windows_->HideIfLoaded(name);
 }
 
-void MainWindow::SelectView(int view) {
+void MainWindow::SelectView(int view) { ShowView(view, true); }
+
+void MainWindow::ShowView(int view, bool sendSoundMode) {
   windows_->HideIfLoaded("A_SYS");
   windows_->HideIfLoaded("A_ScaleTune");
   switch (view) {
@@ -349,7 +354,7 @@ void MainWindow::SelectView(int view) {
       windows_->HideIfLoaded("RR_Rhythm");
       HidePatchGroup();
       HideRhythmGroup();
-      SendSoundMode(0);
+      if (sendSoundMode) SendSoundMode(0);
       ShowMixer();
       windows_->Place("D_Perform", 0, 0);
       windows_->Show("D_Perform");
@@ -364,7 +369,7 @@ void MainWindow::SelectView(int view) {
     case 2: {
       session_.edit.EditMode = Mode::Patch;
       ShowMixer();
-      SendSoundMode(1);
+      if (sendSoundMode) SendSoundMode(1);
       HidePerformanceGroup();
       HideRhythmGroup();
       windows_->HideIfLoaded("RR_Rhythm");
@@ -383,7 +388,7 @@ void MainWindow::SelectView(int view) {
     case 3: {
       session_.edit.EditMode = Mode::Rhythm;
       ShowMixer();
-      SendSoundMode(1);
+      if (sendSoundMode) SendSoundMode(1);
       windows_->HideIfLoaded("F_Patch");
       HidePerformanceGroup();
       HidePatchGroup();

@@ -55,7 +55,8 @@ class MainWindow : public QMainWindow, public WindowHost {
   // the stored ports. Called once, before the window is shown.
   void Load();
 
-  // View switching and the editor pages.
+  // View switching and the editor pages. SelectView also sends the instrument's sound mode for
+  // the Performance, Patch and Rhythm views.
   void SelectView(int view);
   void ShowPatchPage(int code) override;
   void ShowRhythmPage(int code) override;
@@ -122,6 +123,9 @@ class MainWindow : public QMainWindow, public WindowHost {
   void RememberFile(const std::filesystem::path& path);
   void BuildToolbar();
   void BuildPanels();
+  // The view switch; `sendSoundMode` false when the instrument chose the program and has
+  // switched its mode itself.
+  void ShowView(int view, bool sendSoundMode);
   void SendSoundMode(Byte mode);
   void HidePerformanceGroup();
   void HidePatchGroup();
