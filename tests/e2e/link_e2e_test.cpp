@@ -507,6 +507,37 @@ TEST(Verify, AnInstrumentThatStopsAnsweringEndsTheVerificationWithTheTimeoutText
   EXPECT_EQ(rig.scheduler.PendingCount(), 0u);
 }
 
+// A read-back whose answers come only after the third wait has given up: the answers, whole
+// block or part of one, change no image and reach no window.
+TEST(Verify, AReadBackAnsweredAfterItGaveUpChangesNoImage) {
+  for (const std::size_t offset : {std::size_t{0}, std::size_t{20}}) {
+    InstrumentRig rig;
+    rig.instrument.FillRandom(17);
+    const BlockRef block{Area::UserPatch, 3, kBlockCommon, 0};
+    const std::size_t size = offset == 0 ? static_cast<std::size_t>(BlockOf(block).size) : 4;
+    const Address address = ParamAddress(block, static_cast<int>(offset));
+    // Asked after waits of w, 2w and 4w; every answer comes after the last of them.
+    const Micros wait = ReplyWait(kRQ1Length, size + kDT1Overhead, Micros{0}, kDefaultReplyTimeout);
+    rig.instrument.SetReplyLatency(7 * wait + Micros{1000});
+    const Bytes user = rig.session.images.UserImage;
+    const Bytes buff = rig.session.images.BuffImage;
+    int answers = 0;
+    std::vector<std::string> failures;
+    rig.engine.chain.ReadBack(address, size, "the read-back", [&](const Bytes* data, const std::string& failure) {
+      if (data) ++answers;
+      else failures.push_back(failure);
+    });
+    rig.Run();
+    EXPECT_EQ(rig.instrument.GetCounters().requests, 3u);
+    EXPECT_EQ(answers, 0);
+    EXPECT_EQ(failures.size(), 1u);
+    EXPECT_EQ(rig.session.images.UserImage, user) << "offset " << offset;
+    EXPECT_EQ(rig.session.images.BuffImage, buff);
+    EXPECT_TRUE(rig.observer.stored.empty());
+    EXPECT_TRUE(rig.observer.applied.empty());
+  }
+}
+
 TEST(Verify, AWriteToUserMemoryIsReadBackAndRepaired) {
   InstrumentRig rig;
   rig.instrument.FillRandom(71);

@@ -446,6 +446,38 @@ class EnvelopeWindowTest : public QObject {
     QCOMPARE(group->value(), 0);  // back in the middle for the next move
   }
 
+  // The right button on a group slider sets every time (or level) to the value under the
+  // pointer, on the times' own 0..127 from the left (or bottom) end; each within its range, and
+  // only the values that change are sent. The slider stays where it was.
+  void theRightButtonSetsEveryValueOfTheGroup() {
+    Fixture f;
+    f.Edit(ParamGroup::Tone, 1);
+    const BlockRef tone = f.Tone(ParamGroup::Tone, 1);
+    f.InstrumentHolds(tone, 85, B({0, 120, 30, 127}));  // TVF T1..T4
+    f.InstrumentHolds(tone, 67, B({64, 64, 64, 64, 64}));  // pitch L0..L4
+    EnvelopeWindow* tvf = f.Open("E_TVF");
+    QSlider* times = tvf->GroupSlider(true);
+    std::size_t mark = f.Mark();
+    QTest::mouseClick(times, Qt::RightButton, Qt::NoModifier, QPoint(times->width() - 1, times->height() / 2));
+    f.rig.Run();
+    QCOMPARE(f.Dt1sSince(mark), (std::vector<Bytes>{f.Dt1(tone, 85, 127), f.Dt1(tone, 86, 127), f.Dt1(tone, 87, 127)}));
+    QCOMPARE(tvf->View()->Values().times, (std::array<int, 4>{127, 127, 127, 127}));
+    QCOMPARE(times->value(), 0);
+    mark = f.Mark();
+    QTest::mouseClick(times, Qt::RightButton, Qt::NoModifier, QPoint(0, times->height() / 2));
+    f.rig.Run();
+    QCOMPARE(tvf->View()->Values().times, (std::array<int, 4>{0, 0, 0, 0}));
+    QCOMPARE(f.Dt1sSince(mark).size(), std::size_t{4});
+
+    // The pitch levels stop at their minimum of 1.
+    EnvelopeWindow* pitch = f.Open("E_PIT");
+    QSlider* levels = pitch->GroupSlider(false);
+    QTest::mouseClick(levels, Qt::RightButton, Qt::NoModifier, QPoint(levels->width() / 2, levels->height() - 1));
+    f.rig.Run();
+    QCOMPARE(pitch->View()->Values().levels, (std::array<int, 5>{1, 1, 1, 1, 1}));
+    QCOMPARE(f.Image(tone, 69), Byte{1});
+  }
+
   // The overviews' thumbnails follow the same values as the windows, whoever changes them.
   void aThumbnailFollowsTheEnvelope() {
     Fixture f;

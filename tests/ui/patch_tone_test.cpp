@@ -3,6 +3,7 @@
 // Patch mode and on a part's patch in Performance mode), that the instrument's own edits come
 // back without an echo, and that the tone buttons switch every tone window.
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -284,6 +285,35 @@ class PatchToneTest : public QObject {
     QVERIFY(f.pages.empty());
   }
 
+  // The overview's group captions open their pages; so do the values of the tone delay mode and
+  // the two LFO waveforms, which have their menus on those pages. The output assign opens its
+  // menu where it is.
+  void theOverviewsCaptionsAndMenuValuesOpenTheirPages() {
+    Fixture f;
+    f.Open("E_Tone");
+    const std::pair<const char*, int> titles[] = {{"Wave", 12},          {"Send Level", 20}, {"Receive", 21},
+                                                  {"Control Switch", 22}, {"LFO 1", 30},      {"LFO 2", 31}};
+    for (const auto& [title, page] : titles) {
+      f.pages.clear();
+      f.ClickTitle("E_Tone", title);
+      QCOMPARE(f.pages, std::vector<int>{page});
+    }
+    const std::pair<int, int> values[] = {{9, 12}, {109, 30}, {123, 31}};
+    for (const auto& [index, page] : values) {
+      f.pages.clear();
+      auto* label = f.Find<ParamValueLabel>("E_Tone_v" + QString::number(index));
+      f.Click(label);
+      QCOMPARE(f.pages, std::vector<int>{page});
+      QVERIFY(!label->Menu() || !label->Menu()->isVisible());
+    }
+    f.pages.clear();
+    auto* output = f.Find<ParamValueLabel>("E_Tone_v17");
+    f.Click(output);
+    QVERIFY(f.pages.empty());
+    QVERIFY(output->Menu() && output->Menu()->isVisible());
+    output->Menu()->close();
+  }
+
   void partialListShowsAndEditsTheSKeys() {
     Fixture f(Mode::Performance, 5);
     const ParamDef& dry = *FindParam(ParamGroup::SKey, 6);
@@ -500,6 +530,35 @@ class PatchToneTest : public QObject {
     QCOMPARE(f.Text("G_Split_sample"), QString::fromStdString(WaveNameOf(f.rig.session, 3, 0)));
     f.Click(f.Find<QWidget>("G_Split_sample"));
     QCOMPARE(f.pages, std::vector<int>{50});
+  }
+
+  // The sample number's value opens the wave selector for a sample and sends nothing; the
+  // slider reaches as far as the sample name list goes.
+  void splitKeysSampleNumberOpensTheWaveSelector() {
+    Fixture f;
+    f.rig.session.edit.CurrentSKey = 4;
+    auto* window = f.Open<SplitKeyWindow>("G_Split");
+    QVERIFY(window);
+    auto* slider = f.Find<ParamSlider>("G_Split_s0");
+    QVERIFY(slider);
+    QCOMPARE(slider->maximum(), f.rig.session.banks.SampleCount());
+    const std::size_t mark = f.Mark();
+    f.Click(f.Find<QWidget>("G_Split_v0"));
+    QCOMPARE(f.pages, std::vector<int>{50});
+    QCOMPARE(f.rig.session.edit.WavSelType, WaveSelectKind::SKey);
+    QCOMPARE(slider->value(), 0);
+    QVERIFY(f.Dt1sSince(mark).empty());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("samples.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (int n = 1; n <= 300; ++n) file.write(QString("Sample %1\n").arg(n).toUtf8());
+    file.close();
+    QVERIFY(f.rig.session.banks.LoadSampleNames(path.toStdString()));
+    QVERIFY(f.rig.session.banks.SampleCount() < 300);
+    window->Activate();
+    QCOMPARE(slider->maximum(), f.rig.session.banks.SampleCount());
   }
 };
 

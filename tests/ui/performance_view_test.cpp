@@ -282,6 +282,92 @@ class PerformanceViewTest : public QObject {
     QTest::mouseClick(f.Perform()->Button("PerfWrite"), Qt::LeftButton);
     QVERIFY(opened);
   }
+
+  // A patch, rhythm set or performance chosen on the instrument shows its view, and the program
+  // sends no sound mode back: the instrument has switched itself.
+  void aProgramChosenOnTheInstrumentShowsItsView() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    f.Main().SelectView(1);
+    QTRY_VERIFY(f.Idle());
+    const auto visible = [&](const char* name) {
+      QMdiSubWindow* window = f.Main().Windows().Find(name);
+      return window && window->isVisible();
+    };
+    struct Choice {
+      Address address;
+      Bytes select;
+      Mode mode;
+      const char* shown;
+      const char* hidden;
+    };
+    const Choice choices[] = {
+        {{0, 0, 0, 18}, {87, 64, 0}, Mode::Patch, "F_Patch", "D_Perform"},
+        {{0, 0, 0, 18}, {86, 64, 1}, Mode::Rhythm, "RR_Rhythm", "F_Patch"},
+        {{0, 0, 0, 14}, {85, 64, 2}, Mode::Performance, "D_Perform", "RR_Rhythm"},
+    };
+    for (const Choice& choice : choices) {
+      const std::size_t mark = f.Mark();
+      f.Instrument().PanelEdit(choice.address, choice.select);
+      QTRY_COMPARE(f.S().edit.EditMode, choice.mode);
+      QTRY_VERIFY2(visible(choice.shown), choice.shown);
+      QVERIFY2(!visible(choice.hidden), choice.hidden);
+      QTRY_VERIFY(f.Idle());
+      for (const Bytes& frame : f.Since(mark, kCommandDT1)) {
+        QVERIFY2(!(frame[6] == 0 && frame[7] == 0 && frame[8] == 0 && frame[9] == 0), "the sound mode was sent");
+      }
+    }
+  }
+
+  // A performance chosen on the instrument from a bank the program cannot name empties both
+  // the number and the name; a known one fills them again.
+  void aPerformanceFromAnUnknownBankEmptiesBothLabels() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    f.Main().SelectView(1);
+    QTRY_VERIFY(f.Idle());
+    auto* number = f.Perform()->findChild<QLabel*>("PerfNumber");
+    QVERIFY(number);
+    f.Instrument().PanelEdit({0, 0, 0, 14}, Bytes{85, 65, 0});
+    QTRY_COMPARE(number->text(), QString("PR-B: 001"));
+    QVERIFY(!f.Perform()->NameLabel()->text().trimmed().isEmpty());
+    f.Instrument().PanelEdit({0, 0, 0, 14}, Bytes{85, 20, 3});
+    QTRY_VERIFY(number->text().isEmpty());
+    QCOMPARE(f.Perform()->NameLabel()->text(), QString());
+  }
+
+  // An audition plays on the main window's play channel and velocity in the Rhythm view, and on
+  // the part's receive channel with that velocity in the Performance view.
+  void auditionsPlayOnTheMainWindowsChannelAndVelocity() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    auto* channel = f.Main().findChild<QSlider*>("MidS");
+    auto* velocity = f.Main().findChild<QSlider*>("VolS");
+    QVERIFY(channel && velocity);
+    channel->setValue(3);
+    velocity->setValue(90);
+    f.S().edit.CurrentKey = 15;
+    const auto play = [&](int view, int part) {
+      f.Main().SelectView(view);
+      f.S().edit.CurrentPart = part;
+      QTRY_VERIFY(f.Idle());
+      f.S().images.BuffImage[PartAt(1)] = 6;  // part 2 receives on channel 7
+      f.Main().ShowRhythmPage(2);
+      auto* audition = f.Main().findChild<QPushButton*>("R_TonePar_audition");
+      QVERIFY(audition);
+      const std::size_t heard = f.Instrument().ChannelMessages().size();
+      QTest::mousePress(audition, Qt::LeftButton);
+      QTest::mouseRelease(audition, Qt::LeftButton);
+      QTRY_COMPARE(f.Instrument().ChannelMessages().size(), heard + 2);
+    };
+    play(3, 0);
+    const auto& heard = f.Instrument().ChannelMessages();
+    QCOMPARE(heard[heard.size() - 2], (Bytes{0x93, 36, 90}));
+    QCOMPARE(heard[heard.size() - 1], (Bytes{0x83, 36, 90}));
+    play(1, 1);
+    QCOMPARE(heard[heard.size() - 2], (Bytes{0x96, 36, 90}));
+    QCOMPARE(heard[heard.size() - 1], (Bytes{0x86, 36, 90}));
+  }
 };
 
 QTEST_MAIN(PerformanceViewTest)

@@ -63,6 +63,9 @@ struct Fixture : WindowRig {
     rig.session.hub.sendShort = [this](Byte status, Byte note, Byte velocity) {
       shorts.push_back({status, note, velocity});
     };
+    // The main window plays on channel 4 with velocity 90.
+    rig.session.player.SetPlayChannel(3);
+    rig.session.player.SetPlayVelocity(90);
     RhythmWindowHooks hooks;
     hooks.showPage = [this](int code) { pages.push_back(code); };
     hooks.write = [this] { ++writes; };
@@ -316,7 +319,7 @@ class RhythmEditorTest : public QObject {
     const std::size_t mark = f.Mark();
     QTest::mouseClick(keys->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     f.rig.Run();
-    QCOMPARE(f.shorts, (std::vector<Short>{{0x99, 21, 100}, {0x89, 21, 100}}));
+    QCOMPARE(f.shorts, (std::vector<Short>{{0x93, 21, 90}, {0x83, 21, 90}}));
     // Playing a key does not choose it.
     QCOMPARE(f.rig.session.edit.CurrentKey, 5);
     QVERIFY(f.Commands(mark, kCommandRQ1).empty());
@@ -327,7 +330,7 @@ class RhythmEditorTest : public QObject {
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("channel");
     for (const char* window : {"RR_ComOut", "R_TonePar", "R_Send", "R_WMT"}) {
-      QTest::newRow((std::string(window) + " rhythm").c_str()) << QString(window) << int(Mode::Rhythm) << 9;
+      QTest::newRow((std::string(window) + " rhythm").c_str()) << QString(window) << int(Mode::Rhythm) << 3;
       QTest::newRow((std::string(window) + " part 5").c_str()) << QString(window) << int(Mode::Performance) << 6;
     }
   }
@@ -343,9 +346,9 @@ class RhythmEditorTest : public QObject {
     auto* button = f.Find<QPushButton>(window + "_audition");
     QVERIFY(button);
     QTest::mousePress(button, Qt::LeftButton);
-    QCOMPARE(f.shorts, (std::vector<Short>{{0x90 + channel, 26, 100}}));
+    QCOMPARE(f.shorts, (std::vector<Short>{{0x90 + channel, 26, 90}}));
     QTest::mouseRelease(button, Qt::LeftButton);
-    QCOMPARE(f.shorts, (std::vector<Short>{{0x90 + channel, 26, 100}, {0x80 + channel, 26, 100}}));
+    QCOMPARE(f.shorts, (std::vector<Short>{{0x90 + channel, 26, 90}, {0x80 + channel, 26, 90}}));
   }
 
   void wmtVelocityControlTwoShowsRandom() {
@@ -414,6 +417,33 @@ class RhythmEditorTest : public QObject {
     }
   }
 
+  // The overview's group captions open their pages; the assign type opens its menu.
+  void theOverviewsCaptionsOpenTheirPagesAndTheAssignTypeItsMenu() {
+    Fixture f;
+    f.Open("R_Tone");
+    const std::pair<const char*, int> titles[] = {
+        {"Tone", 2}, {"Send Level", 4}, {"Receive", 3}, {"Wave 1", 10}, {"Wave 4", 10}};
+    for (const auto& [title, page] : titles) {
+      f.pages.clear();
+      f.ClickTitle("R_Tone", title);
+      QCOMPARE(f.pages, std::vector<int>{page});
+    }
+    f.pages.clear();
+    auto* assign = f.Find<ParamValueLabel>("R_Tone_v12");
+    QVERIFY(assign);
+    const std::size_t mark = f.Mark();
+    f.Click(assign);
+    QVERIFY(f.pages.empty());
+    QVERIFY(assign->Menu() && assign->Menu()->isVisible());
+    std::vector<int> items;
+    for (QAction* action : assign->Menu()->actions()) items.push_back(action->data().toInt());
+    QCOMPARE(items, (std::vector<int>{0, 1}));
+    assign->Menu()->actions().at(1)->trigger();
+    f.rig.Run();
+    QCOMPARE(f.Dt1sSince(mark).size(), std::size_t{1});
+    QCOMPARE(f.Text("R_Tone_v12"), QString::fromStdString(TableText(ValueTable::AssignTypeTexts, 1)));
+  }
+
   void theRhythmWindowsPanels() {
     Fixture f;
     auto* rhythm = f.Open<RhythmWindow>("RR_Rhythm");
@@ -470,7 +500,7 @@ class RhythmEditorTest : public QObject {
     auto* note = f.Find<QLabel>("R_pMix_note1");
     QTest::mousePress(note, Qt::LeftButton);
     QTest::mouseRelease(note, Qt::LeftButton);
-    QCOMPARE(f.shorts, (std::vector<Short>{{0x99, 78, 100}, {0x89, 78, 100}}));
+    QCOMPARE(f.shorts, (std::vector<Short>{{0x93, 78, 90}, {0x83, 78, 90}}));
 
     // A row's slider edits its own key only.
     const std::size_t edit = f.Mark();
@@ -515,6 +545,32 @@ class RhythmEditorTest : public QObject {
     const int outputAssign = static_cast<int>(std::find(indexes.begin(), indexes.end(), 27) - indexes.begin());
     mix->Choose(outputAssign);
     QCOMPARE(mix->Slider(5)->maximum(), 12);
+  }
+
+  // The instrument takes a bend range of 0..48: both windows that edit it stop there, the
+  // Send Level window's slider and the parameter mix's rows alike.
+  void theBenderRangeStopsAt48InEveryWindow_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Send Level") << QString("R_Send");
+    QTest::newRow("Parameter Mix") << QString("R_pMix");
+  }
+  void theBenderRangeStopsAt48InEveryWindow() {
+    QFETCH(QString, window);
+    Fixture f;
+    QSlider* slider = nullptr;
+    if (window == "R_pMix") {
+      auto* mix = f.Open<RhythmMixWindow>(window);
+      const auto& indexes = RhythmMixWindow::Indexes();
+      mix->Choose(static_cast<int>(std::find(indexes.begin(), indexes.end(), 28) - indexes.begin()));
+      QCOMPARE(mix->Index(), 28);
+      slider = mix->Slider(0);
+    } else {
+      f.Open(window);
+      slider = f.Find<QSlider>(window + "_s28");
+    }
+    QVERIFY(slider);
+    QCOMPARE(slider->minimum(), 0);
+    QCOMPARE(slider->maximum(), 48);
   }
 
   // --- In the program --------------------------------------------------------------------------

@@ -189,7 +189,9 @@ class WaveSelectorTest : public QObject {
     QCOMPARE(f.Instrument(RhythmTone(kPatchModeSlot, 56), RhythmWaveSelectIndex(2), 13),
              B({0, 0, 0, 0, 1, 0, 0, 0, 7, 0, 0, 1, 14}));
 
-    // The audition plays the key while held, on the audition channel.
+    // The audition plays the key while held, on the main window's play channel and velocity.
+    f.rig.session.player.SetPlayChannel(11);
+    f.rig.session.player.SetPlayVelocity(64);
     std::vector<Bytes> played;
     f.rig.session.hub.sendShort = [&played](Byte status, Byte note, Byte velocity) {
       played.push_back({status, note, velocity});
@@ -197,7 +199,7 @@ class WaveSelectorTest : public QObject {
     auto* audition = f.Find<QPushButton>("W_WaveSel_audition");
     QTest::mousePress(audition, Qt::LeftButton, Qt::NoModifier, audition->rect().center());
     QTest::mouseRelease(audition, Qt::LeftButton, Qt::NoModifier, audition->rect().center());
-    QCOMPARE(played, (std::vector<Bytes>{B({0x99, 77, 100}), B({0x89, 77, 100})}));
+    QCOMPARE(played, (std::vector<Bytes>{B({0x9B, 77, 64}), B({0x8B, 77, 64})}));
 
     // Typed characters are the piano's: they neither move the list nor choose.
     QTest::keyClicks(f.List(), "0033");

@@ -4,10 +4,13 @@
 // in process: what every window test needs to open a window, find its controls and see what
 // went on the wire.
 #include <QAction>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 
 #include <vector>
@@ -66,6 +69,24 @@ struct WindowRig {
   // The DT1 of a catalogue parameter of a block.
   Bytes Dt1(const BlockRef& ref, const ParamDef& def, int value) const {
     return Dt1(ParamAddress(ref, def.index), EncodeValue(def.encoding, value));
+  }
+
+  // A click on the title of the group box of window `window` captioned `title`.
+  void ClickTitle(const QString& window, const QString& title) {
+    QGroupBox* box = nullptr;
+    for (QGroupBox* candidate : windows.Find(window)->findChildren<QGroupBox*>()) {
+      if (candidate->title() == title) box = candidate;
+    }
+    QVERIFY2(box, qPrintable(title));
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.textAlignment = box->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    option.lineWidth = 1;
+    const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, label.center());
+    rig.Run();
   }
 
   void Click(QWidget* widget) {

@@ -271,11 +271,9 @@ bool SetRhythmToneWave(Session& session, int slot, int key, int wave, ByteView b
                          bytes);
 }
 
-bool AuditionKey(Session& session, int status, const AuditionSettings& settings) {
-  return AuditionKeyAt(session, session.edit.CurrentKey, status, settings);
-}
+bool AuditionKey(Session& session, int status) { return AuditionKeyAt(session, session.edit.CurrentKey, status); }
 
-bool AuditionKeyAt(Session& session, int key, int status, const AuditionSettings& settings) {
+bool AuditionKeyAt(Session& session, int key, int status) {
   if (status != 0x90 && status != 0x80) return false;
   if (key < 0 || key >= GroupOf(ParamGroup::RhythmTone).instances) return false;
   int channel = 0;
@@ -286,19 +284,18 @@ bool AuditionKeyAt(Session& session, int key, int status, const AuditionSettings
       channel = bytes.empty() ? 0 : bytes[0] & 0x0F;
       break;
     }
-    case Mode::Rhythm: channel = settings.channel & 0x0F; break;
+    case Mode::Rhythm: channel = session.player.PlayChannel(); break;
     default: return false;
   }
   const auto statusByte = static_cast<Byte>(status + channel);
   const auto note = static_cast<Byte>((key + 21) & 0x7F);
-  const auto velocity = static_cast<Byte>(settings.velocity & 0x7F);
+  const auto velocity = static_cast<Byte>(session.player.PlayVelocity());
   if (session.hub.sendShort) {
     session.hub.sendShort(statusByte, note, velocity);
-  } else if (MidiOutput* out = session.link.Output()) {
-    out->SendShort(statusByte, note, velocity);
-  } else {
-    return false;
+    return true;
   }
+  if (!session.link.Output()) return false;
+  session.player.PlayNote(statusByte, note, velocity);
   return true;
 }
 

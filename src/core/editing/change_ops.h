@@ -58,16 +58,12 @@ bool SetRhythmToneWave(Session& session, int slot, int key, int wave, ByteView b
 // 3 samples); empty when the list has no such entry.
 std::string WaveNameOf(const Session& session, int groupType, int number);
 
-struct AuditionSettings {
-  int channel = 9;  // the main window's audition channel, 0-based
-  int velocity = 100;
-};
-// Plays (status 144) or releases (128) the current rhythm key: in Performance mode on the
-// receive channel of the current part, in Rhythm mode on the audition channel; in Patch mode
-// nothing is sent.
-bool AuditionKey(Session& session, int status, const AuditionSettings& settings = {});
+// Plays (status 144) or releases (128) the current rhythm key with the play velocity of the
+// session's note player: in Performance mode on the receive channel of the current part, in
+// Rhythm mode on the play channel; in Patch mode nothing is sent.
+bool AuditionKey(Session& session, int status);
 // The same for rhythm key `key` (0..87), whichever key is current.
-bool AuditionKeyAt(Session& session, int key, int status, const AuditionSettings& settings = {});
+bool AuditionKeyAt(Session& session, int key, int status);
 
 // The one way into the change path: a parameter of the edited area by its key, from anywhere
 // (a control, a grid, the mixer, a drag, later undo and scripts). A key with the current

@@ -192,4 +192,15 @@ std::vector<EnvelopeEdit> ShiftAll(const EnvelopeLayout& layout, const EnvelopeV
   return edits;
 }
 
+std::vector<EnvelopeEdit> SetAll(const EnvelopeLayout& layout, const EnvelopeValues& now, bool times, int value) {
+  std::vector<EnvelopeEdit> edits;
+  for (int p = 0; p < kEnvelopePoints; ++p) {
+    const int index = times ? layout.TimeIndex(p) : layout.LevelIndex(p);
+    if (index < 0) continue;
+    const int taken = Clamp(layout, index, value);
+    if (taken != (times ? TimeOf(now, p) : LevelOf(now, p))) edits.push_back({index, taken});
+  }
+  return edits;
+}
+
 }  // namespace brenmar

@@ -129,5 +129,8 @@ std::vector<EnvelopeEdit> StepPoint(const EnvelopeLayout& layout, const Envelope
 // was pressed, held inside its range; the values that differ from `now`.
 std::vector<EnvelopeEdit> ShiftAll(const EnvelopeLayout& layout, const EnvelopeValues& pressed,
                                    const EnvelopeValues& now, bool times, int delta);
+// The group sliders' right button: every time (or level) set to `value`, held inside its range;
+// the values that differ from `now`.
+std::vector<EnvelopeEdit> SetAll(const EnvelopeLayout& layout, const EnvelopeValues& now, bool times, int value);
 
 }  // namespace brenmar

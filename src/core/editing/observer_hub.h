@@ -102,14 +102,15 @@ class ObserverHub {
 
   // Called on every change of the patch structure (patch common 13).
   std::function<void(const StructureChange&)> onStructure;
-  // Switches the main window's view (Patch or Rhythm) for a newly selected program. Unset,
-  // the core sets `EditMode` itself.
+  // Switches the main window's view (Performance, Patch or Rhythm) for a program the instrument
+  // selected, without sending the sound mode back. Unset, the core sets `EditMode` itself.
   std::function<void(Mode)> selectView;
   // The patch or rhythm window's number, name and category labels of a selected program.
   std::function<void(const SelectedProgram&)> onProgramSelected;
   // The performance window's number and name labels of a selected performance.
   std::function<void(const SelectedPerformance&)> onPerformanceSelected;
-  // The keyboard-thru sender for auditions. Unset, the short message goes to the link's output.
+  // Where auditions go instead of the session's note player (which sends them to the link's
+  // output).
   std::function<void(Byte status, Byte data1, Byte data2)> sendShort;
 
  private:

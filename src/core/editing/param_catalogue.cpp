@@ -324,7 +324,8 @@ std::vector<ParamDef> BuildRhythmTone() {
       {25, "Chorus non MFX", C::HSlider, 0, 127, R::Plain},
       {26, "Reverb non MFX", C::HSlider, 0, 127, R::Plain},
       {27, "Output Assign", C::Menu, 0, 12, R::Table, T::OutputAssignTexts, T::OutputAssignTexts},
-      {28, "Bender Range", C::HSlider, 0, 127, R::Plain},
+      // The instrument takes 0..48 semitones; values above would be sent for nothing.
+      {28, "Bender Range", C::HSlider, 0, 48, R::Plain},
       {29, "Expression", C::Switch, 0, 1, R::Switch},
       {30, "Hold-1", C::Switch, 0, 1, R::Switch},
       {31, "Pan Mode", C::HSlider, 0, 1, R::Table, T::PanModeTexts},

@@ -3,6 +3,7 @@
 #include "core/banks/bank_names.h"
 #include "core/editing/observer_hub.h"
 #include "core/editing/wave_names.h"
+#include "core/link/note_player.h"
 #include "core/link/sysex_link.h"
 #include "core/memory/address_map.h"
 #include "core/memory/edit_context.h"
@@ -16,6 +17,11 @@ struct Session {
   MemoryImages images;
   EditContext edit;
   SysExLink link;
+  // The keyboards' play channel and velocity, which auditions use too; notes go to the link's
+  // output.
+  NotePlayer player{[this](Byte status, Byte data1, Byte data2) {
+    if (MidiOutput* out = link.Output()) out->SendShort(status, data1, data2);
+  }};
   TransferState transfer;
   // How edits reach the open windows (parameters, block refreshes, status texts).
   ObserverHub hub;

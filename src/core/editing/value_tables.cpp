@@ -1,6 +1,7 @@
 #include "core/editing/value_tables.h"
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <vector>
 
@@ -244,10 +245,13 @@ struct Built {
   Entries entries;
 };
 
+std::atomic<bool> tablesBuilt{false};
+
 const std::map<ValueTable, Built>& AllBuilt() {
   static const std::map<ValueTable, Built> built = [] {
     std::map<ValueTable, Built> m;
     for (const ValueTableInfo& info : kTables) m[info.table] = Built{info.first, Build(info.table)};
+    tablesBuilt = true;
     return m;
   }();
   return built;
@@ -270,6 +274,8 @@ void LoadValueTables() {
   AllBuilt();
   NoteName(0);
 }
+
+bool ValueTablesLoaded() { return tablesBuilt; }
 
 const ValueTableInfo* FindValueTable(ValueTable table) {
   for (const ValueTableInfo& info : kTables) {

@@ -85,6 +85,8 @@ const ValueTableInfo* FindValueTable(ValueTable table);
 // Builds every table now rather than on first use; start-up calls it once before any editor
 // opens. It cannot fail.
 void LoadValueTables();
+// Whether the tables have been built (by LoadValueTables or by a first lookup).
+bool ValueTablesLoaded();
 
 // The text of entry `index`, empty when the table has no such entry.
 std::string TableText(ValueTable table, int index);

@@ -1,5 +1,7 @@
 #include "core/engine/request_chain.h"
 
+#include <algorithm>
+
 #include "core/banks/program_kinds.h"
 #include "core/memory/block_decoder.h"
 #include "core/memory/value_codec.h"
@@ -106,11 +108,22 @@ void RequestChain::GiveUp() {
                                                FormatHexSpaced(failed.address) + ", " + std::to_string(failed.size) +
                                                " bytes) - transfer stopped";
   if (failed.readBack) {
+    // Its answers may still come, one per time it was asked: they are dropped, not stored.
+    answered_.push_back({failed.address, failed.size, static_cast<std::size_t>(std::max(retry_.Attempt(), 1)),
+                         scheduler_.Now() + timeout_, true});
     Forget();
     failed.readBack(nullptr, text);
     return;
   }
   Break(text);
+}
+
+bool RequestChain::AwaitsReadBack(const Address& address, std::size_t size) const {
+  if (awaited_ && awaited_->readBack && awaited_->address == address && awaited_->size == size) return true;
+  const Micros now = scheduler_.Now();
+  return std::any_of(answered_.begin(), answered_.end(), [&](const Answered& a) {
+    return a.readBack && a.address == address && a.size == size && a.stillDue > 0 && a.until >= now;
+  });
 }
 
 bool RequestChain::DropLateCopy(const Address& address, std::size_t size) {
@@ -166,7 +179,7 @@ void RequestChain::DecodeBlock(const Address& address, ByteView data) {
     if (retry_.Attempt() > 1) {
       // The earlier requests may still be answered; those answers are dropped for a while.
       answered_.push_back({address, awaited_->size, static_cast<std::size_t>(retry_.Attempt() - 1),
-                           scheduler_.Now() + timeout_});
+                           scheduler_.Now() + timeout_, static_cast<bool>(awaited_->readBack)});
     }
     ReadBackHandler readBack = std::move(awaited_->readBack);
     Forget();

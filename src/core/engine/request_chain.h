@@ -88,10 +88,10 @@ class RequestChain {
   // name) is awaited.
   std::optional<BlockRef> AwaitedBlock() const;
   // A read-back of part of a block is answered by a data set shorter than a block, which would
-  // otherwise count as a change made on the instrument's panel.
-  bool AwaitsReadBack(const Address& address, std::size_t size) const {
-    return awaited_ && awaited_->readBack && awaited_->address == address && awaited_->size == size;
-  }
+  // otherwise count as a change made on the instrument's panel. So are the late answers of a
+  // read-back that was asked again or gave up, which are dropped: a read-back never changes an
+  // image.
+  bool AwaitsReadBack(const Address& address, std::size_t size) const;
   // Requests sent (a repeat counts once, with its first sending), requests that had to be
   // asked again, and late second answers dropped, since the last reset.
   std::size_t RequestsSent() const { return requestsSent_; }
@@ -122,12 +122,14 @@ class RequestChain {
     ReadBackHandler readBack;  // set for a read-back
     bool spoilt = false;       // the last answer came with a wrong checksum
   };
-  // A request answered after it had been repeated: the other answers may still come.
+  // A request answered after it had been repeated, or a read-back that gave up: the other
+  // answers may still come.
   struct Answered {
     Address address;
     std::size_t size;
     std::size_t stillDue;
     Micros until;
+    bool readBack = false;
   };
 
   void Send(const Address& address, std::size_t size, std::string what, ReadBackHandler readBack = {});

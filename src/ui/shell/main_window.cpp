@@ -96,10 +96,7 @@ MainWindow::MainWindow(Session& session, Settings& settings, std::filesystem::pa
       dataFolder_(std::move(dataFolder)),
       provider_(provider),
       engine_(engine),
-      hub_(hub),
-      player_([this](Byte status, Byte d1, Byte d2) {
-        if (midiSetup_ && midiSetup_->Output()) midiSetup_->Output()->SendShort(status, d1, d2);
-      }) {
+      hub_(hub) {
   setObjectName("AMAIN");
   setWindowTitle(kProgramTitle);
   QApplication::setWindowIcon(ProgramIcon());
@@ -122,7 +119,7 @@ MainWindow::MainWindow(Session& session, Settings& settings, std::filesystem::pa
   dataFiles_->onFileUsed = [this](const std::filesystem::path& path) { RememberFile(path); };
   if (const std::string warning = recent_.Load(dataFolder_); !warning.empty()) status_->Set(4, QString::fromStdString(warning));
 
-  keyFilter_ = new NoteKeyFilter(player_, this);
+  keyFilter_ = new NoteKeyFilter(session_.player, this);
   keyFilter_->onOutcome = [this](const KeyOutcome& outcome) { ApplyKeyOutcome(outcome); };
   qApp->installEventFilter(keyFilter_);
 
@@ -135,11 +132,14 @@ MainWindow::MainWindow(Session& session, Settings& settings, std::filesystem::pa
   statusWatch_ = WatchHandle(session_.hub, session_.hub.WatchStatus([this](const std::string& text) {
     status_->Set(4, QString::fromStdString(text));
   }));
+  // A program chosen on the instrument shows its view.
+  session_.hub.selectView = [this](Mode mode) { ShowView(static_cast<int>(mode), false); };
   ResizeOnScreen(this, QSize(1180, 820));
 }
 
 MainWindow::~MainWindow() {
   statusWatch_.Reset();
+  session_.hub.selectView = nullptr;
   qApp->removeEventFilter(keyFilter_);
   session_.link.SetSpyHandler(nullptr);
   hub_.Remove(&linkView_);
@@ -152,7 +152,7 @@ void MainWindow::Load() {
   BuildToolbar();
   BuildMenus();
   midiSetup_ =
-      new MidiSetupWindow(session_, settings_, dataFolder_, provider_, engine_.dispatcher, *status_, player_, this);
+      new MidiSetupWindow(session_, settings_, dataFolder_, provider_, engine_.dispatcher, *status_, session_.player, this);
   midiSetup_->Load();
 }
 
@@ -289,7 +289,7 @@ void MainWindow::BuildPanels() {
   mixerPanel_->hide();
   layout->addWidget(mixerPanel_);
 
-  piano_ = new VirtualKeyboardPanel(player_, central);
+  piano_ = new VirtualKeyboardPanel(session_.player, central);
   piano_->onStatus = [this](const QString& text) { status_->Set(3, text); };
   layout->addWidget(piano_);
   setCentralWidget(central);
@@ -352,7 +352,9 @@ void MainWindow::HideAfterGroup() {
   for (const char* name : {"N_Patch", "N_Rhythm", "H_Chorus", "H_Revb", "H_MFX"}) windows_->HideIfLoaded(name);
 }
 
-void MainWindow::SelectView(int view) {
+void MainWindow::SelectView(int view) { ShowView(view, true); }
+
+void MainWindow::ShowView(int view, bool sendSoundMode) {
   windows_->HideIfLoaded("A_SYS");
   windows_->HideIfLoaded("A_ScaleTune");
   switch (view) {
@@ -363,7 +365,7 @@ void MainWindow::SelectView(int view) {
       windows_->HideIfLoaded("RR_Rhythm");
       HidePatchGroup();
       HideRhythmGroup();
-      SendSoundMode(0);
+      if (sendSoundMode) SendSoundMode(0);
       ShowMixer();
       windows_->Place("D_Perform", 0, 0);
       windows_->Show("D_Perform");
@@ -378,7 +380,7 @@ void MainWindow::SelectView(int view) {
     case 2: {
       session_.edit.EditMode = Mode::Patch;
       ShowMixer();
-      SendSoundMode(1);
+      if (sendSoundMode) SendSoundMode(1);
       HidePerformanceGroup();
       HideRhythmGroup();
       windows_->HideIfLoaded("RR_Rhythm");
@@ -397,7 +399,7 @@ void MainWindow::SelectView(int view) {
     case 3: {
       session_.edit.EditMode = Mode::Rhythm;
       ShowMixer();
-      SendSoundMode(1);
+      if (sendSoundMode) SendSoundMode(1);
       windows_->HideIfLoaded("F_Patch");
       HidePerformanceGroup();
       HidePatchGroup();

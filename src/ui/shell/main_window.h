@@ -58,7 +58,8 @@ class MainWindow : public QMainWindow, public WindowHost {
   // the stored ports. Called once, before the window is shown.
   void Load();
 
-  // View switching and the editor pages.
+  // View switching and the editor pages. SelectView also sends the instrument's sound mode for
+  // the Performance, Patch and Rhythm views.
   void SelectView(int view);
   void ShowPatchPage(int code) override;
   void ShowRhythmPage(int code) override;
@@ -84,7 +85,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   QMdiArea* Area() const { return area_; }
   MidiSetupWindow* MidiSetup() const { return midiSetup_; }
   StatusPanels& Status() { return *status_; }
-  NotePlayer& Player() { return player_; }
+  NotePlayer& Player() { return session_.player; }
   DataFileService& DataFiles() { return *dataFiles_; }
   LinkEngine& Engine() { return engine_; }
   QLabel* SpyLab() const { return spyLab_; }
@@ -134,6 +135,9 @@ class MainWindow : public QMainWindow, public WindowHost {
   void RememberFile(const std::filesystem::path& path);
   void BuildToolbar();
   void BuildPanels();
+  // The view switch; `sendSoundMode` false when the instrument chose the program and has
+  // switched its mode itself.
+  void ShowView(int view, bool sendSoundMode);
   void SendSoundMode(Byte mode);
   void HidePerformanceGroup();
   void HidePatchGroup();
@@ -163,7 +167,6 @@ class MainWindow : public QMainWindow, public WindowHost {
   LinkHub& hub_;
   LinkView linkView_{*this};
   WatchHandle statusWatch_;
-  NotePlayer player_;
 
   QMdiArea* area_ = nullptr;
   ChildWindows* windows_ = nullptr;

@@ -166,7 +166,9 @@ ParamValueLabel::ParamValueLabel(Session& session, const ParamKey& key, ChangeFn
   setMinimumWidth(std::max(48, WidestValueText(def_, fontMetrics()) + 2 * frameWidth() + 2 * margin() + 6));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   DescribeControl(this, def_);
-  if (def_.control == ControlKind::Menu && def_.menu != ValueTable::None) {
+  // A slider's parameter may have a menu too (the rhythm tone's assign type): where a window
+  // shows its value without the slider, a click opens the menu.
+  if (def_.menu != ValueTable::None && def_.control != ControlKind::List) {
     menu_ = new QMenu(this);
     if (const ValueTableInfo* info = FindValueTable(def_.menu)) {
       // The entry's range bounds the menu: a table may name more values than the parameter
@@ -190,10 +192,12 @@ ParamValueLabel::ParamValueLabel(Session& session, const ParamKey& key, ChangeFn
 }
 
 void ParamValueLabel::OnClicked() {
-  if (menu_) {
-    menu_->popup(mapToGlobal(rect().bottomLeft()));
+  if (action_) {
+    action_();
   } else if (slider_) {
     CycleSliderValue(slider_);
+  } else if (menu_) {
+    menu_->popup(mapToGlobal(rect().bottomLeft()));
   } else if (def_.control == ControlKind::Stepper && change_) {
     change_(value_ >= def_.max || value_ < def_.min ? def_.min : value_ + 1, this);
   }

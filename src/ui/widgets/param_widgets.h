@@ -91,9 +91,9 @@ class ClickLabel : public QLabel {
 // a window shows without a catalogue control of its own: names, selections, effect summaries.
 ClickLabel* MakeValuePanel(QWidget* parent, const QString& objectName, int minimumWidth);
 
-// The value text of a parameter. A click steps its slider (CycleSliderValue), for a menu
-// parameter opens the pop-up menu of the entry's menu table (the chosen item is the value), and
-// for a stepper sets the next value of its range.
+// The value text of a parameter. A click steps its slider (CycleSliderValue); without a slider
+// it opens the pop-up menu of the entry's menu table (the chosen item is the value), and for a
+// stepper sets the next value of its range.
 class ParamValueLabel : public ClickLabel {
   Q_OBJECT
  public:
@@ -103,12 +103,16 @@ class ParamValueLabel : public ClickLabel {
   const ParamDef& Def() const { return def_; }
   // The pop-up menu, null for a slider's label. Its actions carry the value as data.
   QMenu* Menu() const { return menu_; }
+  // What a click does instead of stepping, choosing or opening the menu: a window whose value
+  // opens another page (the overviews, the Split Key window's sample).
+  void SetClickAction(std::function<void()> action) { action_ = std::move(action); }
 
  private:
   void OnClicked();
 
   const ParamDef& def_;
   ChangeFn change_;
+  std::function<void()> action_;
   QSlider* slider_ = nullptr;
   QMenu* menu_ = nullptr;
   int value_ = 0;

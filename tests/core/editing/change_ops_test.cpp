@@ -257,8 +257,11 @@ TEST_F(ChangeOpsTest, SKeyDataIsSentAtItsAddress) {
 TEST_F(ChangeOpsTest, AuditionPlaysTheCurrentKey) {
   s().edit.CurrentKey = 15;
   s().edit.EditMode = Mode::Rhythm;
-  EXPECT_TRUE(AuditionKey(s(), 144, AuditionSettings{9, 100}));
-  EXPECT_TRUE(AuditionKey(s(), 128, AuditionSettings{9, 100}));
+  // The play channel and velocity of the main window's keyboards.
+  s().player.SetPlayChannel(13);
+  s().player.SetPlayVelocity(70);
+  EXPECT_TRUE(AuditionKey(s(), 144));
+  EXPECT_TRUE(AuditionKey(s(), 128));
   s().edit.EditMode = Mode::Performance;
   s().edit.CurrentPart = 4;
   s().images.BuffImage[447 + 525 + 33 * 4] = 3;  // part 5 receives on channel 4
@@ -267,9 +270,9 @@ TEST_F(ChangeOpsTest, AuditionPlaysTheCurrentKey) {
   EXPECT_FALSE(AuditionKey(s(), 144));
   EXPECT_FALSE(AuditionKey(s(), 0xB0));
   ASSERT_EQ(wire.shortMessages.size(), 3u);
-  EXPECT_EQ(wire.shortMessages[0], (Bytes{0x99, 36, 100}));
-  EXPECT_EQ(wire.shortMessages[1], (Bytes{0x89, 36, 100}));
-  EXPECT_EQ(wire.shortMessages[2], (Bytes{0x93, 36, 100}));
+  EXPECT_EQ(wire.shortMessages[0], (Bytes{0x9D, 36, 70}));
+  EXPECT_EQ(wire.shortMessages[1], (Bytes{0x8D, 36, 70}));
+  EXPECT_EQ(wire.shortMessages[2], (Bytes{0x93, 36, 70}));
 }
 
 }  // namespace

@@ -211,5 +211,17 @@ TEST(EnvelopeShape, GroupShiftsMoveEveryValueFromWhereItWasPressed) {
   EXPECT_EQ(ShiftAll(tva, pressed, pressed, false, 1), (Edits{{190, 6}, {191, 51}, {192, 61}}));
 }
 
+TEST(EnvelopeShape, TheGroupsRightButtonSetsEveryValueWithinItsRange) {
+  const EnvelopeLayout tvf = LayoutOf(EnvelopeKind::Tvf, ParamGroup::Tone);
+  const EnvelopeValues now = Values({0, 120, 30, 127}, {0, 5, 50, 60, 127});
+  EXPECT_EQ(SetAll(tvf, now, true, 120), (Edits{{85, 120}, {87, 120}, {88, 120}}));
+  EXPECT_EQ(SetAll(tvf, now, false, 50), (Edits{{89, 50}, {90, 50}, {92, 50}, {93, 50}}));
+  // The pitch levels start at 1; the TVA has three levels only.
+  const EnvelopeLayout pitch = LayoutOf(EnvelopeKind::Pitch, ParamGroup::RhythmTone);
+  EXPECT_EQ(SetAll(pitch, now, false, 0), (Edits{{157, 1}, {158, 1}, {159, 1}, {160, 1}, {161, 1}}));
+  const EnvelopeLayout tva = LayoutOf(EnvelopeKind::Tva, ParamGroup::Tone);
+  EXPECT_EQ(SetAll(tva, now, false, 127), (Edits{{106, 127}, {107, 127}, {108, 127}}));
+}
+
 }  // namespace
 }  // namespace brenmar

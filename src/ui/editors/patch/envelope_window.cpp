@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -380,6 +382,28 @@ void EnvelopeGroupSlider::wheelEvent(QWheelEvent* event) {
     return;
   }
   QSlider::wheelEvent(event);
+}
+
+void EnvelopeGroupSlider::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::RightButton) return QSlider::mousePressEvent(event);
+  event->accept();
+  if (session_.edit.SuppressSend) return;
+  const EnvelopeLayout& layout = view_.Layout();
+  for (const EnvelopeEdit& edit : SetAll(layout, view_.Values(), times_, ValueAt(event->position().toPoint()))) {
+    SetParam(session_, ParamKey{layout.group, kCurrentInstance, edit.index}, edit.value, ChangeOrigin::User, this);
+  }
+}
+
+int EnvelopeGroupSlider::ValueAt(const QPoint& point) const {
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+  const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+  const bool across = orientation() == Qt::Horizontal;
+  const int span = across ? groove.width() - handle.width() : groove.height() - handle.height();
+  const int at = across ? point.x() - groove.x() - handle.width() / 2 : point.y() - groove.y() - handle.height() / 2;
+  return QStyle::sliderValueFromPosition(0, kEnvelopeValueMax, std::clamp(at, 0, std::max(span, 0)), std::max(span, 1),
+                                         option.upsideDown);
 }
 
 void EnvelopeGroupSlider::OnMoved(int value) {

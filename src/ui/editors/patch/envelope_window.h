@@ -107,7 +107,9 @@ class EnvelopeThumbnail : public QWidget {
 };
 
 // "Group Time Slider" and "Group Level Slider": every time or level moved together by the
-// distance the slider travels from where it was pressed. The slider rests in the middle.
+// distance the slider travels from where it was pressed. The slider rests in the middle. The
+// right button sets every time or level to the value under the pointer, read on the times' and
+// levels' own 0..127 from the left (bottom) end of the groove to the right (top) end.
 class EnvelopeGroupSlider : public QSlider {
   Q_OBJECT
  public:
@@ -116,9 +118,12 @@ class EnvelopeGroupSlider : public QSlider {
  protected:
   // Only with the focus, so that scrolling the window never edits the sound.
   void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   void OnMoved(int value);
+  // The value 0..127 a point of the groove stands for.
+  int ValueAt(const QPoint& point) const;
 
   Session& session_;
   EnvelopeView& view_;

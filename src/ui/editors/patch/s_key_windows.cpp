@@ -269,6 +269,11 @@ SplitKeyWindow::SplitKeyWindow(Session& session, RequestChain* chain, QWidget* p
   auto* grid = new QGridLayout(content);
   grid->setVerticalSpacing(2);
   int row = 0;
+  // The sample is chosen by name in the wave selector.
+  const auto chooseSample = [this] {
+    PrepareWaveSelect(session_.edit, WaveSelectKind::SKey, 0);
+    Q_EMIT OpenPage(kWaveSelectPage);
+  };
   for (const ParamDef& def : Catalogue(ParamGroup::SKey)) {
     const ParamRow r = BuildParamRow(content, session_, {ParamGroup::SKey, kCurrentInstance, def.index}, "G_Split_");
     grid->addWidget(r.caption, row, 0);
@@ -279,6 +284,8 @@ SplitKeyWindow::SplitKeyWindow(Session& session, RequestChain* chain, QWidget* p
     grid->addWidget(r.value, row, 2);
     ++row;
     if (def.index == kSampleIndex) {
+      sampleSlider_ = r.slider;
+      r.value->SetClickAction(chooseSample);
       // The sample by name under its number; a click opens the wave selector.
       sampleName_ = new ClickLabel(content);
       sampleName_->setObjectName("G_Split_sample");
@@ -287,10 +294,7 @@ SplitKeyWindow::SplitKeyWindow(Session& session, RequestChain* chain, QWidget* p
       sampleName_->setFrameShape(QFrame::Panel);
       sampleName_->setFrameShadow(QFrame::Sunken);
       sampleName_->setCursor(Qt::PointingHandCursor);
-      connect(sampleName_, &ClickLabel::Clicked, this, [this] {
-        PrepareWaveSelect(session_.edit, WaveSelectKind::SKey, 0);
-        Q_EMIT OpenPage(kWaveSelectPage);
-      });
+      connect(sampleName_, &ClickLabel::Clicked, this, chooseSample);
       grid->addWidget(sampleName_, row, 1, 1, 2);
       ++row;
     }
@@ -322,6 +326,12 @@ void SplitKeyWindow::UpdateCaption() {
 }
 
 void SplitKeyWindow::Activate() {
+  {
+    // The slider reaches the last name of the sample list; a value it no longer reaches is
+    // shown again by the fill below, never sent.
+    SuppressSendScope filling(session_.edit);
+    if (sampleSlider_) sampleSlider_->setMaximum(session_.banks.SampleCount());
+  }
   UpdateCaption();
   FillViews(session_, EditedTarget(session_, ParamGroup::SKey, session_.edit.CurrentSKey));
   if (chain_) {

@@ -4,6 +4,7 @@
 #include "ui/widgets/editor_body.h"
 
 class QLabel;
+class QSlider;
 class QTableView;
 
 namespace brenmar {
@@ -100,6 +101,7 @@ class SplitKeyWindow : public EditorBody {
   Session& session_;
   RequestChain* chain_;
   QLabel* keyLabel_ = nullptr;
+  QSlider* sampleSlider_ = nullptr;
   ClickLabel* sampleName_ = nullptr;
   WatchHandle currentWatch_;
   WatchHandle sampleWatch_;

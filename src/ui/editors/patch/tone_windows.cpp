@@ -8,9 +8,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 #include "core/editing/current_instance.h"
 #include "core/editing/envelope_shape.h"
@@ -56,6 +59,37 @@ ToneSection ControlSection(int control) {
   return ToneSection{QString("Control %1").arg(control + 1), 22, first, first + 3, {}};
 }
 
+// A group of the overview whose title opens the group's page.
+class SectionBox : public QGroupBox {
+ public:
+  SectionBox(const QString& title, std::function<void()> open) : QGroupBox(title), open_(std::move(open)) {
+    setMouseTracking(true);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && OnTitle(event->position().toPoint())) {
+      open_();
+      event->accept();
+      return;
+    }
+    QGroupBox::mousePressEvent(event);
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    setCursor(OnTitle(event->position().toPoint()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QGroupBox::mouseMoveEvent(event);
+  }
+
+ private:
+  bool OnTitle(const QPoint& point) const {
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this).contains(point);
+  }
+
+  std::function<void()> open_;
+};
+
 }  // namespace
 
 int PageOfToneIndex(int index) {
@@ -73,7 +107,8 @@ int PageOfToneIndex(int index) {
 }
 
 int PageOfRhythmToneIndex(int index) {
-  if (index >= 12 && index <= 21) return 2;
+  // The assign type (12) and the output assign (27) open their menus instead.
+  if (index >= 13 && index <= 21) return 2;
   if (index == 32) return 2;
   if (index >= 22 && index <= 26) return 4;
   if (index >= 28 && index <= 31) return 3;
@@ -196,7 +231,14 @@ QString ToneWindowBase::CaptionText() const {
 void ToneWindowBase::UpdateCaption() { SetCaption(CaptionText()); }
 
 QWidget* ToneWindowBase::BuildSection(const ToneSection& section, bool withSliders) {
-  auto* box = new QGroupBox(section.title);
+  QGroupBox* box = nullptr;
+  if (!withSliders && section.page >= 0) {
+    const int page = section.page;
+    box = new SectionBox(section.title, [this, page] { Q_EMIT OpenPage(page); });
+    box->setToolTip(QString("Click the title %1 to open its page").arg(section.title));
+  } else {
+    box = new QGroupBox(section.title);
+  }
   auto* grid = new QGridLayout(box);
   grid->setVerticalSpacing(2);
   int row = 0;
@@ -237,9 +279,11 @@ QWidget* ToneWindowBase::BuildSection(const ToneSection& section, bool withSlide
         if (side >= 0) r.caption->setProperty(kWaveSideProperty, side);
         r.caption->installEventFilter(this);
         // A rhythm wave's name opens the wave selector for that wave instead; its window wires it.
+        // A menu whose page holds it (the delay mode, the LFO waveforms) opens the page too; a
+        // value without a page (the output assign) keeps its menu.
         const bool rhythmWaveName = group_ == ParamGroup::RhythmTone && def.rule == DisplayRule::WaveNumber;
-        if (def.control != ControlKind::Menu && !rhythmWaveName) {
-          connect(r.value, &ClickLabel::Clicked, this, [this, page, side] {
+        if (!rhythmWaveName) {
+          r.value->SetClickAction([this, page, side] {
             if (side >= 0) PrepareWaveSelect(session_.edit, WaveSelectKind::Tone, side);
             Q_EMIT OpenPage(page);
           });

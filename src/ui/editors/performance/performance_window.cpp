@@ -108,8 +108,9 @@ PerformanceWindow::PerformanceWindow(Session& session, RequestChain* chain, QWid
   watches_.emplace_back(hub, hub.Watch({ParamGroup::PerformancePart, kAnyInstance, kPartProgramIndex},
                                        [this](const ParamUpdate&) { ShowEffectSummary(); }));
   hub.onPerformanceSelected = [this](const SelectedPerformance& selected) {
+    // A bank the program cannot name empties both labels rather than keep the last name.
     number_->setText(QString::fromStdString(selected.numberText));
-    if (selected.known) name_->setText(QString::fromStdString(selected.name));
+    name_->setText(selected.known ? QString::fromStdString(selected.name) : QString());
   };
   ShowEffectSummary();
   ShowSelectionFromImage();
