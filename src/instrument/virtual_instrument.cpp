@@ -11,6 +11,7 @@
 #include "core/memory/block_decoder.h"
 #include "core/memory/images.h"
 #include "core/memory/value_codec.h"
+#include "instrument/initial_memory.h"
 
 namespace brenmar {
 
@@ -156,72 +157,9 @@ void VirtualInstrument::HandleSysEx(ByteView frame) {
 void VirtualInstrument::FillZero() { std::fill(memory_.begin(), memory_.end(), Byte{0}); }
 
 void VirtualInstrument::FillFactory() {
-  FillZero();
-  const auto set = [this](const Address& at, std::initializer_list<Byte> bytes) { Write(at, Bytes(bytes)); };
-  // System common
-  set({0x00, 0x00, 0x00, 0x01}, {0x00, 0x04, 0x00, 0x00});          // master tune 1024: 440.0 Hz
-  set({0x00, 0x00, 0x00, 0x05}, {64, 127, 1, 0, 0, 1, 1, 1});        // key shift 0, level, scale tune on, effects on
-  set({0x00, 0x00, 0x00, 0x0D}, {15, 85, 64, 0, 0, 87, 64, 0, 0});  // control channel, PR-A 001 selections
-  set({0x00, 0x00, 0x00, 0x16}, {120 / 16, 120 % 16});               // tempo 120
-  set({0x00, 0x00, 0x00, 0x1C}, {1, 1});                             // receive program change and bank select
-  // EQ: every band at 0 dB
-  for (Byte band = 0; band < 8; ++band) set({0x00, 0x00, 0x02, static_cast<Byte>(4 * band + 1)}, {0, 15, 0, 15});
-  // Scale tunes, centred
-  for (Byte part = 0; part < 32; ++part) Write({0x00, 0x00, static_cast<Byte>(0x10 + part), 0x00}, Bytes(12, 64));
-  // Performances: 16 parts playing on channels 1..16 (a drum kit on 10), 16 more waiting on the
-  // same channels with their receive switch off; every MIDI message kind received.
-  static constexpr Byte kPrograms[16][3] = {
-      {87, 64, 0},  {87, 64, 17}, {87, 65, 4},  {87, 64, 40}, {87, 66, 9},  {87, 65, 60}, {87, 67, 2},  {87, 64, 90},
-      {87, 68, 12}, {86, 64, 0},  {87, 66, 33}, {87, 69, 5},  {87, 67, 70}, {87, 70, 1},  {87, 68, 100}, {87, 65, 20}};
-  const auto fillPerformance = [&](Byte a1, Byte a2) {
-    set({a1, a2, 0x00, 0x0D}, {16});  // MFX control channel off
-    for (Byte channel = 0; channel < 16; ++channel) {
-      Write({a1, a2, static_cast<Byte>(0x10 + channel), 0}, Bytes{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1});
-    }
-    for (int part = 0; part < 32; ++part) {
-      const Byte* program = kPrograms[part % 16];
-      const Bytes block = {static_cast<Byte>(part % 16), static_cast<Byte>(part < 16 ? 1 : 0), 1, 1,
-                           program[0], program[1], program[2], 100, 64, 64, 64, 2, 2, 25, 2, 8, 0,
-                           64, 64, 64, 64, 64, 64, 0, 127, 0, 0, 0, 127, 0, 40, 13, 0};
-      Write({a1, a2, static_cast<Byte>(0x20 + part), 0}, block);
-    }
-  };
-  fillPerformance(0x10, 0x00);
-  for (Byte u = 0; u < 64; ++u) fillPerformance(0x20, u);
-  for (const MemoryArea& area : MemoryAreas()) {
-    const char* name = nullptr;
-    switch (area.kind) {
-      case MemoryAreaKind::System: continue;
-      case MemoryAreaKind::Performance: name = "INIT PERFORM"; break;
-      case MemoryAreaKind::Patch: name = "INIT PATCH"; break;
-      case MemoryAreaKind::RhythmSet: name = "INIT RHYTHM"; break;
-    }
-    const auto encoded = EncodeName(name);
-    Write(area.start, Bytes(encoded.begin(), encoded.end()));
-    if (area.kind == MemoryAreaKind::Patch) FillInitPatch(area.start);
-  }
-}
-
-// An initialised patch: tone 1 on over the whole keyboard, centred tunings and pans, the
-// filter open, a plain organ-like amplitude envelope.
-void VirtualInstrument::FillInitPatch(const Address& start) {
-  const auto at = [&start](int block, int offset) {
-    // Blocks are addressed by A3 (block) and A4 (offset) below the area's A1 A2.
-    return Address{start[0], start[1], static_cast<Byte>(block), static_cast<Byte>(offset)};
-  };
-  Write(at(0x00, 14), Bytes{127, 64, 0, 64, 64, 64, 0, 0, 1});        // level, pan, priority, tunings, mono/poly
-  Write(at(0x00, 31), Bytes{120 / 16, 120 % 16, 0, 64, 64, 64, 64, 64});  // tempo, offsets
-  Write(at(0x00, 41), Bytes{2, 2});                                    // bend range
-  for (int t = 0; t < 4; ++t) {
-    const int base = 5 + 9 * t;
-    Write(at(0x10, base), Bytes{static_cast<Byte>(t == 0 ? 1 : 0), 0, 127, 0, 0, 1, 127, 0, 0});
-    const int tone = 0x20 + 2 * t;
-    Write(at(tone, 0), Bytes{127, 64, 64, 0, 64, 64, 0, 64});          // level, tunings, pans
-    Write(at(tone, 57), Bytes{74, 64, 64, 64, 64, 64, 0, 0, 0, 0, 64, 64, 64, 64, 64});  // pitch envelope
-    Write(at(tone, 72), Bytes{1, 127, 64, 1, 64, 0, 64, 64, 1, 64, 64, 64, 64});       // filter
-    Write(at(tone, 85), Bytes{0, 40, 60, 40, 0, 127, 100, 80, 0});     // filter envelope
-    Write(at(tone, 94), Bytes{64, 64, 0, 1, 64, 64, 64, 64});          // bias, velocity
-    Write(at(tone, 102), Bytes{0, 30, 60, 40, 127, 110, 100});         // amplitude envelope
+  const auto& blocks = HeldBlocks();
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    InitialBlock(blocks[i], std::span<Byte>(memory_).subspan(storageOffsets_[i], blocks[i].size));
   }
 }
 

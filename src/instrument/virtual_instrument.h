@@ -74,11 +74,12 @@ class VirtualInstrument {
   void PanelEdit(const Address& start, ByteView bytes);
 
   void FillZero();
-  // Zero memory with the settings a freshly initialised instrument has: System common at its
-  // usual values (440.0 Hz, no key shift, full level, effects on, 120 BPM), flat EQ, centred
-  // scale tunes, "INIT ..." names on every performance, patch and rhythm set, every patch with
-  // tone 1 playing over the whole keyboard, and every performance with 16 parts on channels
-  // 1..16 (a drum kit on 10) and 16 more waiting with their receive switch off.
+  // The memory of a freshly initialised instrument (initial_memory.h): every parameter at its
+  // initial value (System at 440.0 Hz, no key shift, full level, effects on, 120 BPM; flat EQ;
+  // centred scale tunes; effects through and off), "INIT ..." names on every performance, patch,
+  // rhythm set and rhythm tone, every patch with tone 1 playing over the whole keyboard, and
+  // every performance with 16 parts on channels 1..16 (a drum kit on 10) and 16 more waiting
+  // with their receive switch off.
   void FillFactory();
   // "zero", "factory", "random[:SEED]" or the path of an XV data file, as the programs' --fill
   // option takes it. Empty on success, else the reason.
@@ -110,7 +111,6 @@ class VirtualInstrument {
   const std::vector<Bytes>& ChannelMessages() const { return channelMessages_; }
 
  private:
-  void FillInitPatch(const Address& start);
   // Where a held block's bytes lie in memory_.
   std::size_t StorageOffset(const HeldBlock& block) const;
   void Emit(Bytes frame);

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
 #include "core/editing/display_rules.h"
+#include "core/editing/param_catalogue.h"
 #include "core/memory/address_map.h"
+#include "core/memory/block_decoder.h"
 #include "core/memory/value_codec.h"
 #include "instrument/memory_map.h"
 
@@ -318,14 +321,70 @@ TEST(VirtualInstrumentFill, FactoryMemoryLooksLikeAFreshInstrument) {
   // A playable start: every patch with tone 1 on over the whole keyboard and its tones at full
   // level, every performance with 16 parts on channels 1..16 and a drum kit on 10.
   const BlockRef tmt{Area::UserPatch, 3, kBlockRepeat16, 0};
-  EXPECT_EQ(instrument.Read(ParamAddress(tmt, 5), 9), (Bytes{1, 0, 127, 0, 0, 1, 127, 0, 0}));
+  EXPECT_EQ(instrument.Read(ParamAddress(tmt, 5), 9), (Bytes{1, 0, 127, 1, 1, 1, 127, 1, 1}));
   EXPECT_EQ(instrument.Read(ParamAddress(tmt, 14), 1), Bytes{0});
   EXPECT_EQ(instrument.Read(ParamAddress({Area::UserPatch, 3, kBlockRepeat32, 2}, 0), 2), (Bytes{127, 64}));
   EXPECT_EQ(instrument.Read(ParamAddress({Area::Performance, 0, kBlockRepeat32, 9}, 0), 7),
             (Bytes{9, 1, 1, 1, 86, 64, 0}));
   EXPECT_EQ(instrument.Read(ParamAddress({Area::UserPerformance, 63, kBlockRepeat32, 20}, 0), 2), (Bytes{4, 0}));
-  // Rhythm tones start at zero, as after FillZero.
-  EXPECT_EQ(instrument.Read(ParamAddress({Area::Rhythm, 5, kBlockRepeat16, 2}, 0), 193), Bytes(193, 0));
+  // Rhythm sets and their tones are initialised too: full level, 120 BPM, a tone on C4.
+  const Bytes rhythm = instrument.Read(ParamAddress({Area::Rhythm, 5, kBlockCommon, 0}, 0), 18);
+  EXPECT_EQ(rhythm[12], 127);
+  EXPECT_EQ(DecodeValue(ValueEncoding::TwoDigit, ByteView(rhythm).subspan(14, 2)), 120);
+  const Bytes tone = instrument.Read(ParamAddress({Area::Rhythm, 5, kBlockRepeat16, 2}, 0), 193);
+  EXPECT_EQ(DecodeName(ByteView(tone).first(12)), "INIT TONE   ");
+  EXPECT_EQ(tone[14], 127);
+  EXPECT_EQ(tone[15], 60);
+  // The performance's effects are through and off, their controls centred.
+  const Bytes mfx = instrument.Read(ParamAddress({Area::Performance, 0, kBlockMfx, 0}, 0), 145);
+  EXPECT_EQ(Bytes(mfx.begin(), mfx.begin() + 7), (Bytes{0, 127, 0, 0, 0, 0, 64}));
+  EXPECT_EQ(Bytes(mfx.begin() + 17, mfx.begin() + 21), (Bytes{8, 0, 0, 0}));
+}
+
+// The built-in instrument's first memory read through the editor's parameter catalogue: every
+// value of every System, performance, patch and rhythm block lies in the range the editor
+// shows, and every name is printable. A value outside would show as nothing in a window and
+// be clamped by the first slider that touched it.
+TEST(VirtualInstrumentFill, EveryParameterOfTheFactoryMemoryIsInItsRange) {
+  ManualScheduler scheduler;
+  VirtualInstrument instrument(scheduler, {});
+  instrument.FillRandom(7);
+  instrument.FillFactory();
+  std::vector<std::string> outside;
+  std::size_t checked = 0;
+  for (const ParamGroup group : kAllParamGroups) {
+    const GroupInfo& info = GroupOf(group);
+    for (const AreaDef& area : AllAreas()) {
+      if (area.layout != info.layout) continue;
+      for (int slot = 0; slot < area.slotCount; ++slot) {
+        for (int instance = 0; instance < info.instances; ++instance) {
+          const BlockRef ref{area.area, slot, info.blockCode, instance};
+          const Bytes block = instrument.Read(ParamAddress(ref, 0), static_cast<std::size_t>(info.size));
+          ASSERT_EQ(block.size(), static_cast<std::size_t>(info.size)) << DescribeBlock(ref);
+          for (const ParamDef& def : Catalogue(group)) {
+            const ByteView bytes = ByteView(block).subspan(static_cast<std::size_t>(def.index),
+                                                           static_cast<std::size_t>(def.width));
+            ++checked;
+            if (def.IsName()) {
+              if (std::any_of(bytes.begin(), bytes.end(), [](Byte c) { return c < 32 || c > 126; })) {
+                outside.push_back(DescribeBlock(ref) + " name");
+              }
+              continue;
+            }
+            const int value = DecodeValue(def.encoding, bytes);
+            if (value < def.min || value > def.max) {
+              outside.push_back(DescribeBlock(ref) + " " + std::to_string(def.index) + " \"" + def.label +
+                                "\" = " + std::to_string(value));
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 700'000u);  // every block of every area
+  EXPECT_TRUE(outside.empty()) << outside.size() << " outside, the first: "
+                               << (outside.empty() ? std::string() : outside.front()) << "; "
+                               << (outside.size() > 1 ? outside[1] : std::string());
 }
 
 TEST(VirtualInstrumentFill, FillTakesTheProgramsOptionWords) {

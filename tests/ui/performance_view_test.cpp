@@ -229,6 +229,17 @@ class PerformanceViewTest : public QObject {
     QCOMPARE(perform->NameLabel()->text(), QString("Duo         "));
     QTRY_COMPARE(f.Instrument().Read({0x10, 0, 0, 0}, 3), (Bytes{'D', 'u', 'o'}));
 
+    // Escape cancels a rename: the name it began with comes back, on the instrument too.
+    QTest::mouseClick(perform->NameLabel(), Qt::LeftButton);
+    QVERIFY(perform->RenameBox()->isVisible());
+    QTest::keyClicks(perform->RenameBox(), "X");
+    QTRY_COMPARE(f.Instrument().Read({0x10, 0, 0, 0}, 3), (Bytes{'X', ' ', ' '}));
+    QTest::keyClick(perform->RenameBox(), Qt::Key_Escape);
+    QVERIFY(!perform->RenameBox()->isVisible());
+    QCOMPARE(perform->NameLabel()->text(), QString("Duo         "));
+    QTRY_COMPARE(f.Instrument().Read({0x10, 0, 0, 0}, 3), (Bytes{'D', 'u', 'o'}));
+    QCOMPARE(f.S().images.BuffImage[447], Byte{'D'});
+
     // The solo part from its pop-up menu, a MIDI switch by a click.
     auto* solo = perform->findChild<ParamValueLabel*>("PfCmv12");
     QVERIFY(solo && solo->Menu());

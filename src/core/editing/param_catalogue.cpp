@@ -66,7 +66,9 @@ std::vector<ParamDef> BuildPatchCommon() {
   b.AddAll({
       Name(),
       {12, "Category", C::Menu, 0, 38, R::Table, T::CategoryTexts, T::CategoryMenu},
-      {13, "Type", C::Menu, 0, 1, R::Table, T::StructureTexts, T::StructureMenu},
+      // Labels that would repeat in one window say whose they are: "Type" is the structure's
+      // here and the portamento's below.
+      {13, "Structure Type", C::Menu, 0, 1, R::Table, T::StructureTexts, T::StructureMenu},
       {14, "Level", C::VSlider, 0, 127, R::Plain},
       {15, "Pan", C::HSlider, 0, 127, R::Table, T::PanTexts},
       {16, "Priority", C::Menu, 0, 1, R::Table, T::PriorityTexts, T::PriorityTexts},
@@ -80,7 +82,7 @@ std::vector<ParamDef> BuildPatchCommon() {
       {24, "Retrigger", C::Switch, 0, 1, R::Switch},
       {25, "Portamento", C::Switch, 0, 1, R::Switch},
       {26, "Mode", C::Menu, 0, 1, R::Table, T::PortaModeTexts, T::PortaModeTexts},
-      {27, "Type", C::Menu, 0, 1, R::Table, T::PortaTypeTexts, T::PortaTypeTexts},
+      {27, "Portamento Type", C::Menu, 0, 1, R::Table, T::PortaTypeTexts, T::PortaTypeTexts},
       {28, "Start", C::Menu, 0, 1, R::Table, T::PortaStartTexts, T::PortaStartTexts},
       // A single data byte: the slider stops at 127 so that every position can be sent.
       {29, "Portam Time", C::HSlider, 0, 127, R::Plain},
@@ -115,9 +117,9 @@ std::vector<ParamDef> BuildTmt() {
   Builder b(ParamGroup::Tmt);
   b.AddAll({
       {0, "Structure Type 1 - 2", C::HSlider, 0, 9, R::PlusOne},
-      {1, "Booster", C::HSlider, 0, 3, R::BoosterGain},
+      {1, "Booster 1 - 2", C::HSlider, 0, 3, R::BoosterGain},
       {2, "Structure Type 3 - 4", C::HSlider, 0, 9, R::PlusOne},
-      {3, "Booster", C::HSlider, 0, 3, R::BoosterGain},
+      {3, "Booster 3 - 4", C::HSlider, 0, 3, R::BoosterGain},
       {4, "TMT Velocity Control", C::Switch, 0, 1, R::Switch},
   });
   for (int t = 0; t < 4; ++t) {
@@ -160,8 +162,9 @@ std::vector<EnvelopeRow> EnvelopeRows() {
       {77, 166, {0, "Resonance", C::HSlider, 0, 127, R::Plain}},
       {78, 167, {0, "Res. Vel Sens", C::HSlider, 1, 127, R::Minus64}},
       {79, 168, {0, "Env Depth", C::HSlider, 1, 127, R::Minus64}},
-      {80, 169, {0, "Velocity Curve", C::HSlider, 0, 7, R::FixOr}},
-      {81, 170, {0, "Velocity Sens", C::HSlider, 1, 127, R::Minus64}},
+      // The filter envelope's own curve and sensitivity, beside the cutoff's of the same name.
+      {80, 169, {0, "Env Velocity Curve", C::HSlider, 0, 7, R::FixOr}},
+      {81, 170, {0, "Env Velocity Sens", C::HSlider, 1, 127, R::Minus64}},
       {82, 171, {0, "Time 1 Vel Sen", C::HSlider, 1, 127, R::Minus64}},
       {83, 172, {0, "Time 4 Vel Sen", C::HSlider, 1, 127, R::Minus64}},
       {84, -1, {0, "Time Keyfollow", C::HSlider, 54, 74, R::KeyfollowTen}},

@@ -82,8 +82,9 @@ struct ValueTableInfo {
 std::span<const ValueTableInfo> AllValueTables();
 const ValueTableInfo* FindValueTable(ValueTable table);
 
-// Builds every table now rather than on first use; start-up calls it once before any editor
-// opens. It cannot fail.
+// Builds every table now rather than on first use; start-up calls it once, while the start-up
+// window shows and before the main window is built. A lookup before that builds them too. It
+// cannot fail.
 void LoadValueTables();
 // Whether the tables have been built (by LoadValueTables or by a first lookup).
 bool ValueTablesLoaded();

@@ -177,6 +177,7 @@ void MixerStrip::BuildUnits(QWidget* strip) {
     value->setFrameShape(QFrame::Panel);
     value->setFrameShadow(QFrame::Sunken);
     auto* slider = MakeVertical(new QSlider(unit.column));
+    slider->setToolTip(UnitName(u) + ": choose a parameter in the list");
     PutControls(u, slider, value);
   }
   if (names.group) {

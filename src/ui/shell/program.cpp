@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "core/editing/name_tables_load.h"
+#include "core/editing/value_tables.h"
 #include "core/files/atomic_file.h"
 #include "core/files/command_line.h"
 #include "core/files/data_files.h"
@@ -123,6 +124,9 @@ bool Program::Start() {
   // The user names come from the images just read, so the tables are built after them.
   const std::string names = LoadNameTables(session_, dataFolder_, settings_);
   if (!names.empty()) ShowMessage(QString::fromStdString(names));
+  // The value texts, well under a millisecond: built while the start-up window shows, before
+  // the main window's panels and any editor read them.
+  LoadValueTables();
 
   if (splash_) {
     splash_->Start([this] { ContinueAfterSplash(); });

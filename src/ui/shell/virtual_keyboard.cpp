@@ -119,12 +119,16 @@ VirtualKeyboardPanel::VirtualKeyboardPanel(NotePlayer& player, QWidget* parent) 
   channel_->setObjectName("MidS");
   channel_->setRange(0, 15);
   channel_->setFixedWidth(110);
+  channel_->setToolTip(QString::fromUtf8("Play channel: 1 \u2026 16"));
+  channel_->setAccessibleName("Play channel");
   channelLabel_ = new QLabel(this);
   channelLabel_->setObjectName("MidSLabel");
   velocity_ = new QSlider(Qt::Horizontal, this);
   velocity_->setObjectName("VolS");
   velocity_->setRange(0, 127);
   velocity_->setFixedWidth(110);
+  velocity_->setToolTip(QString::fromUtf8("Velocity: 0 \u2026 127"));
+  velocity_->setAccessibleName("Velocity");
   velocityLabel_ = new QLabel(this);
   velocityLabel_->setObjectName("VolSLabel");
   velocityLabel_->setMinimumWidth(28);

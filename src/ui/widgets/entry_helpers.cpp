@@ -4,6 +4,7 @@
 
 #include <QAbstractSlider>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -36,10 +37,16 @@ QString TrimNameText(const QString& text) {
   return out;
 }
 
+namespace {
+// The name a rename began with, which Escape puts back.
+constexpr const char* kRenameFrom = "renameFrom";
+}  // namespace
+
 void BeginLabelRename(QWidget* window, QLabel* label, QLineEdit* box) {
   if (!label || !box) return;
   SetKeyPreview(window, false);
   box->setText(TrimNameText(label->text()));
+  box->setProperty(kRenameFrom, box->text());
   // Over the whole label and tall enough for its own text: the old name never shows beside it
   // and the new one is never cut at the bottom.
   const QPoint corner = label->mapTo(box->parentWidget() ? box->parentWidget() : label->window(), QPoint(0, 0));
@@ -65,6 +72,7 @@ void BeginGridRename(QWidget* window, QLineEdit* box, QTableWidget* grid) {
     box->setGeometry(QRect(corner, cell.size()));
     box->setText(TrimNameText(item ? item->text() : QString()));
   }
+  box->setProperty(kRenameFrom, box->text());
   box->setProperty("tag", row);
   box->setSelection(0, box->text().size());
   box->show();
@@ -83,10 +91,26 @@ class RenameEnder : public QObject {
 
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::FocusOut && box_->isVisible()) End();
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (key && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && box_->isVisible()) {
+      // Escape belongs to the box while it is open, whatever shortcut it has elsewhere.
+      event->accept();
+      if (event->type() == QEvent::KeyPress) Cancel();
+      return true;
+    }
     return false;
   }
 
  private:
+  // The name the rename began with comes back, and goes the way every typed change went.
+  void Cancel() {
+    const QString from = box_->property(kRenameFrom).toString();
+    if (box_->text() != from) {
+      box_->setText(from);
+      Q_EMIT box_->textEdited(from);
+    }
+    End();
+  }
   void End() {
     box_->hide();
     SetKeyPreview(window_, true);

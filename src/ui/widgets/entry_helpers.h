@@ -22,8 +22,9 @@ void CycleSliderValue(QAbstractSlider* slider);
 void BeginLabelRename(QWidget* window, QLabel* label, QLineEdit* box);
 // The same over the grid's current cell; the box's "tag" property holds the row.
 void BeginGridRename(QWidget* window, QLineEdit* box, QTableWidget* grid);
-// Makes Enter and focus loss end a rename: the box hides and key preview comes back on. Call
-// once when the owning window builds its rename box.
+// Makes Enter and focus loss end a rename: the box hides and key preview comes back on. Escape
+// cancels it: the name it began with is put back through the box's textEdited, as a typed
+// change would be, and the box hides. Call once when the owning window builds its rename box.
 void EndRenameOnEnterOrFocusLoss(QWidget* window, QLineEdit* box);
 
 // Removes the grid's selected block of rows (selected either way) and, row by row, the

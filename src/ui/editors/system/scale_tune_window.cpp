@@ -156,6 +156,9 @@ void ScaleTuneWindow::OnCellEntered(int row, int column) {
   }
   valueLabel_->setText(item ? item->text() : QString());
   desc_->setText(QString("  PART : %1   -   Key : %2").arg(column).arg(grid_->item(row, 0)->text()));
+  const ParamDef& def = DefOf(ParamKey{ParamGroup::ScaleTune, column - 1, row - 1});
+  DescribeControl(slider_, def);
+  slider_->setAccessibleName(QString("Part %1 %2").arg(column).arg(QString::fromStdString(def.label)));
   slider_->show();
 }
 
