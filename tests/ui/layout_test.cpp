@@ -25,6 +25,7 @@
 #include "ui/shell/palette.h"
 #include "ui/widgets/child_windows.h"
 #include "ui/widgets/param_widgets.h"
+#include "program_rig.h"
 #include "ui_test_support.h"
 
 namespace brenmar {
@@ -174,20 +175,10 @@ class LayoutTest : public QObject {
   void everyWindowFitsTheOpeningMainWindow() {
     QFETCH(QString, palette);
     ApplyNamedPalette(palette);
-    QTemporaryDir dir;
-    // A returning user: no first-start search.
-    QFile ports(dir.filePath("brenmar-ports.ini"));
-    QVERIFY(ports.open(QIODevice::WriteOnly));
-    ports.close();
-    QtScheduler scheduler;
-    VirtualPortProvider provider{scheduler, VirtualInstrument::Options{}};
-    test::MessageCatcher messages;
-    StartupOptions options;
-    options.home = dir.path().toStdString();
-    options.splash = false;
-    Program program(options, provider, scheduler);
-    QVERIFY(program.Start());
-    MainWindow& main = *program.Main();
+    test::ProgramRig rig(test::ProgramRig::Start::Returning);
+    QVERIFY(rig.started);
+    Program& program = *rig.program;
+    MainWindow& main = rig.Main();
     main.resize(1180, 820);
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     QTRY_VERIFY(!program.Engine().chain.Waiting());

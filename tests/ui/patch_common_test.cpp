@@ -39,6 +39,7 @@
 #include "ui/shell/main_window.h"
 #include "ui/shell/program.h"
 #include "ui/widgets/status_panels.h"
+#include "program_rig.h"
 #include "ui_test_support.h"
 #include "window_rig.h"
 #include "ui/widgets/param_widgets.h"
@@ -612,17 +613,11 @@ class PatchCommonTest : public QObject {
   // A single patch loaded while the patch window is open shows at once, goes to the instrument,
   // and stays whole when the window fetches its common block again after a view switch.
   void aLoadedPatchShowsAtOnceAndStaysWholeAfterAViewSwitch() {
-    QTemporaryDir dir;
-    QtScheduler scheduler;
-    VirtualPortProvider ports{scheduler, VirtualInstrument::Options{}};
-    test::MessageCatcher messages;
-    StartupOptions options;
-    options.home = dir.path().toStdString();
-    options.splash = false;
-    Program program(options, ports, scheduler);
-    program.Start();
-    MainWindow& main = *program.Main();
-    Session& session = program.GetSession();
+    test::ProgramRig rig;
+    Program& program = *rig.program;
+    VirtualPortProvider& ports = rig.ports;
+    MainWindow& main = rig.Main();
+    Session& session = rig.GetSession();
     QTRY_VERIFY(main.Status().Text(1) == "ON-LINE" && !program.Engine().chain.Waiting());
     main.SelectView(2);
     QTRY_VERIFY(!program.Engine().chain.Waiting());
@@ -637,7 +632,7 @@ class PatchCommonTest : public QObject {
     patch[14] = 77;
     const std::size_t mfx = ImageOffset(BlockRef{Area::Patch, kPatchModeSlot, kBlockMfx, 0}, 0) - at;
     patch[mfx] = static_cast<Byte>(patch[mfx] == 5 ? 6 : 5);
-    const QString file = dir.filePath("lead.xvt");
+    const QString file = rig.dir.filePath("lead.xvt");
     {
       QFile out(file);
       QVERIFY(out.open(QIODevice::WriteOnly));
@@ -659,7 +654,7 @@ class PatchCommonTest : public QObject {
     QTRY_VERIFY(!program.Engine().chain.Waiting());
     QCOMPARE(level->text(), QString("77"));
     QVERIFY(GetImageBytes(session.images.BuffImage, at, LayoutSize(Layout::Patch)) == patch);
-    QVERIFY(messages.texts.isEmpty());
+    QVERIFY(rig.messages.texts.isEmpty());
   }
 
   void theTenStructuresDifferAndNameTheirJoin() {

@@ -20,6 +20,7 @@
 #include "ui/shell/main_window.h"
 #include "ui/shell/program.h"
 #include "ui/widgets/status_panels.h"
+#include "program_rig.h"
 #include "ui_test_support.h"
 
 using namespace brenmar;
@@ -28,23 +29,7 @@ using namespace brenmar::test;
 class SystemProgramTest : public QObject {
   Q_OBJECT
 
-  struct Fixture {
-    QTemporaryDir dir;
-    QtScheduler scheduler;
-    VirtualPortProvider ports{scheduler, VirtualInstrument::Options{}};
-    MessageCatcher messages;
-    std::unique_ptr<Program> program;
-
-    Fixture() {
-      StartupOptions options;
-      options.home = dir.path().toStdString();
-      options.splash = false;
-      program = std::make_unique<Program>(options, ports, scheduler);
-      program->Start();
-    }
-    VirtualInstrument& Instrument() { return ports.Instrument(); }
-    MainWindow& Main() { return *program->Main(); }
-    bool Settled() { return Main().Status().Text(1) == "ON-LINE" && !program->Engine().chain.Waiting(); }
+  struct Fixture : ProgramRig {
     template <typename T>
     T* Find(const QString& name) { return Main().findChild<T*>(name); }
   };

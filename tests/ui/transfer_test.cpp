@@ -25,6 +25,7 @@
 #include "ui/shell/main_window.h"
 #include "ui/shell/program.h"
 #include "ui/widgets/status_panels.h"
+#include "program_rig.h"
 #include "ui_test_support.h"
 
 using namespace brenmar;
@@ -77,21 +78,7 @@ Bytes ImagePatchBank(const Session& session) {
 class TransferTest : public QObject {
   Q_OBJECT
 
-  struct Fixture {
-    QTemporaryDir dir;
-    QtScheduler scheduler;
-    VirtualPortProvider ports{scheduler, VirtualInstrument::Options{}};
-    MessageCatcher messages;
-    std::unique_ptr<Program> program;
-
-    Fixture() {
-      program = std::make_unique<Program>(Options(dir), ports, scheduler);
-      program->Start();
-    }
-    VirtualInstrument& Instrument() { return ports.Instrument(); }
-    MainWindow& Main() { return *program->Main(); }
-    Session& GetSession() { return program->GetSession(); }
-    LinkEngine& Engine() { return program->Engine(); }
+  struct Fixture : ProgramRig {
     void Trigger(const QString& text) {
       for (QAction* a : Main().findChildren<QAction*>()) {
         if (a->text() == text) return a->trigger();

@@ -17,6 +17,7 @@
 #include "ui/widgets/child_windows.h"
 #include "ui/widgets/param_widgets.h"
 #include "ui/widgets/status_panels.h"
+#include "program_rig.h"
 #include "ui_test_support.h"
 
 using namespace brenmar;
@@ -24,21 +25,7 @@ using namespace brenmar::test;
 
 namespace {
 
-struct Fixture {
-  QTemporaryDir dir;
-  QtScheduler scheduler;
-  VirtualPortProvider ports{scheduler, VirtualInstrument::Options{}};
-  MessageCatcher messages;
-  std::unique_ptr<Program> program;
-
-  Fixture() {
-    StartupOptions options;
-    options.home = dir.path().toStdString();
-    options.splash = false;
-    program = std::make_unique<Program>(options, ports, scheduler);
-    program->Start();
-  }
-  MainWindow& Main() { return *program->Main(); }
+struct Fixture : ProgramRig {
 
   // Every window the program registers, opened; with the name each was opened by.
   std::vector<std::pair<QString, QWidget*>> OpenAll() {
