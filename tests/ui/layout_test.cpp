@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "instrument/virtual_instrument.h"
@@ -166,6 +167,31 @@ class LayoutTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  // The windows a view places side by side stay side by side at the opening size: one made
+  // narrower to fit the room never covers its neighbour.
+  void aViewsWindowsDoNotCoverEachOther() {
+    test::ProgramRig rig(test::ProgramRig::Start::Returning);
+    QVERIFY(rig.started);
+    MainWindow& main = rig.Main();
+    main.resize(1180, 820);
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QTRY_VERIFY(rig.Settled());
+    const std::tuple<int, const char*, const char*> views[] = {
+        {1, "D_Perform", "D_PartList"}, {2, "F_Patch", "Bn_PATCH"}, {3, "RR_Rhythm", "Bn_RHYTHM"}};
+    for (const auto& [view, left, right] : views) {
+      main.SelectView(view);
+      QTRY_VERIFY(!rig.Engine().chain.Waiting());
+      QCoreApplication::processEvents();
+      QMdiSubWindow* a = main.Windows().Find(left);
+      QMdiSubWindow* b = main.Windows().Find(right);
+      QVERIFY2(a && b && a->isVisible() && b->isVisible(), left);
+      QVERIFY2(!a->geometry().intersects(b->geometry()),
+               qPrintable(QString("%1 %2,%3 %4x%5 and %6 %7,%8 %9x%10")
+                              .arg(left).arg(a->x()).arg(a->y()).arg(a->width()).arg(a->height())
+                              .arg(right).arg(b->x()).arg(b->y()).arg(b->width()).arg(b->height())));
+    }
+  }
+
   void everyWindowFitsTheOpeningMainWindow_data() {
     QTest::addColumn<QString>("palette");
     QTest::newRow("light") << "light";
