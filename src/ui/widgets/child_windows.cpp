@@ -36,12 +36,15 @@ QWidget* EmptyBody(const QString& name) {
   return body;
 }
 
-// Keeps a shown window inside the area's visible room: no larger than the room (its contents
-// scroll instead) and moved back in where it would stick out. A body that cannot shrink keeps
-// its minimum size.
+// Keeps a shown window inside the area's visible room: first made smaller where it stands (its
+// contents scroll), so that a window placed beside another stays beside it, and moved back in
+// only as far as its smallest size still sticks out. A body that cannot shrink keeps its
+// minimum size.
 void FitIntoRoom(QMdiSubWindow* window, const QRect& room) {
   if (room.isEmpty()) return;
-  const QSize size = window->size().boundedTo(room.size()).expandedTo(window->minimumSizeHint().boundedTo(room.size()));
+  const QSize least = window->minimumSizeHint().boundedTo(room.size());
+  const QSize size(std::max(least.width(), std::min(window->width(), room.width() - std::max(0, window->x()))),
+                   std::max(least.height(), std::min(window->height(), room.height() - std::max(0, window->y()))));
   if (size != window->size()) window->resize(size);
   const int x = std::clamp(window->x(), 0, std::max(0, room.width() - window->width()));
   const int y = std::clamp(window->y(), 0, std::max(0, room.height() - window->height()));
