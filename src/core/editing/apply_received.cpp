@@ -51,9 +51,29 @@ void Walk(Session& session, const ParamTarget& given, int offset, ByteView data)
   }
 }
 
+// The effect group of an effect block code, or false for another block.
+bool EffectGroupOf(int blockCode, ParamGroup* group) {
+  switch (blockCode) {
+    case kBlockMfx: *group = ParamGroup::Mfx; return true;
+    case kBlockChorus: *group = ParamGroup::Chorus; return true;
+    case kBlockReverb: *group = ParamGroup::Reverb; return true;
+    default: return false;
+  }
+}
+
+// An effect block of a temporary area: every view hears of it and picks what concerns it (the
+// effect editors their block, the summaries of the program they show).
+bool ApplyEffect(Session& session, const ParamLocation& loc, ByteView data) {
+  ParamGroup group{};
+  if (!EffectGroupOf(loc.ref.block, &group)) return false;
+  Walk(session, TargetOfBlock(group, loc.ref, true), loc.offset, data);
+  return true;
+}
+
 bool IsWaveSelection(ByteView data) { return data.size() == 9 || data.size() == kWaveBlockLength; }
 
 ApplyOutcome ApplyPatch(Session& session, const ParamLocation& loc, ByteView data) {
+  if (ApplyEffect(session, loc, data)) return ApplyOutcome::Views;
   const BlockRef& ref = loc.ref;
   const bool edited = ref.slot == session.edit.EditSlot();
   switch (ref.block) {
@@ -88,6 +108,7 @@ ApplyOutcome ApplyPatch(Session& session, const ParamLocation& loc, ByteView dat
 }
 
 ApplyOutcome ApplyRhythm(Session& session, const ParamLocation& loc, ByteView data) {
+  if (ApplyEffect(session, loc, data)) return ApplyOutcome::Views;
   const BlockRef& ref = loc.ref;
   const bool edited = ref.slot == session.edit.EditSlot();
   switch (ref.block) {
@@ -116,19 +137,13 @@ ApplyOutcome ApplyRhythm(Session& session, const ParamLocation& loc, ByteView da
 }
 
 ApplyOutcome ApplyPerformance(Session& session, const ParamLocation& loc, ByteView data) {
+  if (ApplyEffect(session, loc, data)) return ApplyOutcome::Views;
   const BlockRef& ref = loc.ref;
   switch (ref.block) {
     case kBlockCommon: Walk(session, {ParamGroup::PerformanceCommon, 0, 0, true}, loc.offset, data); break;
     case kBlockRepeat16: Walk(session, {ParamGroup::PerformanceMidi, 0, ref.index, true}, loc.offset, data); break;
     case kBlockRepeat32: Walk(session, {ParamGroup::PerformancePart, 0, ref.index, true}, loc.offset, data); break;
-    default: {
-      // The effect blocks have no parameter group yet: stored as they came, and the windows
-      // that summarise them are told.
-      const std::size_t room = static_cast<std::size_t>(BlockOf(ref).size - loc.offset);
-      PutBlockBytes(session.images, ref, loc.offset, data.first(std::min(room, data.size())));
-      session.hub.NotifyBlock({ParamGroup::PerformanceCommon, 0, 0, ref.block});
-      break;
-    }
+    default: return ApplyOutcome::NotHandled;
   }
   return ApplyOutcome::Views;
 }

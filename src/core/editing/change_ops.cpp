@@ -4,6 +4,7 @@
 
 #include "core/memory/images.h"
 #include "core/memory/value_codec.h"
+#include "core/editing/effect_targets.h"
 #include "core/editing/session.h"
 
 namespace brenmar {
@@ -15,7 +16,8 @@ int MaxOf(ValueEncoding encoding) {
     case ValueEncoding::Plain: return 127;
     case ValueEncoding::TwoDigit: return 255;
     case ValueEncoding::FourDigit: return 65535;
-    case ValueEncoding::SystemFourDigit: return 4095;
+    case ValueEncoding::SystemFourDigit:
+    case ValueEncoding::EffectNibbles: return 4095;
     case ValueEncoding::ProgramSelect: return 128 * 128 * 128 - 1;
   }
   return 127;
@@ -25,9 +27,10 @@ bool ValidInstance(ParamGroup group, int instance) {
   return instance >= 0 && instance < GroupOf(group).instances;
 }
 
-bool ValidSlot(ParamGroup group, int slot) {
-  const Area area = AreaOfGroup(group);
-  return slot >= 0 && slot < AreaInfo(area).slotCount;
+bool ValidSlot(const ParamTarget& target) {
+  const Area area = target.area.value_or(AreaOfGroup(target.group));
+  if (IsEffectGroup(target.group) && area != Area::Performance && area != Area::Patch && area != Area::Rhythm) return false;
+  return target.slot >= 0 && target.slot < AreaInfo(area).slotCount;
 }
 
 // The wave block (group type byte) a wave number parameter belongs to.
@@ -39,7 +42,15 @@ int GroupTypeIndexFor(ParamGroup group, int index) {
   return -1;
 }
 
+// The type of the effect block a target names; for the type byte itself, the new value.
+int EffectTypeFor(const Session& session, const ParamTarget& target, int index, int value) {
+  return index == 0 ? value : EffectTypeIn(session.images, BlockOfTarget(target));
+}
+
 std::string TextFor(const Session& session, const ParamTarget& target, const ParamDef& def, int value) {
+  if (IsEffectGroup(def.group)) {
+    return EffectValueText(def.group, EffectTypeFor(session, target, def.index, value), def.index, value);
+  }
   if (def.rule != DisplayRule::WaveNumber) return DisplayText(def, value);
   const int typeIndex = GroupTypeIndexFor(def.group, def.index);
   int groupType = 0;
@@ -82,10 +93,17 @@ bool SendsInMode(ParamGroup group, Mode mode) {
 
 BlockRef BlockOfTarget(const ParamTarget& target) {
   const GroupInfo& info = GroupOf(target.group);
-  return BlockRef{AreaOfGroup(target.group), target.slot, info.blockCode, target.instance};
+  return BlockRef{target.area.value_or(AreaOfGroup(target.group)), target.slot, info.blockCode, target.instance};
+}
+
+ParamTarget TargetOfBlock(ParamGroup group, const BlockRef& block, bool views) {
+  ParamTarget target{group, block.slot, block.index, views};
+  if (IsEffectGroup(group)) target.area = block.area;
+  return target;
 }
 
 ParamTarget EditedTarget(const Session& session, ParamGroup group, int instance) {
+  if (IsEffectGroup(group)) return TargetOfBlock(group, EffectBlockOf(session, group), true);
   const bool single = AreaInfo(AreaOfGroup(group)).slotCount == 1;
   return ParamTarget{group, single ? 0 : session.edit.EditSlot(), instance, true};
 }
@@ -134,10 +152,15 @@ bool SetParamName(Session& session, const ParamKey& key, std::string_view name, 
 
 bool ChangeParam(Session& session, const ParamTarget& target, int index, int value) {
   const ParamDef* def = FindParam(target.group, index);
-  if (!def || def->IsName() || !ValidInstance(target.group, target.instance) || !ValidSlot(target.group, target.slot)) {
+  if (!def || def->IsName() || !ValidInstance(target.group, target.instance) || !ValidSlot(target)) {
     return false;
   }
   const BlockRef ref = BlockOfTarget(target);
+  // A rate row that cannot stand still takes 1 for 0 from the user; what the instrument or a
+  // fill reports is shown raised but kept as it is, so the image stays equal to the instrument.
+  if (IsEffectGroup(target.group) && OriginOf(session, target) == ChangeOrigin::User) {
+    value = EffectUserValue(target.group, EffectTypeFor(session, target, index, value), index, value);
+  }
   const bool fits = value >= 0 && value <= MaxOf(def->encoding);
   // The image first, so that a view reading it while it hears of the change (the part list's
   // program kinds, an effect summary) already reads the new value.
@@ -147,8 +170,9 @@ bool ChangeParam(Session& session, const ParamTarget& target, int index, int val
     PutBlockBytes(session.images, ref, index, bytes);
   }
   if (target.views) {
-    const ParamUpdate update{target.group, target.instance, index, value, TextFor(session, target, *def, value),
-                             OriginOf(session, target), target.source};
+    ParamUpdate update{target.group, target.instance, index, value, TextFor(session, target, *def, value),
+                       OriginOf(session, target), target.source};
+    update.block = ref;
     session.hub.Notify(session.edit, update);
     if (target.group == ParamGroup::PatchCommon && index == 13 && session.hub.onStructure) {
       session.hub.onStructure(
@@ -162,7 +186,7 @@ bool ChangeParam(Session& session, const ParamTarget& target, int index, int val
 }
 
 bool ChangeName(Session& session, const ParamTarget& target, std::string_view name) {
-  if (!ValidInstance(target.group, target.instance) || !ValidSlot(target.group, target.slot)) return false;
+  if (!ValidInstance(target.group, target.instance) || !ValidSlot(target)) return false;
   const ParamDef* def = FindParam(target.group, 0);
   if (!def || !def->IsName()) return false;
   const auto bytes = EncodeName(name);
@@ -180,7 +204,7 @@ bool ChangeName(Session& session, const ParamTarget& target, std::string_view na
 bool ChangeWaveBlock(Session& session, const ParamTarget& target, int index, ByteView bytes) {
   if (bytes.size() != 9 && bytes.size() != kWaveBlockLength) return false;
   if (!AllSevenBit(bytes)) return false;
-  if (!ValidInstance(target.group, target.instance) || !ValidSlot(target.group, target.slot)) return false;
+  if (!ValidInstance(target.group, target.instance) || !ValidSlot(target)) return false;
   const BlockRef ref = BlockOfTarget(target);
   if (target.store) PutBlockBytes(session.images, ref, index, bytes);
   if (target.views) {

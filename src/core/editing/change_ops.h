@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -92,6 +93,9 @@ struct ParamTarget {
   // A user change made while views are being filled (`SuppressSend`) counts as a fill.
   ChangeOrigin origin = ChangeOrigin::User;
   const void* source = nullptr;  // the control that made the change
+  // The area of an effect group's block (the effect groups live in every temporary area);
+  // unset, the group's own area.
+  std::optional<Area> area = std::nullopt;
 };
 bool ChangeParam(Session& session, const ParamTarget& target, int index, int value);
 bool ChangeName(Session& session, const ParamTarget& target, std::string_view name);
@@ -99,7 +103,10 @@ bool ChangeWaveBlock(Session& session, const ParamTarget& target, int index, Byt
 
 // The image block of a target (area by group, slot, block code, instance).
 BlockRef BlockOfTarget(const ParamTarget& target);
-// The edited slot's target for a group and instance.
+// The target of a block (an effect block keeps its area).
+ParamTarget TargetOfBlock(ParamGroup group, const BlockRef& block, bool views);
+// The edited slot's target for a group and instance; for the effect groups the block the
+// effect editors edit now (effect_targets.h).
 ParamTarget EditedTarget(const Session& session, ParamGroup group, int instance);
 
 }  // namespace brenmar

@@ -40,6 +40,9 @@ struct ParamUpdate {
   // The control that made the change, if one did. Every control showing the parameter follows
   // the change except that one, so a slider never fights the hand that moves it.
   const void* source = nullptr;
+  // The block the change was stored in: tells the effect editors' block apart from the other
+  // effect blocks of the same group.
+  BlockRef block{};
 
   bool Moves(const void* control) const { return source == nullptr || source != control; }
 };
@@ -49,9 +52,9 @@ struct BlockRefresh {
   ParamGroup group = ParamGroup::PatchCommon;
   int slot = 0;
   int instance = 0;
-  // -1: the group's own block. Otherwise another block of the same area that has no parameter
-  // group of its own yet (the performance's MFX, chorus and reverb blocks, by block code).
-  int block = -1;
+  // The area of an effect block (the effect groups live in every temporary area); the other
+  // groups have one area of their own.
+  Area area = Area::System;
 };
 
 // The tone, S-Key, rhythm key or part that the current-instance views show became another one.

@@ -1,5 +1,7 @@
 #include "core/editing/param_catalogue.h"
 
+#include "core/editing/effect_catalogue.h"
+
 #include <array>
 #include <vector>
 
@@ -25,6 +27,9 @@ constexpr GroupInfo kGroups[] = {
     {ParamGroup::PerformanceCommon, "performance common", Layout::Performance, kBlockCommon, 1, 53},
     {ParamGroup::PerformanceMidi, "performance MIDI", Layout::Performance, kBlockRepeat16, 16, 12},
     {ParamGroup::PerformancePart, "performance part", Layout::Performance, kBlockRepeat32, 32, 33},
+    {ParamGroup::Mfx, "MFX", Layout::Patch, kBlockMfx, 1, kMfxBlockSize},
+    {ParamGroup::Chorus, "chorus", Layout::Patch, kBlockChorus, 1, kChorusBlockSize},
+    {ParamGroup::Reverb, "reverb", Layout::Patch, kBlockReverb, 1, kReverbBlockSize},
 };
 
 // One row as the tables are written; the width follows from the encoding (names: 12 bytes).
@@ -484,6 +489,61 @@ std::vector<ParamDef> BuildPerformancePart() {
   return b.Take();
 }
 
+// The effect blocks' fixed fields and their parameters. A parameter's caption, range and value
+// texts depend on the block's type and come from the effect catalogue (EffectParamDef); the
+// entries here give its place and its four-byte width.
+void AddEffectParams(Builder& b, const std::string& prefix, int base, int count) {
+  for (int p = 0; p < count; ++p) {
+    b.Add({base + 4 * p, prefix + " Parameter " + std::to_string(p + 1), C::HSlider, 0, 4095, R::Plain, T::None,
+           T::None, E::EffectNibbles});
+  }
+}
+
+std::vector<ParamDef> BuildMfx() {
+  Builder b(ParamGroup::Mfx);
+  b.AddAll({
+      {kMfxTypeIndex, "MFX Type", C::List, 0, kMfxTypeCount - 1, R::Table, T::MfxTypeTexts, T::MfxTypeTexts},
+      {kMfxSendIndex, "MFX Dry Send Level", C::HSlider, 0, 127, R::Plain, T::None, T::None, E::Plain, "DRY"},
+      {kMfxSendIndex + 1, "MFX Chorus Send Level", C::HSlider, 0, 127, R::Plain, T::None, T::None, E::Plain, "CHORUS"},
+      {kMfxSendIndex + 2, "MFX Reverb Send Level", C::HSlider, 0, 127, R::Plain, T::None, T::None, E::Plain, "REVERB"},
+      {kMfxOutputIndex, "MFX Output Assign", C::Buttons, 0, 3, R::Table, T::EffectOutputTexts, T::EffectOutputTexts},
+  });
+  for (int k = 0; k < kMfxControlCount; ++k) {
+    const std::string n = std::to_string(k + 1);
+    b.Add({kMfxSourceIndex + 2 * k, "Control Source " + n, C::List, 0, 101, R::Table, T::MfxSourceTexts, T::MfxSourceTexts});
+    b.Add({kMfxSensIndex + 2 * k, "Control Sens " + n, C::HSlider, 1, 127, R::Minus64});
+  }
+  for (int k = 0; k < kMfxControlCount; ++k) {
+    // The list's length is the type's; 15 is the longest any type has.
+    b.Add({kMfxDestinationIndex + k, "Control Destination " + std::to_string(k + 1), C::List, 0, 15, R::Plain});
+  }
+  AddEffectParams(b, "MFX", kMfxParamBase, kMfxParamCount);
+  return b.Take();
+}
+
+std::vector<ParamDef> BuildChorus() {
+  Builder b(ParamGroup::Chorus);
+  b.AddAll({
+      {0, "Chorus Type", C::List, 0, kChorusTypeCount - 1, R::Table, T::ChorusTypeTexts, T::ChorusTypeTexts},
+      {1, "Chorus Level", C::HSlider, 0, 127, R::Plain},
+      {2, "Chorus Output Assign", C::Buttons, 0, 3, R::Table, T::EffectOutputTexts, T::EffectOutputTexts},
+      {3, "Chorus Output Select", C::Buttons, 0, 2, R::Table, T::ChorusOutputTexts, T::ChorusOutputTexts},
+  });
+  AddEffectParams(b, "Chorus", kChorusParamBase, kChorusParamCount);
+  return b.Take();
+}
+
+std::vector<ParamDef> BuildReverb() {
+  Builder b(ParamGroup::Reverb);
+  b.AddAll({
+      {0, "Reverb Type", C::List, 0, kReverbTypeCount - 1, R::Table, T::ReverbTypeTexts, T::ReverbTypeTexts},
+      {1, "Reverb Level", C::HSlider, 0, 127, R::Plain},
+      {2, "Reverb Output Assign", C::Buttons, 0, 3, R::Table, T::EffectOutputTexts, T::EffectOutputTexts},
+  });
+  AddEffectParams(b, "Reverb", kReverbParamBase, kReverbParamCount);
+  return b.Take();
+}
+
 struct GroupTable {
   std::vector<ParamDef> defs;
   std::vector<int> byIndex;     // entry starting at each byte, -1 for none
@@ -520,6 +580,9 @@ const std::array<GroupTable, std::size(kAllParamGroups)>& Tables() {
       MakeTable(ParamGroup::PerformanceCommon, BuildPerformanceCommon()),
       MakeTable(ParamGroup::PerformanceMidi, BuildPerformanceMidi()),
       MakeTable(ParamGroup::PerformancePart, BuildPerformancePart()),
+      MakeTable(ParamGroup::Mfx, BuildMfx()),
+      MakeTable(ParamGroup::Chorus, BuildChorus()),
+      MakeTable(ParamGroup::Reverb, BuildReverb()),
   };
   return tables;
 }

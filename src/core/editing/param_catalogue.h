@@ -26,6 +26,11 @@ enum class ParamGroup {
   PerformanceCommon,
   PerformanceMidi,  // the MIDI filters of channel n
   PerformancePart,
+  // The effect blocks. Which block an edit reaches follows the edit mode and, in Performance
+  // mode, the performance's effect sources (see effect_targets.h).
+  Mfx,
+  Chorus,
+  Reverb,
 };
 
 inline constexpr ParamGroup kAllParamGroups[] = {
@@ -33,7 +38,12 @@ inline constexpr ParamGroup kAllParamGroups[] = {
     ParamGroup::SKey,              ParamGroup::RhythmCommon,    ParamGroup::RhythmTone,
     ParamGroup::SystemCommon,      ParamGroup::SystemEq,        ParamGroup::ScaleTune,
     ParamGroup::PerformanceCommon, ParamGroup::PerformanceMidi, ParamGroup::PerformancePart,
+    ParamGroup::Mfx,               ParamGroup::Chorus,          ParamGroup::Reverb,
 };
+
+inline bool IsEffectGroup(ParamGroup group) {
+  return group == ParamGroup::Mfx || group == ParamGroup::Chorus || group == ParamGroup::Reverb;
+}
 
 // Which control a window builds for a parameter.
 enum class ControlKind {
@@ -95,7 +105,8 @@ std::string DisplayText(const ParamDef& def, int value);
 std::string RangeText(const ParamDef& def);
 
 // The area of a group: temporary Patch or Rhythm for the patch and rhythm groups, the temporary
-// performance for the performance groups, System for the others.
+// performance for the performance groups, System for the others. The effect groups live in
+// every temporary area; their fixed answer is Patch, and their targets name the area.
 Area AreaOfGroup(ParamGroup group);
 
 // Rhythm wave blocks: four of 29 bytes from tone index 33; the wave selection (group type, id,
@@ -111,6 +122,8 @@ inline int RhythmWaveSelectIndex(int wave) { return kRhythmWaveBase + 1 + kRhyth
 // part (bank select MSB, LSB, program number: one three-byte value) and its keyboard range.
 inline constexpr int kVoiceReserveIndex = 16;
 inline constexpr int kEffectSourceIndex = 48;  // MFX 1..3, chorus, reverb
+// System common: the MFX, chorus and reverb master switches at 10..12.
+inline constexpr int kMfxMaster = 10;
 inline constexpr int kPartProgramIndex = 4;
 inline constexpr int kPartKeyLowerIndex = 23;
 inline constexpr int kPartKeyUpperIndex = 24;

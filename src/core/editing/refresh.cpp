@@ -60,7 +60,23 @@ void RefreshRhythmTone(Session& session, int slot, int key) {
   if (slot == session.edit.EditSlot()) Fill(session, ParamGroup::RhythmTone, key);
 }
 
+void RefreshEffect(Session& session, const BlockRef& ref) {
+  ParamGroup group{};
+  switch (ref.block) {
+    case kBlockMfx: group = ParamGroup::Mfx; break;
+    case kBlockChorus: group = ParamGroup::Chorus; break;
+    case kBlockReverb: group = ParamGroup::Reverb; break;
+    default: return;
+  }
+  SuppressSendScope fill(session.edit);
+  session.hub.NotifyBlock({group, ref.slot, 0, ref.area});
+}
+
 void RefreshStoredBlock(Session& session, const BlockRef& ref) {
+  if (ref.area != Area::System && (ref.block == kBlockMfx || ref.block == kBlockChorus || ref.block == kBlockReverb)) {
+    RefreshEffect(session, ref);
+    return;
+  }
   switch (ref.area) {
     case Area::Patch:
       if (ref.block == kBlockCommon) RefreshPatchCommon(session, ref.slot);
@@ -83,8 +99,6 @@ void RefreshStoredBlock(Session& session, const BlockRef& ref) {
       } else if (ref.block == kBlockRepeat32) {
         FillViews(session, ParamTarget{ParamGroup::PerformancePart, 0, ref.index, true});
         session.hub.NotifyBlock({ParamGroup::PerformancePart, 0, ref.index});
-      } else {
-        session.hub.NotifyBlock({ParamGroup::PerformanceCommon, 0, 0, ref.block});
       }
       return;
     }

@@ -19,6 +19,10 @@ void RefreshSKey(Session& session, int slot, int sKey);
 void RefreshRhythmCommon(Session& session, int slot);
 void RefreshRhythmTone(Session& session, int slot, int key);
 
+// An effect block of a temporary area (MFX, chorus, reverb): the effect editors showing it
+// refill, the summaries read it again.
+void RefreshEffect(Session& session, const BlockRef& ref);
+
 // The refresh that belongs to a whole block just stored: the windows of a temporary patch or
 // rhythm block refill, System blocks tell their windows. Other blocks have no parameter windows.
 void RefreshStoredBlock(Session& session, const BlockRef& ref);

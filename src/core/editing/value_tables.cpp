@@ -68,6 +68,7 @@ constexpr ValueTableInfo kTables[] = {
     {ValueTable::SoloPartMenu, "solo part", 0, 32},
     {ValueTable::MfxChannelMenu, "MFX control channel", 0, 16},
     {ValueTable::EffectSourceMenu, "effect source", 0, 32},
+    {ValueTable::MfxSourceTexts, "MfxSourceTexts", 0, 101},
 };
 
 using Entries = std::vector<std::string>;
@@ -234,6 +235,14 @@ Entries Build(ValueTable table) {
     case ValueTable::EffectSourceMenu: {
       Entries e = {"PERFORM"};
       for (int i = 1; i <= 32; ++i) e.push_back("PART " + std::to_string(i));
+      return e;
+    }
+    case ValueTable::MfxSourceTexts: {
+      Entries e = {"OFF"};
+      for (int i = 1; i <= 95; ++i) e.push_back(CcText(i));
+      e.push_back("Bend");
+      e.push_back("Aftertouch");
+      for (int i = 1; i <= 4; ++i) e.push_back("System " + std::to_string(i));
       return e;
     }
   }

@@ -70,6 +70,8 @@ enum class ValueTable {
   SoloPartMenu,
   MfxChannelMenu,
   EffectSourceMenu,
+  // The multi-effect's control sources: OFF, CC 1..95, Bend, Aftertouch, System 1..4.
+  MfxSourceTexts,
 };
 
 struct ValueTableInfo {

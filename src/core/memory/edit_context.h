@@ -22,6 +22,9 @@ struct EditContext {
   // mono, 1 right) it edits.
   WaveSelectKind WavSelType = WaveSelectKind::Tone;
   int WavSelLR = 0;
+  // Which of the performance's three MFX sources (0..2) the MFX editor follows in
+  // Performance mode.
+  int MfxSourceIndex = 0;
   // Set while the program fills views from the images or from received data: change handlers
   // then update the image but send nothing.
   bool SuppressSend = false;

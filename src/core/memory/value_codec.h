@@ -16,6 +16,7 @@ enum class ValueEncoding {
   FourDigit,        // 4 bytes, 0..65535
   SystemFourDigit,  // 4 bytes, first digit always 0: 256*b2 + 16*b3 + b4
   ProgramSelect,    // 3 bytes: bank MSB, bank LSB, program (each plain)
+  EffectNibbles,    // 4 bytes of an effect parameter: first digit + 8; read back without it
 };
 
 inline constexpr std::size_t kNameLength = 12;

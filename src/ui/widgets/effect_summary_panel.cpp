@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include "core/editing/effect_catalogue.h"
 #include "core/editing/effect_summary.h"
 #include "core/editing/value_tables.h"
 #include "core/engine/request_chain.h"
@@ -14,11 +15,20 @@ namespace brenmar {
 
 namespace {
 
-constexpr int kMfxMaster = 10;  // System common: MFX, chorus and reverb master switches at 10..12
-
 QString TableValue(ValueTable table, int value) { return QString::fromStdString(TableText(table, value)); }
 
 }  // namespace
+
+void WatchEffectSummaries(ObserverHub& hub, std::vector<WatchHandle>& watches, const std::function<void()>& changed) {
+  // Type, the levels and the outputs: the fields a summary shows lie at 0..4 of every block.
+  for (const ParamGroup group : {ParamGroup::Mfx, ParamGroup::Chorus, ParamGroup::Reverb}) {
+    for (int index = 0; index <= kMfxOutputIndex; ++index) {
+      if (!FindParam(group, index)) continue;
+      watches.emplace_back(hub, hub.Watch({group, kAnyInstance, index}, [changed](const ParamUpdate&) { changed(); }));
+    }
+    watches.emplace_back(hub, hub.WatchBlocks(group, [changed](const BlockRefresh&) { changed(); }));
+  }
+}
 
 EffectSummaryPanel::EffectSummaryPanel(Session& session, RequestChain* chain, const QString& prefix,
                                        std::function<BlockRef(int blockCode)> blockOf, QWidget* parent)
@@ -67,6 +77,7 @@ EffectSummaryPanel::EffectSummaryPanel(Session& session, RequestChain* chain, co
   summary(reverb_.data(), reverb_.size(), kReverbCaptions, "Reverb", "H_Revb");
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
+  WatchEffectSummaries(session_.hub, watches_, [this] { Refresh(); });
 }
 
 void EffectSummaryPanel::Refresh() {

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 #include <QGroupBox>
 
+#include "core/editing/observer_hub.h"
 #include "core/memory/address_map.h"
 
 class QLabel;
@@ -13,6 +15,11 @@ namespace brenmar {
 
 class RequestChain;
 struct Session;
+
+// Calls `changed` whenever an effect block's type, levels or outputs change in any program,
+// or a whole effect block is stored: what the summaries of the patch, rhythm and performance
+// windows show.
+void WatchEffectSummaries(ObserverHub& hub, std::vector<WatchHandle>& watches, const std::function<void()>& changed);
 
 // The "Effects" box of the patch and rhythm windows: what the edited program's multi-effect,
 // chorus and reverb do, read from the image, beside the system's three master switches. A
@@ -40,6 +47,7 @@ class EffectSummaryPanel : public QGroupBox {
   std::array<QLabel*, 5> mfx_{};
   std::array<QLabel*, 4> chorus_{};
   std::array<QLabel*, 3> reverb_{};
+  std::vector<WatchHandle> watches_;
 };
 
 }  // namespace brenmar

@@ -64,13 +64,9 @@ PatchWindow::PatchWindow(Session& session, RequestChain* chain, QWidget* parent)
   auto& hub = session_.hub;
   watches_.emplace_back(hub, hub.Watch(PatchCommonKey(kStructureIndex),
                                        [this](const ParamUpdate& update) { ShowStructure(update.value); }));
-  // Effect blocks arrive as blocks of the patch; the summaries read the image.
-  watches_.emplace_back(hub, hub.WatchBlocks(ParamGroup::PatchCommon, [this](const BlockRefresh& refresh) {
-    if (refresh.block == kBlockMfx || refresh.block == kBlockChorus || refresh.block == kBlockReverb ||
-        refresh.block < 0) {
-      ShowEffectSummary();
-    }
-  }));
+  // The summary panel follows the effect blocks itself; a whole common block stored names
+  // another patch, whose effects it reads again.
+  watches_.emplace_back(hub, hub.WatchBlocks(ParamGroup::PatchCommon, [this](const BlockRefresh&) { ShowEffectSummary(); }));
 }
 
 QWidget* PatchWindow::BuildHeader(QWidget* parent) {

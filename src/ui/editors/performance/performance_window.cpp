@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/editing/effect_summary.h"
+#include "core/editing/effect_targets.h"
 #include "core/editing/performance_ops.h"
 #include "core/editing/system_ops.h"
 #include "core/engine/request_chain.h"
@@ -21,6 +22,7 @@
 #include "core/memory/images.h"
 #include "core/memory/value_codec.h"
 #include "core/editing/session.h"
+#include "ui/widgets/effect_summary_panel.h"
 #include "ui/widgets/entry_helpers.h"
 #include "ui/widgets/param_widgets.h"
 
@@ -32,19 +34,11 @@ ParamKey CommonKey(int offset) { return {ParamGroup::PerformanceCommon, 0, offse
 
 constexpr int kChorusSource = kEffectSourceIndex + 3;
 constexpr int kReverbSource = kEffectSourceIndex + 4;
-constexpr int kMfxMaster = 10;  // System common: MFX, chorus and reverb master switches at 10..12
 
 QLabel* SunkenLabel(QWidget* parent, const QString& objectName) { return MakeValuePanel(parent, objectName, 72); }
 
 // The effect block a source byte points at: the performance's own, or that of a part's patch
 // or rhythm set.
-BlockRef EffectBlockOf(const Session& session, int source, int blockCode) {
-  if (source <= 0 || source > kPartCount) return BlockRef{Area::Performance, 0, blockCode, 0};
-  const int part = source - 1;
-  const bool rhythm = PartProgramKind(session.images, Area::Performance, 0, part) == ProgramKind::Rhythm;
-  return BlockRef{rhythm ? Area::Rhythm : Area::Patch, part, blockCode, 0};
-}
-
 // A heading that asks for its block on a double click and lights up while the button is down.
 class BlockHeading : public QLabel {
  public:
@@ -101,9 +95,7 @@ PerformanceWindow::PerformanceWindow(Session& session, RequestChain* chain, QWid
   auto& hub = session_.hub;
   watches_.emplace_back(hub, hub.Watch(CommonKey(kChorusSource), [this](const ParamUpdate&) { ShowEffectSummary(); }));
   watches_.emplace_back(hub, hub.Watch(CommonKey(kReverbSource), [this](const ParamUpdate&) { ShowEffectSummary(); }));
-  watches_.emplace_back(hub, hub.WatchBlocks(ParamGroup::PerformanceCommon, [this](const BlockRefresh& refresh) {
-    if (refresh.block == kBlockChorus || refresh.block == kBlockReverb) ShowEffectSummary();
-  }));
+  WatchEffectSummaries(hub, watches_, [this] { ShowEffectSummary(); });
   // A part's program decides whose effect blocks a part source shows.
   watches_.emplace_back(hub, hub.Watch({ParamGroup::PerformancePart, kAnyInstance, kPartProgramIndex},
                                        [this](const ParamUpdate&) { ShowEffectSummary(); }));
@@ -274,10 +266,10 @@ void PerformanceWindow::ShowEffectSummary() {
   const Bytes common = GetBlockBytes(session_.images, BlockRef{Area::Performance, 0, kBlockCommon, 0},
                                      kChorusSource, 2);
   if (common.size() < 2) return;
-  const auto chorus = ChorusSummary(session_.images, EffectBlockOf(session_, common[0], kBlockChorus),
+  const auto chorus = ChorusSummary(session_.images, EffectBlockForSource(session_.images, common[0], kBlockChorus),
                                     ValueTable::PerfChorusOutputTexts);
   for (std::size_t i = 0; i < chorus.size(); ++i) chorus_[i]->setText(QString::fromStdString(chorus[i]));
-  const auto reverb = ReverbSummary(session_.images, EffectBlockOf(session_, common[1], kBlockReverb));
+  const auto reverb = ReverbSummary(session_.images, EffectBlockForSource(session_.images, common[1], kBlockReverb));
   for (std::size_t i = 0; i < reverb.size(); ++i) reverb_[i]->setText(QString::fromStdString(reverb[i]));
 }
 
