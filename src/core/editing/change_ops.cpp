@@ -169,7 +169,11 @@ bool ChangeParam(Session& session, const ParamTarget& target, int index, int val
     bytes = EncodeValue(def->encoding, value);
     PutBlockBytes(session.images, ref, index, bytes);
   }
-  if (target.views) {
+  if (target.views && IsEffectGroup(target.group) && ref != EffectBlockOf(session, target.group)) {
+    // Not the block the effect editors show: only the summaries of the program it belongs to
+    // read it again.
+    session.hub.NotifyBlock({target.group, ref.slot, 0, ref.area});
+  } else if (target.views) {
     ParamUpdate update{target.group, target.instance, index, value, TextFor(session, target, *def, value),
                        OriginOf(session, target), target.source};
     update.block = ref;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/banks/bank_names.h"
+#include "core/editing/effect_clipboards.h"
 #include "core/editing/observer_hub.h"
 #include "core/editing/wave_names.h"
 #include "core/link/note_player.h"
@@ -28,6 +29,9 @@ struct Session {
   // Name tables shown with values.
   IntWaveNames intWaves;
   BankNameTables banks;
+  // What the effect editors copied, and the parameters sent when an MFX type is chosen.
+  EffectClipboards clipboards;
+  MfxPresetTable mfxPresets;
 };
 
 }  // namespace brenmar

@@ -37,7 +37,7 @@ void FillViews(Session& session, const ParamTarget& target) {
   SuppressSendScope fill(session.edit);
   const GroupInfo& info = GroupOf(target.group);
   if (target.instance < 0 || target.instance >= info.instances) return;
-  if (target.slot < 0 || target.slot >= AreaInfo(AreaOfGroup(target.group)).slotCount) return;
+  if (target.slot < 0 || target.slot >= AreaInfo(target.area.value_or(AreaOfGroup(target.group))).slotCount) return;
   const Bytes block = GetBlockBytes(session.images, BlockOfTarget(target), 0, static_cast<std::size_t>(info.size));
   if (block.size() < static_cast<std::size_t>(info.size)) return;
   // The image already holds these bytes: show them, write nothing.
