@@ -48,7 +48,7 @@ namespace {
 constexpr int kRightGap = 33;
 
 // Windows hidden with the Performance view's group.
-const char* const kPerformanceGroup[] = {"X_MFX_Setup", "D_MidiFilter", "D_KeyZone", "D_Voices",  "D_PartList", "B_PatchSel",
+const char* const kPerformanceGroup[] = {"D_MidiFilter", "D_KeyZone", "D_Voices",  "D_PartList", "B_PatchSel",
                                          "D_Perform",   "N_Patch",      "N_Rhythm",  "Bn_PERF",   "W_WaveSel"};
 // Hidden by every page switch of the patch editor before it shows the one asked for.
 const char* const kPatchPages[] = {"F_ComOut", "F_PchMatrix", "E_TonePar", "F_TMT", "E_Send",    "E_CntSw",

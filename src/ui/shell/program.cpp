@@ -23,6 +23,7 @@
 #include "ui/editors/performance/part_list_window.h"
 #include "ui/editors/patch/envelope_registration.h"
 #include "ui/editors/rhythm/rhythm_registration.h"
+#include "ui/effects/effect_registration.h"
 #include "ui/editors/patch/patch_common_registration.h"
 #include "ui/editors/patch/tone_registration.h"
 #include "ui/editors/patch/wave_select_registration.h"
@@ -171,6 +172,7 @@ void Program::ContinueAfterSplash() {
   RegisterEnvelopeWindows(*main_, session_, &engine_.chain);
   RegisterWaveSelector(*main_, session_);
   RegisterRhythmWindows(*main_, session_, &engine_.chain);
+  RegisterEffectWindows(*main_, session_, &engine_.chain, &engine_.sender);
   RegisterExpansionBoardDialog(*main_, session_, settings_, dataFolder_);
 
   QString refusal;

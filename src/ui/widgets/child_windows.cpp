@@ -112,6 +112,17 @@ QMdiSubWindow* ChildWindows::Load(const QString& name) {
   return window;
 }
 
+void ChildWindows::DefineOpener(const QString& name, std::function<void(int)> open) { openers_[name] = std::move(open); }
+
+void ChildWindows::Open(const QString& name, int argument) {
+  const auto it = openers_.find(name);
+  if (it != openers_.end() && it->second) {
+    it->second(argument);
+  } else {
+    Show(name);
+  }
+}
+
 QMdiSubWindow* ChildWindows::Show(const QString& name) {
   QMdiSubWindow* window = Load(name);
   if (!window) return nullptr;
@@ -186,7 +197,6 @@ std::vector<ChildWindowDef> StandardChildWindows() {
       {"D_PartList", "Part List", QSize(520, 360), QPoint(520, 0), {}},
       {"Bn_PERF", "Performance Banks", bank, QPoint(520, 0), {}},
       {"B_PatchSel", "Select Patch/Rhythm for Part: 1", QSize(420, 420), QPoint(120, 60), {}},
-      {"X_MFX_Setup", "MFX Source", small, QPoint(120, 60), {}},
       {"D_MidiFilter", "Perform MIDI", small, QPoint(120, 60), {}},
       {"D_KeyZone", "Key Zones", small, QPoint(120, 60), {}},
       {"D_Voices", "Voice Reserve", small, QPoint(120, 60), {}},

@@ -49,6 +49,11 @@ class ChildWindows : public QObject {
 
   // Loads, shows and activates.
   QMdiSubWindow* Show(const QString& name);
+  // Opening with an argument: an editor defines what opening a name for something means (the
+  // MFX window for one MFX source, the effect source dialog for one source). A name without an
+  // opener is shown as Show does.
+  void DefineOpener(const QString& name, std::function<void(int argument)> open);
+  void Open(const QString& name, int argument);
   // Hides the window only if it is loaded: hiding never creates one.
   void HideIfLoaded(const QString& name);
   // Moves the window to (x, y) of the main window's client area, loading it.
@@ -69,6 +74,7 @@ class ChildWindows : public QObject {
 
   QMdiArea* area_;
   std::map<QString, ChildWindowDef> defs_;
+  std::map<QString, std::function<void(int)>> openers_;
   std::map<QString, QMdiSubWindow*> loaded_;
   std::map<QString, WindowStateValue> states_;
   QString active_;

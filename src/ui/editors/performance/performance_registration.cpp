@@ -23,6 +23,10 @@ void RegisterPerformanceWindows(WindowHost& host, Session& session, RequestChain
                            auto* window = new PerformanceWindow(session, chain);
                            QObject::connect(window, &PerformanceWindow::OpenWindow, owner->Widget(),
                                             [owner](const QString& name) { owner->Windows().Show(name); });
+                           QObject::connect(window, &PerformanceWindow::OpenWindowWith, owner->Widget(),
+                                            [owner](const QString& name, int argument) {
+                                              owner->Windows().Open(name, argument);
+                                            });
                            QObject::connect(window, &PerformanceWindow::WriteRequested, owner->Widget(),
                                             [owner] { owner->WriteXV(kPerformanceLength); });
                            return window;

@@ -216,13 +216,23 @@ QWidget* PerformanceWindow::BuildEffects() {
   int row = 0;
 
   auto addSource = [&](int which, const QString& button) {
-    const ParamRow r = BuildParamRow(frame, session_, CommonKey(kEffectSourceIndex + which), "PfSrc");
+    const int index = kEffectSourceIndex + which;
+    const ParamRow r = BuildParamRow(frame, session_, CommonKey(index), "PfSrc");
     grid->addWidget(r.caption, row, 0);
     grid->addWidget(r.value, row, 1);
+    // An MFX source opens the MFX window on that source's block; the chorus and reverb
+    // sources open the source dialog, as the buttons do.
+    if (which < 3) {
+      r.value->SetClickAction([this, which] { Q_EMIT OpenWindowWith("H_MFX", which); });
+      r.value->setToolTip(QString("Click: open the MFX window for MFX %1").arg(which + 1));
+    } else {
+      r.value->SetClickAction([this, index] { Q_EMIT OpenWindowWith("D_FxSource", index); });
+      r.value->setToolTip("Click: " + button);
+    }
     auto* select = new QPushButton(button, frame);
     select->setObjectName(QString("PerfSelectSource%1").arg(which));
     select->setAutoDefault(false);
-    connect(select, &QPushButton::clicked, this, [this] { Q_EMIT OpenWindow("X_MFX_Setup"); });
+    connect(select, &QPushButton::clicked, this, [this, index] { Q_EMIT OpenWindowWith("D_FxSource", index); });
     grid->addWidget(select, row, 2, 1, 2);
     ++row;
   };

@@ -49,6 +49,9 @@ class PerformanceWindow : public EditorBody {
  Q_SIGNALS:
   // A button or value asks for another child window by its name ("D_Voices", "H_Chorus", ...).
   void OpenWindow(const QString& name);
+  // The same with what the window is opened for: "H_MFX" with an MFX source 0..2,
+  // "D_FxSource" with the source parameter 48..52 it chooses.
+  void OpenWindowWith(const QString& name, int argument);
   // "WRITE": the Write dialog for one performance.
   void WriteRequested();
 

@@ -1,0 +1,151 @@
+#include "ui/effects/effect_window.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+#include "core/editing/change_ops.h"
+#include "core/editing/effect_catalogue.h"
+#include "core/editing/effect_targets.h"
+#include "core/editing/session.h"
+#include "core/editing/view_fill.h"
+#include "core/engine/request_chain.h"
+#include "core/memory/images.h"
+#include "ui/widgets/param_widgets.h"
+
+namespace brenmar {
+
+namespace {
+
+ChainMode ReceiveModeOf(ParamGroup group) {
+  switch (group) {
+    case ParamGroup::Chorus: return ChainMode::EffectChorus;
+    case ParamGroup::Reverb: return ChainMode::EffectReverb;
+    default: return ChainMode::EffectMfx;
+  }
+}
+
+}  // namespace
+
+EffectListBox::EffectListBox(Session& session, const ParamKey& key, QWidget* parent) : QComboBox(parent), key_(key) {
+  const ParamDef& def = DefOf(key);
+  setAccessibleName(QString::fromStdString(def.label));
+  setToolTip(QString::fromStdString(def.label));
+  setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  // The wheel only turns a list that has the focus, as with sliders.
+  setFocusPolicy(Qt::StrongFocus);
+  connect(this, &QComboBox::activated, this, [this, &session](int index) {
+    if (following_ || index < 0) return;
+    value_ = index;
+    SetParam(session, key_, index, ChangeOrigin::User, this);
+  });
+  watch_ = WatchHandle(session.hub, session.hub.Watch(key, [this](const ParamUpdate& update) {
+    if (update.Moves(this)) Show(update.value);
+  }));
+}
+
+void EffectListBox::SetItems(const QStringList& items) {
+  following_ = true;
+  clear();
+  addItems(items);
+  following_ = false;
+  Show(value_);
+}
+
+void EffectListBox::Show(int value) {
+  value_ = value;
+  following_ = true;
+  // A value without an entry leaves the list without a selection rather than on a wrong one.
+  setCurrentIndex(value >= 0 && value < count() ? value : -1);
+  following_ = false;
+}
+
+EffectWindow::EffectWindow(Session& session, RequestChain* chain, ParamGroup group, QWidget* parent)
+    : EditorBody(parent), session_(session), chain_(chain), group_(group) {
+  auto& hub = session_.hub;
+  // A new type lays out its rows before its values arrive (the type byte comes first).
+  watches_.emplace_back(hub, hub.Watch({group_, 0, 0}, [this](const ParamUpdate& update) { ShowType(update.value); }));
+  watches_.emplace_back(hub, hub.WatchBlocks(group_, [this](const BlockRefresh& refresh) {
+    if (BlockRef{refresh.area, refresh.slot, GroupOf(group_).blockCode, 0} == EffectBlockOf(session_, group_)) Fill();
+  }));
+  // In Performance mode the sources decide whose block this is: a new source, or a part that
+  // now plays a rhythm set instead of a patch, shows another block.
+  for (int index = kEffectSourceIndex; index < kEffectSourceIndex + 5; ++index) {
+    watches_.emplace_back(hub, hub.Watch({ParamGroup::PerformanceCommon, 0, index},
+                                         [this](const ParamUpdate&) { FollowSources(); }));
+  }
+  watches_.emplace_back(hub, hub.Watch({ParamGroup::PerformancePart, kAnyInstance, kPartProgramIndex},
+                                       [this](const ParamUpdate&) { FollowSources(); }));
+}
+
+void EffectWindow::FollowSources() {
+  if (!isVisible()) return;
+  if (EffectBlockOf(session_, group_) != shown_) Fill();
+}
+
+QWidget* EffectWindow::BuildTopBar(const QString& effectName, int masterIndex, const QString& receiveTip) {
+  auto* bar = new QWidget(this);
+  auto* line = new QHBoxLayout(bar);
+  line->setContentsMargins(0, 0, 0, 0);
+  auto* edit = new QPushButton("&Edit", bar);
+  edit->setObjectName("EditButton");
+  editMenu_ = new QMenu(edit);
+  QAction* copy = editMenu_->addAction("&Copy " + effectName, this, [this] { Copy(); });
+  copy->setShortcut(QKeySequence::Copy);
+  QAction* paste = editMenu_->addAction("&Paste " + effectName, this, [this] { Paste(); });
+  paste->setShortcut(QKeySequence::Paste);
+  connect(editMenu_, &QMenu::aboutToShow, this, [this, paste] { paste->setEnabled(CanPaste()); });
+  // The shortcuts work while the window has the focus, over the main window's.
+  for (QAction* action : {copy, paste}) {
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(action);
+  }
+  connect(edit, &QPushButton::clicked, this, [this, edit] { editMenu_->popup(edit->mapToGlobal(edit->rect().bottomLeft())); });
+  line->addWidget(edit);
+  receive_ = new QPushButton("Receive", bar);
+  receive_->setObjectName("ReceiveButton");
+  receive_->setToolTip(receiveTip);
+  connect(receive_, &QPushButton::clicked, this, [this] { Receive(); });
+  line->addWidget(receive_);
+  line->addStretch(1);
+  const ParamRow master = BuildParamRow(bar, session_, ParamKey{ParamGroup::SystemCommon, 0, masterIndex}, "Sys");
+  master.picture->setToolTip(effectName + " On/Off");
+  line->addWidget(master.caption);
+  line->addWidget(master.picture);
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(this, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { editMenu_->popup(mapToGlobal(at)); });
+  return bar;
+}
+
+void EffectWindow::DescribeRow(const ParamRow& controls, const EffectRow& row) {
+  const QString caption = QString::fromUtf8(row.caption.data(), static_cast<qsizetype>(row.caption.size()));
+  const QString tip = caption.trimmed() + ": " + QString::fromStdString(EffectRowText(row, 0)) + " \u2026 " +
+                      QString::fromStdString(EffectRowText(row, row.max));
+  controls.caption->setText(caption);
+  for (QWidget* widget : {static_cast<QWidget*>(controls.value), static_cast<QWidget*>(controls.slider)}) {
+    if (!widget) continue;
+    widget->setToolTip(tip);
+    widget->setAccessibleName(caption.trimmed());
+  }
+}
+
+void EffectWindow::Activate() {
+  Fill();
+  Receive();
+}
+
+void EffectWindow::Receive() {
+  if (chain_) chain_->Start(ReceiveModeOf(group_), EffectBlockOf(session_, group_));
+}
+
+void EffectWindow::Fill() {
+  shown_ = EffectBlockOf(session_, group_);
+  SetCaption(QString::fromStdString(EffectCaption(session_, group_)));
+  ShowType(EffectTypeIn(session_.images, shown_));
+  FillViews(session_, EditedTarget(session_, group_, 0));
+}
+
+}  // namespace brenmar
