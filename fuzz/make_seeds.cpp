@@ -11,6 +11,7 @@
 #include <iostream>
 #include <string>
 
+#include "core/files/mfx_preset_file.h"
 #include "core/common/scheduler.h"
 #include "core/files/atomic_file.h"
 #include "core/files/data_files.h"
@@ -206,7 +207,9 @@ int main(int argc, char** argv) {
   fs::create_directories(dir / "data_file", ec);
   fs::create_directories(dir / "incoming", ec);
   fs::create_directories(dir / "syx", ec);
+  fs::create_directories(dir / "mfx_presets", ec);
   const bool ok = DataFiles(dir / "data_file", "factory", "factory") && DataFiles(dir / "data_file", "random:1", "random") &&
-                  Incoming(dir / "incoming") && SyxFiles(dir / "data_file", dir / "syx");
+                  Incoming(dir / "incoming") && SyxFiles(dir / "data_file", dir / "syx") &&
+                  Write(dir / "mfx_presets" / "shipped", Bytes(ShippedMfxPresets().begin(), ShippedMfxPresets().end()));
   return ok ? 0 : 1;
 }

@@ -6,18 +6,30 @@
 
 #include "core/clipboard/effect_paste.h"
 #include "core/editing/session.h"
+#include "core/files/mfx_preset_file.h"
 #include "ui/effects/chorus_reverb_window.h"
 #include "ui/effects/effect_source_dialog.h"
 #include "ui/effects/mfx_window.h"
 #include "ui/widgets/child_windows.h"
+#include "ui/widgets/message_box.h"
 #include "ui/widgets/window_host.h"
 
 namespace brenmar {
 
-void RegisterEffectWindows(WindowHost& host, Session& session, RequestChain* chain, BlockSender* sender) {
+void RegisterEffectWindows(WindowHost& host, Session& session, RequestChain* chain, BlockSender* sender,
+                           const std::filesystem::path& dataFolder) {
   WindowHost* owner = &host;
   ChildWindows& windows = host.Windows();
-  windows.Define(WithContents(MfxWindow::kName, QSize(900, 640), [&session, chain] { return new MfxWindow(session, chain); }));
+  windows.Define(WithContents(MfxWindow::kName, QSize(900, 640), [&session, chain, dataFolder] {
+    // The presets are read once, when the window is first made.
+    const MfxPresetLoad presets = LoadMfxPresetFile(dataFolder);
+    session.mfxPresets.records = presets.records;
+    if (!presets.message.empty()) {
+      session.hub.ShowStatus(presets.status);
+      ShowMessage(QString::fromStdString(presets.message));
+    }
+    return new MfxWindow(session, chain);
+  }));
   const auto paste = [&session, sender](ParamGroup group) {
     return sender != nullptr && PasteEffectBlock(session, *sender, group);
   };

@@ -172,7 +172,7 @@ void Program::ContinueAfterSplash() {
   RegisterEnvelopeWindows(*main_, session_, &engine_.chain);
   RegisterWaveSelector(*main_, session_);
   RegisterRhythmWindows(*main_, session_, &engine_.chain);
-  RegisterEffectWindows(*main_, session_, &engine_.chain, &engine_.sender);
+  RegisterEffectWindows(*main_, session_, &engine_.chain, &engine_.sender, dataFolder_);
   RegisterExpansionBoardDialog(*main_, session_, settings_, dataFolder_);
 
   QString refusal;
