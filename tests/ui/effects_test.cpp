@@ -132,16 +132,17 @@ class EffectsTest : public QObject {
     bool followed = false;
     OnNextModal([&](QWidget* modal) {
       auto* dialog = qobject_cast<EffectSourceDialog*>(modal);
-      if (!dialog) return modal->close();
+      if (!dialog) {
+        modal->close();
+        return;
+      }
       title = dialog->windowTitle();
       QTableWidget* grid = dialog->Grid();
       QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(5, 0)).center());
       // A value from the instrument moves the grid while the dialog is open.
       f.Instrument().PanelEdit({0x10, 0x00, 0x00, 0x31}, Bytes{7});
-      QTRY_COMPARE(grid->currentRow(), 7);
-      followed = true;
+      followed = QTest::qWaitFor([grid] { return grid->currentRow() == 7; });
       QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
-      return true;
     });
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(title, QString("Select MFX 2 Source"));
