@@ -23,7 +23,9 @@
 #include "ui/editors/performance/part_list_window.h"
 #include "ui/editors/patch/envelope_registration.h"
 #include "ui/editors/rhythm/rhythm_registration.h"
+#include "core/editing/effect_ops.h"
 #include "ui/effects/effect_registration.h"
+#include "ui/effects/effect_source_dialog.h"
 #include "ui/editors/patch/patch_common_registration.h"
 #include "ui/editors/patch/tone_registration.h"
 #include "ui/editors/patch/wave_select_registration.h"
@@ -268,6 +270,30 @@ void Program::TakeScreenshots() {
     save(frame, shot.file);
     frame->hide();
   }
+  // The effect windows on the Patch-mode patch: a type with both columns and headings, the EQ,
+  // a chorus and a reverb; then the effect source dialog.
+  main_->SelectView(2);
+  const std::tuple<const char*, std::function<void()>, const char*> effects[] = {
+      {"H_MFX", [this] { ChooseMfxType(session_, 67); }, "mfx.png"},
+      {"H_MFX", [this] { ChooseMfxType(session_, 1); }, "mfx-eq.png"},
+      {"H_Chorus", [this] { ChooseChorusType(session_, 1); }, "chorus.png"},
+      {"H_Revb", [this] { ChooseReverbType(session_, 3); }, "reverb.png"},
+  };
+  for (const auto& [window, choose, file] : effects) {
+    QMdiSubWindow* frame = main_->Windows().Show(window);
+    if (!frame) continue;
+    waitFor([this] { return !engine_.chain.Waiting(); });
+    choose();
+    save(frame, file);
+    frame->hide();
+  }
+  main_->SelectView(1);
+  {
+    EffectSourceDialog sources(session_, kEffectSourceIndex + 1, main_.get());
+    sources.show();
+    save(&sources, "effect-sources.png");
+  }
+
   // The mixer of each view with a row chosen.
   main_->SetMixerVisible(true);
   const std::tuple<int, MixerKind, int, const char*> mixers[] = {
