@@ -9,7 +9,8 @@ std::size_t EncodedWidth(ValueEncoding encoding) {
     case ValueEncoding::Plain: return 1;
     case ValueEncoding::TwoDigit: return 2;
     case ValueEncoding::FourDigit:
-    case ValueEncoding::SystemFourDigit: return 4;
+    case ValueEncoding::SystemFourDigit:
+    case ValueEncoding::EffectNibbles: return 4;
     case ValueEncoding::ProgramSelect: return 3;
   }
   return 1;
@@ -31,6 +32,10 @@ Bytes EncodeValue(ValueEncoding encoding, int value) {
       const int v = std::clamp(value, 0, 4095);
       return {0, b(v / 256), b((v / 16) % 16), b(v % 16)};
     }
+    case ValueEncoding::EffectNibbles: {
+      const int v = std::clamp(value, 0, 32767);
+      return {b(v / 4096 + 8), b((v / 256) % 16), b((v / 16) % 16), b(v % 16)};
+    }
     case ValueEncoding::ProgramSelect: {
       const int v = std::clamp(value, 0, 128 * 128 * 128 - 1);
       return {b(v / 16384), b((v / 128) % 128), b(v % 128)};
@@ -46,7 +51,8 @@ int DecodeValue(ValueEncoding encoding, ByteView bytes) {
     case ValueEncoding::TwoDigit: return 16 * (at(0) & 0x0F) + (at(1) & 0x0F);
     case ValueEncoding::FourDigit:
       return 4096 * (at(0) & 0x0F) + 256 * (at(1) & 0x0F) + 16 * (at(2) & 0x0F) + (at(3) & 0x0F);
-    case ValueEncoding::SystemFourDigit: return 256 * (at(1) & 0x0F) + 16 * (at(2) & 0x0F) + (at(3) & 0x0F);
+    case ValueEncoding::SystemFourDigit:
+    case ValueEncoding::EffectNibbles: return 256 * (at(1) & 0x0F) + 16 * (at(2) & 0x0F) + (at(3) & 0x0F);
     case ValueEncoding::ProgramSelect: return 16384 * at(0) + 128 * at(1) + at(2);
   }
   return 0;
