@@ -215,14 +215,16 @@ TEST(EffectClipboard, AChorusPastedIntoAnotherContextIsWhatTheInstrumentHolds) {
   const Bytes copied = s.clipboards.chorus->block;
 
   s.edit.EditMode = Mode::Performance;
-  std::vector<int> levels;
-  s.hub.Watch({ParamGroup::Chorus, 0, 1}, [&](const ParamUpdate& u) { levels.push_back(u.value); });
+  // The block comes back whole: the chorus window hears of its block and refills from the image.
+  int refreshes = 0;
+  s.hub.WatchBlocks(ParamGroup::Chorus, [&](const BlockRefresh& r) {
+    if (r.area == Area::Performance && r.slot == 0) ++refreshes;
+  });
   ASSERT_TRUE(PasteEffectBlock(s, rig.engine.sender, ParamGroup::Chorus));
   rig.Run();
   EXPECT_EQ(rig.instrument.Read(Address{0x10, 0x00, 0x04, 0x00}, kChorusBlockSize), copied);
   EXPECT_EQ(Buff(s, 645, kChorusBlockSize), copied);
-  ASSERT_FALSE(levels.empty());
-  EXPECT_EQ(levels.back(), 77);
+  EXPECT_EQ(refreshes, 1);
 
   // An empty reverb clipboard pastes nothing.
   const std::size_t sent = Sent(s).size();

@@ -18,6 +18,7 @@
 #include "ui/effects/chorus_reverb_window.h"
 #include "ui/effects/effect_source_dialog.h"
 #include "ui/effects/mfx_window.h"
+#include "ui/widgets/child_windows.h"
 #include "program_rig.h"
 #include "ui_test_support.h"
 
@@ -177,7 +178,7 @@ class EffectsTest : public QObject {
     QVERIFY(chorus);
     QCOMPARE(chorus->Frame()->windowTitle(), QString("Chorus-Rhythm"));
     QTRY_VERIFY(!f.Engine().chain.Waiting());
-    emit chorus->EditMenu()->aboutToShow();
+    Q_EMIT chorus->EditMenu()->aboutToShow();
     QAction* paste = EditAction(chorus, "&Paste");
     QVERIFY(paste && paste->isEnabled());
     paste->trigger();

@@ -16,7 +16,8 @@ enum class ValueEncoding {
   FourDigit,        // 4 bytes, 0..65535
   SystemFourDigit,  // 4 bytes, first digit always 0: 256*b2 + 16*b3 + b4
   ProgramSelect,    // 3 bytes: bank MSB, bank LSB, program (each plain)
-  EffectNibbles,    // 4 bytes of an effect parameter: first digit + 8; read back without it
+  EffectNibbles,    // 4 bytes, effect parameters: v / 4096 + 8, then three digits; read back
+                    // without the first byte, 256*b2 + 16*b3 + b4
 };
 
 inline constexpr std::size_t kNameLength = 12;

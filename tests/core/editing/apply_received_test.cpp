@@ -141,7 +141,8 @@ TEST_F(ApplyReceivedTest, SystemEqScaleTuneAndProgramSelection) {
 }
 
 TEST_F(ApplyReceivedTest, OthersAreLeftToTheirOwners) {
-  EXPECT_EQ(Apply({0x1F, 0x00, 0x02, 0x00}, {1}), ApplyOutcome::NotHandled);  // patch MFX
+  EXPECT_EQ(Apply({0x1F, 0x00, 0x02, 0x00}, {1}), ApplyOutcome::Views);  // patch MFX: the effect views
+  EXPECT_EQ(s().images.BuffImage[66235], 1);
   EXPECT_EQ(Apply({0x20, 0x00, 0x00, 0x0C}, {1}), ApplyOutcome::NotHandled);  // user performance
   EXPECT_EQ(Apply({0x1F, 0x00, 0x00, 0x0E}, {}), ApplyOutcome::Ignored);
   EXPECT_EQ(Apply({0x1F, 0x00, 0x00, 0x0E}, {0x80}), ApplyOutcome::Ignored);

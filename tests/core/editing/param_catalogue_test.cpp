@@ -11,7 +11,8 @@ int MaxOfEncoding(const ParamDef& def) {
     case ValueEncoding::Plain: return 127;
     case ValueEncoding::TwoDigit: return 255;
     case ValueEncoding::FourDigit: return 65535;
-    case ValueEncoding::SystemFourDigit: return 4095;
+    case ValueEncoding::SystemFourDigit:
+    case ValueEncoding::EffectNibbles: return 4095;
     case ValueEncoding::ProgramSelect: return 128 * 128 * 128 - 1;
   }
   return 0;

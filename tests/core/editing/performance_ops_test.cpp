@@ -209,14 +209,22 @@ TEST_F(PerformanceOpsTest, ReceivedPerformanceChangesReachTheViewsWithoutEcho) {
   EXPECT_EQ(At(811), 0);
   EXPECT_EQ(PartProgramOf(s(), 5).msb, 86);
   EXPECT_TRUE(wire.sysEx.empty());
-  // A chorus change is stored and the windows that summarise the effects are told.
-  int effectRefreshes = 0;
-  s().hub.WatchBlocks(ParamGroup::PerformanceCommon, [&](const BlockRefresh& r) {
-    if (r.block == kBlockChorus) ++effectRefreshes;
+  // A chorus change is stored and the views of the chorus the effect editors show are told;
+  // the chorus of a part's patch, which they do not show, reaches its summaries as a block.
+  std::vector<ParamUpdate> chorusType;
+  int chorusBlocks = 0;
+  s().hub.Watch({ParamGroup::Chorus, 0, 0}, [&](const ParamUpdate& u) { chorusType.push_back(u); });
+  s().hub.WatchBlocks(ParamGroup::Chorus, [&](const BlockRefresh& r) {
+    if (r.area == Area::Patch && r.slot == 2) ++chorusBlocks;
   });
   EXPECT_EQ(Receive({0x10, 0, 0x04, 0}, {2}), ApplyOutcome::Views);
   EXPECT_EQ(At(447 + 198), 2);
-  EXPECT_EQ(effectRefreshes, 1);
+  ASSERT_EQ(chorusType.size(), 1u);
+  EXPECT_EQ(chorusType[0].text, "DELAY");
+  EXPECT_EQ(Receive({0x11, 0x40, 0x04, 0}, {1}), ApplyOutcome::Views);
+  EXPECT_EQ(chorusType.size(), 1u);
+  EXPECT_EQ(chorusBlocks, 1);
+  EXPECT_TRUE(wire.sysEx.empty());
 }
 
 TEST_F(PerformanceOpsTest, APerformanceSelectedOnTheInstrumentShowsWithItsName) {

@@ -32,7 +32,7 @@ TEST(ValueCodec, EncodingsAndTheirRoundTrip) {
 
 TEST(ValueCodec, OutOfRangeValuesStaySevenBit) {
   for (ValueEncoding e : {ValueEncoding::Plain, ValueEncoding::TwoDigit, ValueEncoding::FourDigit,
-                          ValueEncoding::SystemFourDigit, ValueEncoding::ProgramSelect}) {
+                          ValueEncoding::SystemFourDigit, ValueEncoding::ProgramSelect, ValueEncoding::EffectNibbles}) {
     for (int value : {-5, 200, 70000, 1 << 30}) EXPECT_TRUE(AllSevenBit(EncodeValue(e, value))) << value;
   }
   EXPECT_EQ(EncodeValue(ValueEncoding::Plain, 200), Bytes{0x7F});
@@ -41,6 +41,30 @@ TEST(ValueCodec, OutOfRangeValuesStaySevenBit) {
 
 TEST(ValueCodec, SystemFourDigitIgnoresTheFirstByte) {
   EXPECT_EQ(DecodeValue(ValueEncoding::SystemFourDigit, Bytes{0x05, 0x04, 0x00, 0x00}), 1024);
+}
+
+TEST(ValueCodec, EffectNibblesSetTheTopBitOfTheFirstDigit) {
+  struct Case {
+    int value;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {0, {0x08, 0x00, 0x00, 0x00}},    {1, {0x08, 0x00, 0x00, 0x01}},    {127, {0x08, 0x00, 0x07, 0x0F}},
+      {3022, {0x08, 0x0B, 0x0C, 0x0E}}, {4095, {0x08, 0x0F, 0x0F, 0x0F}}, {4096, {0x09, 0x00, 0x00, 0x00}},
+      {32767, {0x0F, 0x0F, 0x0F, 0x0F}}, {40000, {0x0F, 0x0F, 0x0F, 0x0F}}, {-3, {0x08, 0x00, 0x00, 0x00}},
+  };
+  EXPECT_EQ(EncodedWidth(ValueEncoding::EffectNibbles), 4u);
+  for (const Case& c : cases) EXPECT_EQ(EncodeValue(ValueEncoding::EffectNibbles, c.value), c.bytes) << c.value;
+  for (int value : {0, 1, 127, 1015, 3022, 4095}) {
+    EXPECT_EQ(DecodeValue(ValueEncoding::EffectNibbles, EncodeValue(ValueEncoding::EffectNibbles, value)), value);
+  }
+}
+
+TEST(ValueCodec, EffectNibblesAreReadWithoutTheFirstByte) {
+  EXPECT_EQ(DecodeValue(ValueEncoding::EffectNibbles, Bytes{0x08, 0x0B, 0x0C, 0x0E}), 3022);
+  EXPECT_EQ(DecodeValue(ValueEncoding::EffectNibbles, Bytes{0x00, 0x0B, 0x0C, 0x0E}), 3022);
+  EXPECT_EQ(DecodeValue(ValueEncoding::EffectNibbles, Bytes{0x0F, 0x01, 0x02, 0x03}), 0x123);
+  EXPECT_EQ(DecodeValue(ValueEncoding::EffectNibbles, Bytes{0x09, 0x00, 0x00, 0x00}), 0);
 }
 
 TEST(ProgramSelectCodec, ThreePlainBytes) {
