@@ -158,18 +158,6 @@ int RaisedEffectValue(const EffectRow& row, int value) {
   return value;
 }
 
-std::span<const std::string> MfxControlSources() {
-  static const std::vector<std::string> sources = [] {
-    std::vector<std::string> list = {"OFF"};
-    for (int cc = 1; cc <= 95; ++cc) list.push_back(TableText(ValueTable::CcTexts, cc));
-    for (const char* text : {"Bend", "Aftertouch", "System 1", "System 2", "System 3", "System 4"}) {
-      list.emplace_back(text);
-    }
-    return list;
-  }();
-  return sources;
-}
-
 std::array<Byte, kMfxParamBytes> NeutralMfxPreset(int type) {
   std::array<Byte, kMfxParamBytes> bytes{};
   for (int param = 0; param < kMfxParamCount; ++param) {

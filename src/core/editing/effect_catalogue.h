@@ -90,10 +90,6 @@ std::string EffectRowText(const EffectRow& row, int value);
 // everything else unchanged.
 int RaisedEffectValue(const EffectRow& row, int value);
 
-// The 102 control sources of the MFX: "OFF", CC 1..95 (32 has no entry), "Bend",
-// "Aftertouch", "System 1".."System 4". Index = stored value.
-std::span<const std::string> MfxControlSources();
-
 // The preset parameter bytes sent when a type is chosen: 128 bytes (32 values of four bytes)
 // per type. Built from the pages: for each shown row a musically neutral value inside its
 // range (the middle of centred rows such as gains, pans and balances; a moderate setting

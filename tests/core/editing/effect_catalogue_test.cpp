@@ -6,6 +6,8 @@
 #include <set>
 
 #include "core/memory/value_codec.h"
+#include "core/editing/param_catalogue.h"
+#include "core/editing/value_tables.h"
 
 namespace brenmar {
 namespace {
@@ -324,19 +326,16 @@ TEST(MfxRowText, RaisesZeroOnTheRulesThatSaySo) {
   EXPECT_EQ(EffectRowText(*FindMfxRow(17, 6), 17), "BYPASS");
 }
 
+// The MFX control sources (the value table the source lists and texts are made from).
 TEST(MfxControlSources, OffCcsBendAftertouchAndSystemControls) {
-  const auto sources = MfxControlSources();
-  ASSERT_EQ(sources.size(), 102u);
-  EXPECT_EQ(sources[0], "OFF");
-  EXPECT_EQ(sources[1], "CC 01");
-  EXPECT_EQ(sources[31], "CC 31");
-  EXPECT_EQ(sources[32], "");
-  EXPECT_EQ(sources[33], "CC 33");
-  EXPECT_EQ(sources[95], "CC 95");
-  EXPECT_EQ(sources[96], "Bend");
-  EXPECT_EQ(sources[97], "Aftertouch");
-  EXPECT_EQ(sources[98], "System 1");
-  EXPECT_EQ(sources[101], "System 4");
+  const ValueTableInfo* info = FindValueTable(ValueTable::MfxSourceTexts);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->last - info->first + 1, 102);
+  const std::pair<int, const char*> texts[] = {{0, "OFF"},   {1, "CC 01"},   {31, "CC 31"},      {32, ""},
+                                               {33, "CC 33"}, {95, "CC 95"}, {96, "Bend"},      {97, "Aftertouch"},
+                                               {98, "System 1"}, {101, "System 4"}, {102, ""}};
+  for (const auto& [value, text] : texts) EXPECT_EQ(TableText(ValueTable::MfxSourceTexts, value), text) << value;
+  EXPECT_EQ(FindParam(ParamGroup::Mfx, kMfxSourceIndex + 6)->max, 101);
 }
 
 TEST(NeutralMfxPreset, EveryShownValueInsideItsRowAndZeroElsewhere) {
