@@ -17,12 +17,6 @@ namespace brenmar {
 
 namespace {
 
-int WidestText(const EffectRow& row, const QFontMetrics& metrics) {
-  int widest = 0;
-  for (int v = 0; v <= row.max; ++v) widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(EffectRowText(row, v))));
-  return widest;
-}
-
 void ShowControls(const ParamRow& row, bool shown) {
   for (QWidget* w : {static_cast<QWidget*>(row.caption), static_cast<QWidget*>(row.value), static_cast<QWidget*>(row.slider)}) {
     w->setVisible(shown);
@@ -126,8 +120,8 @@ int ChorusReverbWindow::ParamCount() const {
   return group_ == ParamGroup::Chorus ? kChorusParamCount : kReverbParamCount;
 }
 
-void ChorusReverbWindow::ShowType(int type) {
-  if (type == shownType_) return;
+bool ChorusReverbWindow::ShowType(int type) {
+  if (type == shownType_) return false;
   shownType_ = type;
   {
     const QSignalBlocker block(types_);
@@ -139,7 +133,7 @@ void ChorusReverbWindow::ShowType(int type) {
     const ParamRow& controls = params_[static_cast<std::size_t>(def.param)];
     DescribeRow(controls, def);
     controls.slider->setRange(0, def.max);
-    controls.value->setMinimumWidth(WidestText(def, controls.value->fontMetrics()) + 14);
+    controls.value->setMinimumWidth(ValueWidth(def, controls.value->fontMetrics()));
     rows_->addWidget(controls.caption, rowNumber, 0);
     rows_->addWidget(controls.value, rowNumber, 1);
     rows_->addWidget(controls.slider, rowNumber, 2);
@@ -147,7 +141,7 @@ void ChorusReverbWindow::ShowType(int type) {
   };
   if (group_ == ParamGroup::Chorus) {
     for (const ChorusRow& row : ChorusRowsOf(type)) place(row.row, row.def);
-    return;
+    return true;
   }
   for (const EffectRow& row : ReverbRowsOf(type)) place(row.param, row);
   if (character_) {
@@ -156,6 +150,7 @@ void ChorusReverbWindow::ShowType(int type) {
     if (listed) rows_->addWidget(character_, 0, 0, 1, 3, Qt::AlignLeft);
     character_->setVisible(listed);
   }
+  return true;
 }
 
 void ChorusReverbWindow::Copy() { CopyEffectBlock(session_, group_); }

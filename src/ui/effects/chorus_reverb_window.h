@@ -34,7 +34,7 @@ class ChorusReverbWindow : public EffectWindow {
   EffectListBox* CharacterList() const { return character_; }
 
  protected:
-  void ShowType(int type) override;
+  bool ShowType(int type) override;
   void Copy() override;
   void Paste() override;
   bool CanPaste() const override;

@@ -33,10 +33,10 @@ void RegisterEffectWindows(WindowHost& host, Session& session, RequestChain* cha
   const auto paste = [&session, sender](ParamGroup group) {
     return sender != nullptr && PasteEffectBlock(session, *sender, group);
   };
-  windows.Define(WithContents(ChorusReverbWindow::kChorusName, QSize(470, 420), [&session, chain, paste] {
+  windows.Define(WithContents(ChorusReverbWindow::kChorusName, QSize(470, 340), [&session, chain, paste] {
     return new ChorusReverbWindow(session, chain, ParamGroup::Chorus, paste);
   }));
-  windows.Define(WithContents(ChorusReverbWindow::kReverbName, QSize(470, 460), [&session, chain, paste] {
+  windows.Define(WithContents(ChorusReverbWindow::kReverbName, QSize(470, 380), [&session, chain, paste] {
     return new ChorusReverbWindow(session, chain, ParamGroup::Reverb, paste);
   }));
   windows.DefineOpener(MfxWindow::kName, [owner, &session](int source) {

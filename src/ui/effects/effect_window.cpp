@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <map>
+
 #include "core/editing/change_ops.h"
 #include "core/editing/effect_catalogue.h"
 #include "core/editing/effect_targets.h"
@@ -66,7 +68,15 @@ EffectWindow::EffectWindow(Session& session, RequestChain* chain, ParamGroup gro
     : EditorBody(parent), session_(session), chain_(chain), group_(group) {
   auto& hub = session_.hub;
   // A new type lays out its rows before its values arrive (the type byte comes first).
-  watches_.emplace_back(hub, hub.Watch({group_, 0, 0}, [this](const ParamUpdate& update) { ShowType(update.value); }));
+  // The values already in the image then read by the new type's rows (a type the instrument
+  // sent comes alone).
+  watches_.emplace_back(hub, hub.Watch({group_, 0, 0}, [this](const ParamUpdate& update) {
+    if (ShowType(update.value) && !filling_) {
+      filling_ = true;
+      FillViews(session_, EditedTarget(session_, group_, 0));
+      filling_ = false;
+    }
+  }));
   watches_.emplace_back(hub, hub.WatchBlocks(group_, [this](const BlockRefresh& refresh) {
     if (BlockRef{refresh.area, refresh.slot, GroupOf(group_).blockCode, 0} == EffectBlockOf(session_, group_)) Fill();
   }));
@@ -132,6 +142,21 @@ void EffectWindow::DescribeRow(const ParamRow& controls, const EffectRow& row) {
   }
 }
 
+int EffectWindow::ValueWidth(const EffectRow& row, const QFontMetrics& metrics) {
+  // Measured once per row and font: a delay row has over 3,000 texts.
+  static std::map<std::pair<const EffectRow*, int>, int> measured;
+  const auto key = std::make_pair(&row, metrics.height() * 1000 + metrics.averageCharWidth());
+  if (const auto it = measured.find(key); it != measured.end()) return it->second;
+  int widest = 0;
+  for (int v = 0; v <= row.max; ++v) {
+    widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(EffectRowText(row, v))));
+  }
+  // The sunken frame and a margin either side.
+  const int width = widest + 14;
+  measured.emplace(key, width);
+  return width;
+}
+
 void EffectWindow::Activate() {
   Fill();
   Receive();
@@ -144,8 +169,10 @@ void EffectWindow::Receive() {
 void EffectWindow::Fill() {
   shown_ = EffectBlockOf(session_, group_);
   SetCaption(QString::fromStdString(EffectCaption(session_, group_)));
+  filling_ = true;
   ShowType(EffectTypeIn(session_.images, shown_));
   FillViews(session_, EditedTarget(session_, group_, 0));
+  filling_ = false;
 }
 
 }  // namespace brenmar

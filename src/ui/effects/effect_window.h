@@ -11,6 +11,7 @@
 
 class QMenu;
 class QPushButton;
+class QFontMetrics;
 class QLabel;
 
 namespace brenmar {
@@ -59,8 +60,9 @@ class EffectWindow : public EditorBody {
   QPushButton* ReceiveButton() const { return receive_; }
 
  protected:
-  // Lays out the rows of a type (its page); called before the values are shown.
-  virtual void ShowType(int type) = 0;
+  // Lays out the rows of a type (its page); called before the values are shown. False when
+  // the type was shown already.
+  virtual bool ShowType(int type) = 0;
   virtual void Copy() = 0;
   virtual void Paste() = 0;
   virtual bool CanPaste() const = 0;
@@ -70,6 +72,8 @@ class EffectWindow : public EditorBody {
   QWidget* BuildTopBar(const QString& effectName, int masterIndex, const QString& receiveTip);
   // A caption and tooltip for a row of the shown type: the row's caption and its range as shown.
   static void DescribeRow(const ParamRow& controls, const EffectRow& row);
+  // The width of a value label that shows every text of a row without cutting one.
+  static int ValueWidth(const EffectRow& row, const QFontMetrics& metrics);
 
   Session& session_;
   RequestChain* chain_;
@@ -81,6 +85,7 @@ class EffectWindow : public EditorBody {
   void Receive();
   void FollowSources();
 
+  bool filling_ = false;
   QMenu* editMenu_ = nullptr;
   QPushButton* receive_ = nullptr;
 };

@@ -29,13 +29,6 @@ QLabel* Heading(QWidget* parent) {
   return label;
 }
 
-// The widest text a row can show, so that its value label never cuts one.
-int WidestText(const EffectRow& row, const QFontMetrics& metrics) {
-  int widest = 0;
-  for (int v = 0; v <= row.max; ++v) widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(EffectRowText(row, v))));
-  return widest;
-}
-
 }  // namespace
 
 MfxWindow::MfxWindow(Session& session, RequestChain* chain, QWidget* parent)
@@ -169,7 +162,7 @@ void MfxWindow::LayOutColumn(QGridLayout* grid, std::vector<QLabel*>& headings, 
         const ParamRow& controls = params_[static_cast<std::size_t>(entry.row.param)];
         DescribeRow(controls, entry.row);
         controls.slider->setRange(0, entry.row.max);
-        controls.value->setMinimumWidth(WidestText(entry.row, controls.value->fontMetrics()) + 14);
+        controls.value->setMinimumWidth(ValueWidth(entry.row, controls.value->fontMetrics()));
         grid->addWidget(controls.caption, line, 0);
         grid->addWidget(controls.value, line, 1);
         grid->addWidget(controls.slider, line, 2);
@@ -184,8 +177,8 @@ void MfxWindow::LayOutColumn(QGridLayout* grid, std::vector<QLabel*>& headings, 
   }
 }
 
-void MfxWindow::ShowType(int type) {
-  if (type == shownType_) return;
+bool MfxWindow::ShowType(int type) {
+  if (type == shownType_) return false;
   shownType_ = type;
   const MfxPage& page = MfxPageOf(type);
   typeCaption_->setText(QString::fromStdString(TableText(ValueTable::MfxTypeTexts, type)) + " ");
@@ -209,6 +202,7 @@ void MfxWindow::ShowType(int type) {
   QStringList destinations;
   for (const std::string_view text : page.destinations) destinations << Qt8(text);
   for (EffectListBox* list : destinations_) list->SetItems(destinations);
+  return true;
 }
 
 QStringList MfxWindow::Headings() const {

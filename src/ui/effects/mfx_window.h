@@ -32,7 +32,7 @@ class MfxWindow : public EffectWindow {
   EffectListBox* DestinationList(int k) const { return destinations_[static_cast<std::size_t>(k)]; }
 
  protected:
-  void ShowType(int type) override;
+  bool ShowType(int type) override;
   void Copy() override;
   void Paste() override;
   bool CanPaste() const override;
