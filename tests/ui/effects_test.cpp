@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "core/editing/change_ops.h"
 #include "core/editing/effect_catalogue.h"
 #include "core/editing/effect_targets.h"
 #include "core/files/mfx_preset_file.h"
@@ -157,6 +158,23 @@ class EffectsTest : public QObject {
     QVERIFY(mfx);
     QCOMPARE(mfx->Frame()->windowTitle(), QString("MFX-Part 7 Source"));
     QCOMPARE(mfx->Shown(), (BlockRef{Area::Patch, 6, kBlockMfx, 0}));
+  }
+
+  // The chorus window shows the block of the chorus source in force, and follows a new one.
+  void theChorusWindowFollowsItsSource() {
+    ProgramRig f;
+    QTRY_VERIFY(f.Settled());
+    f.Main().SelectView(1);
+    auto* chorus = Body<ChorusReverbWindow>(f.Main(), ChorusReverbWindow::kChorusName);
+    QVERIFY(chorus);
+    QCOMPARE(chorus->Shown(), (BlockRef{Area::Performance, 0, kBlockChorus, 0}));
+    QCOMPARE(chorus->Frame()->windowTitle(), QString("Chorus-Performance"));
+    QTRY_VERIFY(!f.Engine().chain.Waiting());
+    SetParam(f.GetSession(), {ParamGroup::PerformanceCommon, 0, kChorusSourceIndex}, 4);
+    const BlockRef part4 = EffectBlockForSource(f.GetSession().images, 4, kBlockChorus);
+    QCOMPARE(chorus->Shown(), part4);
+    QCOMPARE(chorus->Frame()->windowTitle(), QString("Chorus-Part 4"));
+    QTRY_COMPARE(f.Instrument().Read({0x10, 0x00, 0x00, 0x33}, 1), Bytes{4});
   }
 
   void aChorusCopiedInOneContextIsPastedIntoAnother() {
