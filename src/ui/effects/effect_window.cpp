@@ -122,6 +122,8 @@ QWidget* EffectWindow::BuildTopBar(const QString& effectName, int masterIndex, c
   line->addStretch(1);
   const ParamRow master = BuildParamRow(bar, session_, ParamKey{ParamGroup::SystemCommon, 0, masterIndex}, "Sys");
   master.picture->setToolTip(effectName + " On/Off");
+  master_ = master.picture;
+  masterIndex_ = masterIndex;
   line->addWidget(master.caption);
   line->addWidget(master.picture);
   setContextMenuPolicy(Qt::CustomContextMenu);
@@ -169,6 +171,9 @@ void EffectWindow::Receive() {
 void EffectWindow::Fill() {
   shown_ = EffectBlockOf(session_, group_);
   SetCaption(QString::fromStdString(EffectCaption(session_, group_)));
+  // The system's master switch as the image holds it (its own changes reach it through the hub).
+  const Bytes master = GetBlockBytes(session_.images, BlockRef{Area::System, 0, kBlockCommon, 0}, masterIndex_, 1);
+  if (master_ && !master.empty()) master_->SetValue(master[0]);
   filling_ = true;
   ShowType(EffectTypeIn(session_.images, shown_));
   FillViews(session_, EditedTarget(session_, group_, 0));

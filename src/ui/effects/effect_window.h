@@ -87,6 +87,8 @@ class EffectWindow : public EditorBody {
 
   bool filling_ = false;
   QMenu* editMenu_ = nullptr;
+  class SwitchPicture* master_ = nullptr;
+  int masterIndex_ = 0;
   QPushButton* receive_ = nullptr;
 };
 
