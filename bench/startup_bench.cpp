@@ -246,10 +246,10 @@ std::optional<Run> StartProgram(const std::string& path, const std::string& disp
   return run;
 }
 
-std::optional<Run> StartBare(const std::string& path, const std::string& display) {
+std::optional<Run> StartBare(const std::string& path, const std::string& display, const std::vector<std::string>& args) {
   std::string pattern = (fs::temp_directory_path() / "brenmar-startup-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return std::nullopt;
-  auto run = StartOnce(display, path, {}, pattern);
+  auto run = StartOnce(display, path, args, pattern);
   std::error_code ec;
   fs::remove_all(pattern, ec);
   return run;
@@ -267,13 +267,14 @@ struct Series {
   std::string path;
   bool bare = false;
   std::vector<double> wall, cpu, rss;
+  std::vector<std::string> args = {};
 
   std::optional<Run> Start(const std::string& display) const {
-    return bare ? StartBare(path, display) : StartProgram(path, display, true);
+    return bare ? StartBare(path, display, args) : StartProgram(path, display, true);
   }
   // The ratio of the medians, and the median of each round's own ratio: a round's runs follow
   // each other closely, so a busy moment of the machine weighs on both alike.
-  void Print(const Series& yardstick) const {
+  void Print(const Series& yardstick, const Series* withMenus = nullptr) const {
     std::printf("  %-22s median %7.1f ms  (%.1f .. %.1f)  CPU %6.1f ms  RSS %5.1f MB", label.c_str(), Median(wall),
                 *std::min_element(wall.begin(), wall.end()), *std::max_element(wall.begin(), wall.end()), Median(cpu),
                 Median(rss) / 1024);
@@ -281,6 +282,7 @@ struct Series {
       std::vector<double> rounds;
       for (std::size_t i = 0; i < wall.size(); ++i) rounds.push_back(wall[i] / yardstick.wall[i]);
       std::printf("  ratio %.2f (by round %.2f)", Median(wall) / Median(yardstick.wall), Median(rounds));
+      if (withMenus) std::printf(", %.2f to the window with menus", Median(wall) / Median(withMenus->wall));
     }
     std::printf("\n");
   }
@@ -317,6 +319,7 @@ int main(int argc, char** argv) {
   std::vector<Series> series{{"brenmar --no-splash", options.program, false, {}, {}, {}}};
   if (!options.also.empty()) series.push_back({"--also build", options.also, false, {}, {}, {}});
   series.push_back({"bare main window", options.bare, true, {}, {}, {}});
+  series.push_back({"bare window with menus", options.bare, true, {}, {}, {}, {"--menus"}});
 
   // One start of each first, not counted: the files are in the cache from then on.
   for (const Series& s : series) {
@@ -340,7 +343,9 @@ int main(int argc, char** argv) {
   // The processor time (user and system, every thread) is what a busy machine disturbs least.
   std::printf("Exec to the first paint of the main window, Xvfb %s, %d runs each, alternated\n",
               display.Name().c_str(), options.runs);
-  for (const Series& s : series) s.Print(series.back());
+  // The bare window is the yardstick; the one with menus shows what drawing any text costs.
+  const Series& bare = series[series.size() - 2];
+  for (const Series& s : series) s.Print(bare, &series.back());
   std::printf("  first start of brenmar (an empty data folder, one run)  %.1f ms  CPU %.1f ms  RSS %.1f MB\n",
               first->milliseconds, first->cpuMilliseconds, static_cast<double>(first->rssKb) / 1024);
   return 0;
