@@ -34,6 +34,16 @@ T* Body(MainWindow& main, const char* name) {
   return frame ? qobject_cast<T*>(frame->widget()) : nullptr;
 }
 
+// The window opened in a view once the instrument has answered what it asked for; null when it
+// did not open or the instrument never answered.
+template <typename T>
+T* OpenSettled(ProgramRig& f, int view, const char* name) {
+  f.Main().SelectView(view);
+  T* body = Body<T>(f.Main(), name);
+  if (!body || !QTest::qWaitFor([&f] { return !f.Engine().chain.Waiting(); })) return nullptr;
+  return body;
+}
+
 void Choose(QListWidget* list, int row) {
   QListWidgetItem* item = list->item(row);
   list->scrollToItem(item);
@@ -85,10 +95,8 @@ class EffectsTest : public QObject {
   void choosingATypeSendsItsPresetsAndRebuildsThePage() {
     ProgramRig f;
     QTRY_VERIFY(f.Settled());
-    f.Main().SelectView(2);
-    auto* mfx = Body<MfxWindow>(f.Main(), MfxWindow::kName);
+    auto* mfx = OpenSettled<MfxWindow>(f, 2, MfxWindow::kName);
     QVERIFY(mfx);
-    QTRY_VERIFY(!f.Engine().chain.Waiting());
     Choose(mfx->TypeList(), 1);
     QCOMPARE(mfx->ShownType(), 1);
     QCOMPARE(mfx->Headings(), (QStringList{"EQ Low", "EQ High", "EQ Middle 1", "EQ Middle 2", "Output"}));
@@ -110,10 +118,8 @@ class EffectsTest : public QObject {
   void aPanelChangeMovesTheWindowAndNothingGoesBack() {
     ProgramRig f;
     QTRY_VERIFY(f.Settled());
-    f.Main().SelectView(2);
-    auto* mfx = Body<MfxWindow>(f.Main(), MfxWindow::kName);
+    auto* mfx = OpenSettled<MfxWindow>(f, 2, MfxWindow::kName);
     QVERIFY(mfx);
-    QTRY_VERIFY(!f.Engine().chain.Waiting());
     const std::size_t before = f.GetSession().link.SentLog().Size();
     f.Instrument().PanelEdit({0x1F, 0x00, 0x02, 0x00}, Bytes{4});
     QTRY_COMPARE(mfx->ShownType(), 4);
@@ -180,10 +186,8 @@ class EffectsTest : public QObject {
   void aChorusCopiedInOneContextIsPastedIntoAnother() {
     ProgramRig f;
     QTRY_VERIFY(f.Settled());
-    f.Main().SelectView(2);
-    auto* chorus = Body<ChorusReverbWindow>(f.Main(), ChorusReverbWindow::kChorusName);
+    auto* chorus = OpenSettled<ChorusReverbWindow>(f, 2, ChorusReverbWindow::kChorusName);
     QVERIFY(chorus);
-    QTRY_VERIFY(!f.Engine().chain.Waiting());
     Choose(chorus->TypeList(), 2);  // DELAY: its defaults go too
     QTRY_COMPARE(f.Instrument().Read({0x1F, 0x00, 0x04, 0x04}, 4), (Bytes{0x08, 0x03, 0x0F, 0x07}));
     QCOMPARE(chorus->ParamControls(0).value->text(), QString("n15"));
@@ -207,10 +211,8 @@ class EffectsTest : public QObject {
   void reverbShowsTheCharacterListOnlyForReverb() {
     ProgramRig f;
     QTRY_VERIFY(f.Settled());
-    f.Main().SelectView(2);
-    auto* reverb = Body<ChorusReverbWindow>(f.Main(), ChorusReverbWindow::kReverbName);
+    auto* reverb = OpenSettled<ChorusReverbWindow>(f, 2, ChorusReverbWindow::kReverbName);
     QVERIFY(reverb);
-    QTRY_VERIFY(!f.Engine().chain.Waiting());
     Choose(reverb->TypeList(), 1);
     QVERIFY(reverb->CharacterList()->isVisible());
     QVERIFY(!reverb->ParamControls(0).slider->isVisible());

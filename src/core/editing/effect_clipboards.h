@@ -8,6 +8,7 @@
 
 #include "core/common/bytes.h"
 #include "core/editing/effect_catalogue.h"
+#include "core/files/mfx_preset_file.h"
 
 namespace brenmar {
 
@@ -39,8 +40,7 @@ struct EffectClipboards {
 // (its first byte unused). Empty when none could be read: choosing a type then sends its type
 // byte alone.
 struct MfxPresetTable {
-  static constexpr std::size_t kRecordSize = 1 + kMfxParamBytes;  // 129
-  static constexpr std::size_t kFileSize = kRecordSize * kMfxTypeCount;  // 11,739
+  static_assert(kMfxPresetRecordSize == 1 + kMfxParamBytes && kMfxPresetFileSize == kMfxPresetRecordSize * kMfxTypeCount);
   Bytes records;
 
   // The 128 bytes of type `type`, empty when there are none.

@@ -17,12 +17,9 @@ namespace brenmar {
 namespace {
 
 std::array<Byte, kMfxRecordNameLength> PaddedName(std::string_view name) {
+  const Bytes encoded = EncodeNameOfLength(name, kMfxRecordNameLength);
   std::array<Byte, kMfxRecordNameLength> bytes{};
-  bytes.fill(' ');
-  for (std::size_t i = 0; i < name.size() && i < bytes.size(); ++i) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    bytes[i] = c >= 32 && c < 127 ? c : '?';
-  }
+  std::copy(encoded.begin(), encoded.end(), bytes.begin());
   return bytes;
 }
 
@@ -37,8 +34,8 @@ ValueTable TypeTable(ParamGroup group) {
 }  // namespace
 
 ByteView MfxPresetTable::Params(int type) const {
-  if (records.size() != kFileSize || type < 0 || type >= kMfxTypeCount) return {};
-  return ByteView(records).subspan(static_cast<std::size_t>(type) * kRecordSize + 1, kMfxParamBytes);
+  if (records.size() != kMfxPresetFileSize || type < 0 || type >= kMfxTypeCount) return {};
+  return ByteView(records).subspan(static_cast<std::size_t>(type) * kMfxPresetRecordSize + 1, kMfxParamBytes);
 }
 
 MfxRecord MakeMfxRecord(std::string_view name, ByteView block) {

@@ -611,19 +611,20 @@ const ParamDef* ParamCovering(ParamGroup group, int index) {
 
 std::string DisplayText(const ParamDef& def, int value) { return RuleText(def.rule, def.table, value); }
 
-std::string RangeText(const ParamDef& def) {
-  std::string label = def.label;
-  while (!label.empty() && label.front() == ' ') label.erase(label.begin());
-  if (def.IsName()) return label;
-  std::string low = DisplayText(def, def.min);
-  std::string high = DisplayText(def, def.max);
-  if (low.empty() || high.empty()) return label;
+std::string RangeText(std::string label, std::string low, std::string high) {
   auto trim = [](std::string& t) {
     while (!t.empty() && t.front() == ' ') t.erase(t.begin());
   };
+  trim(label);
+  if (low.empty() || high.empty()) return label;
   trim(low);
   trim(high);
   return label + ": " + low + " \u2026 " + high;
+}
+
+std::string RangeText(const ParamDef& def) {
+  if (def.IsName()) return RangeText(def.label, {}, {});
+  return RangeText(def.label, DisplayText(def, def.min), DisplayText(def, def.max));
 }
 
 Area AreaOfGroup(ParamGroup group) {

@@ -103,6 +103,9 @@ std::string DisplayText(const ParamDef& def, int value);
 
 // "Level: 0 … 127": the label and the range as shown, for tooltips.
 std::string RangeText(const ParamDef& def);
+// The same from a label and the texts of the lowest and highest value (leading blanks go;
+// without both texts, the label alone).
+std::string RangeText(std::string label, std::string low, std::string high);
 
 // The area of a group: temporary Patch or Rhythm for the patch and rhythm groups, the temporary
 // performance for the performance groups, System for the others. The effect groups live in

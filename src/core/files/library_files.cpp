@@ -4,6 +4,7 @@
 
 #include "core/common/text.h"
 #include "core/files/atomic_file.h"
+#include "core/memory/value_codec.h"
 
 namespace brenmar {
 
@@ -81,22 +82,13 @@ std::string LibraryDisplayName(const std::filesystem::path& path) {
 }
 
 std::string LibraryRecordName(LibraryKind kind, ByteView record) {
-  const std::size_t length = std::min(FormatOf(kind).nameLength, record.size());
-  std::string name;
-  for (std::size_t i = 0; i < length; ++i) {
-    const Byte b = record[i];
-    name.push_back(b >= 32 && b < 127 ? static_cast<char>(b) : ' ');
-  }
-  return name;
+  return DecodeNameOfLength(record, FormatOf(kind).nameLength);
 }
 
 Bytes RenamedLibraryRecord(LibraryKind kind, ByteView record, std::string_view name) {
   Bytes renamed(record.begin(), record.end());
-  const std::size_t length = std::min(FormatOf(kind).nameLength, renamed.size());
-  for (std::size_t i = 0; i < length; ++i) {
-    const auto c = i < name.size() ? static_cast<unsigned char>(name[i]) : ' ';
-    renamed[i] = c >= 32 && c < 127 ? c : '?';
-  }
+  const Bytes encoded = EncodeNameOfLength(name, std::min(FormatOf(kind).nameLength, renamed.size()));
+  std::copy(encoded.begin(), encoded.end(), renamed.begin());
   return renamed;
 }
 

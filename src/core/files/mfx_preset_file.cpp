@@ -8,8 +8,6 @@ namespace brenmar {
 
 namespace {
 
-constexpr std::size_t kRecordSize = 129;
-
 std::string NotFound(const std::filesystem::path& path) { return "File: " + path.string() + "\nNot Found!"; }
 
 }  // namespace
@@ -20,7 +18,7 @@ std::string CheckMfxPresets(ByteView bytes) {
   }
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     // The first byte of a record is never read or sent.
-    if (i % kRecordSize != 0 && bytes[i] > 0x7F) {
+    if (i % kMfxPresetRecordSize != 0 && bytes[i] > 0x7F) {
       return "byte " + std::to_string(i) + " is above 127";
     }
   }

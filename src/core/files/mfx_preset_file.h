@@ -11,7 +11,8 @@ namespace brenmar {
 // 129 bytes, record t for type t; the first byte of a record is not read, the other 128 are 32
 // parameters of four bytes. The program ships one (compiled in); a copy in the data folder may
 // replace it.
-inline constexpr std::size_t kMfxPresetFileSize = 11739;
+inline constexpr std::size_t kMfxPresetRecordSize = 129;
+inline constexpr std::size_t kMfxPresetFileSize = kMfxPresetRecordSize * 91;  // 11,739
 inline constexpr const char* kMfxPresetFileName = "presetmfx.dat";
 
 // The records the program ships.

@@ -71,23 +71,31 @@ ProgramSelect DecodeProgramSelect(ByteView bytes) {
   return select;
 }
 
-std::array<Byte, kNameLength> EncodeName(std::string_view name) {
-  std::array<Byte, kNameLength> bytes;
-  bytes.fill(' ');
-  for (std::size_t i = 0; i < kNameLength && i < name.size(); ++i) {
+Bytes EncodeNameOfLength(std::string_view name, std::size_t length) {
+  Bytes bytes(length, ' ');
+  for (std::size_t i = 0; i < length && i < name.size(); ++i) {
     const auto c = static_cast<unsigned char>(name[i]);
     bytes[i] = (c >= 32 && c < 127) ? c : '?';
   }
   return bytes;
 }
 
-std::string DecodeName(ByteView bytes) {
+std::string DecodeNameOfLength(ByteView bytes, std::size_t length) {
   std::string name;
-  for (std::size_t i = 0; i < kNameLength && i < bytes.size(); ++i) {
+  for (std::size_t i = 0; i < length && i < bytes.size(); ++i) {
     const Byte c = bytes[i];
     name += (c >= 32 && c < 127) ? static_cast<char>(c) : ' ';
   }
   return name;
 }
+
+std::array<Byte, kNameLength> EncodeName(std::string_view name) {
+  const Bytes encoded = EncodeNameOfLength(name, kNameLength);
+  std::array<Byte, kNameLength> bytes;
+  std::copy(encoded.begin(), encoded.end(), bytes.begin());
+  return bytes;
+}
+
+std::string DecodeName(ByteView bytes) { return DecodeNameOfLength(bytes, kNameLength); }
 
 }  // namespace brenmar

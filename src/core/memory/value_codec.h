@@ -42,5 +42,8 @@ ProgramSelect DecodeProgramSelect(ByteView bytes);
 std::array<Byte, kNameLength> EncodeName(std::string_view name);
 // The name as shown: bytes outside printable ASCII show as blanks, trailing blanks kept.
 std::string DecodeName(ByteView bytes);
+// The same for a name of another length (library records, the 80 characters of an MFX record).
+Bytes EncodeNameOfLength(std::string_view name, std::size_t length);
+std::string DecodeNameOfLength(ByteView bytes, std::size_t length);
 
 }  // namespace brenmar

@@ -105,13 +105,7 @@ ChorusReverbWindow::ChorusReverbWindow(Session& session, RequestChain* chain, Pa
   layout->addLayout(rows_);
   layout->addStretch(1);
 
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidget(content);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(scroll);
+  SetScrollingContent(this, content);
   ShowType(0);
 }
 

@@ -134,8 +134,8 @@ QWidget* EffectWindow::BuildTopBar(const QString& effectName, int masterIndex, c
 
 void EffectWindow::DescribeRow(const ParamRow& controls, const EffectRow& row) {
   const QString caption = QString::fromUtf8(row.caption.data(), static_cast<qsizetype>(row.caption.size()));
-  const QString tip = caption.trimmed() + ": " + QString::fromStdString(EffectRowText(row, 0)) + " \u2026 " +
-                      QString::fromStdString(EffectRowText(row, row.max));
+  const QString tip = QString::fromStdString(
+      RangeText(std::string(row.caption), EffectRowText(row, 0), EffectRowText(row, row.max)));
   controls.caption->setText(caption);
   for (QWidget* widget : {static_cast<QWidget*>(controls.value), static_cast<QWidget*>(controls.slider)}) {
     if (!widget) continue;

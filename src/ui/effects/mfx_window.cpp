@@ -70,13 +70,7 @@ MfxWindow::MfxWindow(Session& session, RequestChain* chain, QWidget* parent)
   layout->addLayout(middle, 1);
   layout->addWidget(BuildControls());
 
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidget(content);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(scroll);
+  SetScrollingContent(this, content);
   ShowType(0);
 }
 

@@ -1,5 +1,8 @@
 #include "ui/widgets/editor_body.h"
 
+#include <QScrollArea>
+#include <QVBoxLayout>
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -37,5 +40,15 @@ bool EditorBody::event(QEvent* event) {
 
 void EditorBody::keyPressEvent(QKeyEvent* event) { event->accept(); }
 void EditorBody::keyReleaseEvent(QKeyEvent* event) { event->accept(); }
+
+void SetScrollingContent(QWidget* body, QWidget* content) {
+  auto* scroll = new QScrollArea(body);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(content);
+  auto* outer = new QVBoxLayout(body);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll);
+}
 
 }  // namespace brenmar

@@ -35,4 +35,8 @@ class EditorBody : public QWidget {
   QPointer<QMdiSubWindow> frame_;
 };
 
+// Puts `content` into `body` inside a frameless scroll area, so a window smaller than its
+// contents scrolls instead of cutting controls off.
+void SetScrollingContent(QWidget* body, QWidget* content);
+
 }  // namespace brenmar
