@@ -31,6 +31,10 @@ bool ChangeEffectBytes(Session& session, ParamGroup group, int offset, ByteView 
 // Paste with an empty clipboard does nothing and returns false.
 void CopyMfx(Session& session);
 bool PasteMfx(Session& session);
+// An MFX record (an MFX library's, or the clipboard's) into the edited MFX: the type byte, then
+// the 128 parameter bytes in one message at offset 17. False for a record of another size or a
+// type out of range.
+bool ApplyMfxRecord(Session& session, ByteView record);
 // The chorus and reverb clipboards: the whole block under its type's name. (Pasting sends the
 // block and loops it back; see the effect paste of the copy operations.)
 void CopyEffectBlock(Session& session, ParamGroup group);
