@@ -108,7 +108,10 @@ struct InstrumentRig {
   VirtualInstrument instrument{scheduler, VirtualInstrument::Options{}};
   Session session;
   RecordingObserver observer;
-  LinkEngine engine{session, scheduler, observer};
+  // What the engine reports goes to every observer here: the recording one, and whatever a test
+  // adds (the send queue).
+  LinkHub hub;
+  LinkEngine engine{session, scheduler, hub};
   // Lets a test drop frames on their way to the instrument; return false to drop.
   CableToInstrument::Filter outgoing;
   CableToInstrument toInstrument{instrument, outgoing};
@@ -118,6 +121,7 @@ struct InstrumentRig {
   std::vector<std::string> spy;
 
   InstrumentRig() {
+    hub.Add(&observer);
     session.link.SetOutput(&toInstrument);
     session.link.SetSpyHandler([this](const std::string& text) { spy.push_back(text); });
     instrument.SetOutput([this](const Bytes& frame) {

@@ -2,13 +2,14 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/common/bytes.h"
 #include "core/editing/program_clipboards.h"
+#include "core/engine/block_sender.h"
 
 namespace brenmar {
 
-class BlockSender;
 class RequestChain;
 struct Session;
 
@@ -38,29 +39,22 @@ bool TakeCopiedData(Session& session, const BlockRef& ref, ByteView data);
 // Pieces of a patch record (2004 bytes) a patch librarian sends.
 enum class PatchPiece { Whole, Common, Mfx, Chorus, Reverb, ToneMixTable, Tone, SplitKeys };
 
-// One data set of a paste, in the order it goes.
-struct PasteStep {
-  BlockRef ref;
-  Bytes data;
-  bool loopBack = true;
-};
-
 // The data sets that paste `record` as a block (slot.block, at `index`) or a whole program into
 // the program being edited; empty when there is none or the record has the wrong size. A whole
 // patch sends common, effects, and then by its structure byte the TMT and tones (0) or the 88
 // S-Keys (1).
-std::vector<PasteStep> PasteSteps(const Session& session, ClipboardSlot slot, int index, ByteView record);
-// A whole program into user program `u` (Paste + Write): common looped back so the bank names
-// follow, the rest too.
-std::vector<PasteStep> UserWriteSteps(ProgramFamily family, int u, ByteView record);
+std::vector<SentBlock> PasteSteps(const Session& session, ClipboardSlot slot, int index, ByteView record);
+// A whole program into user program `u` (Paste + Write). Every data set is looped back, so the
+// user image, the bank names and the open views take it too.
+std::vector<SentBlock> UserWriteSteps(ProgramFamily family, int u, ByteView record);
 // The patch librarian's send items: a piece of `record` into the edited patch; Tone sends tone
 // `fromTone` of the record into tone `toTone` (0-based).
-std::vector<PasteStep> PatchPieceSteps(const Session& session, ByteView record, PatchPiece piece, int fromTone = 0,
+std::vector<SentBlock> PatchPieceSteps(const Session& session, ByteView record, PatchPiece piece, int fromTone = 0,
                                        int toTone = 0);
 
-// Sends the steps one after the other through the sender; false when one was refused (the
-// others still go).
-bool SendSteps(BlockSender& sender, const std::vector<PasteStep>& steps);
+// Sends the data sets one after the other through the sender, each looped back; false when one
+// was refused (the others still go).
+bool SendSteps(BlockSender& sender, const std::vector<SentBlock>& steps);
 
 // Paste of a slot's first record into the edited program at once (the editors' Ctrl+V for a
 // block). False with an empty slot or nothing edited.

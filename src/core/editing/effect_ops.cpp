@@ -119,7 +119,11 @@ void CopyMfx(Session& session) {
 
 bool PasteMfx(Session& session) {
   if (session.clipboards.mfx.empty()) return false;
-  const MfxRecord& record = session.clipboards.mfx.front();
+  return ApplyMfxRecord(session, session.clipboards.mfx.front());
+}
+
+bool ApplyMfxRecord(Session& session, ByteView record) {
+  if (record.size() != kMfxRecordSize) return false;
   const Byte type = record[kMfxRecordNameLength];
   if (type >= kMfxTypeCount) return false;
   const ByteView params = ByteView(record).subspan(kMfxRecordNameLength + 1, kMfxParamBytes);

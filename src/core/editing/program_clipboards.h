@@ -41,6 +41,14 @@ class ProgramClipboards {
   const Bytes* First(ClipboardSlot slot) const;
   bool Empty(ClipboardSlot slot) const { return First(slot) == nullptr; }
 
+  // The copy whose answer the instrument still owes: the block asked for (a unit's common block)
+  // and the slot its data goes to. A second copy replaces it.
+  struct Awaited {
+    BlockRef ref;
+    ClipboardSlot slot;
+  };
+  std::optional<Awaited> awaited;
+
  private:
   std::vector<Bytes>* Find(ClipboardSlot slot);
   // Indexed by family, then by the slot's position in the family's list of blocks.

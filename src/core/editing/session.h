@@ -3,6 +3,7 @@
 #include "core/banks/bank_names.h"
 #include "core/editing/effect_clipboards.h"
 #include "core/editing/observer_hub.h"
+#include "core/editing/program_clipboards.h"
 #include "core/editing/wave_names.h"
 #include "core/link/note_player.h"
 #include "core/link/sysex_link.h"
@@ -32,6 +33,8 @@ struct Session {
   // What the effect editors copied, and the parameters sent when an MFX type is chosen.
   EffectClipboards clipboards;
   MfxPresetTable mfxPresets;
+  // What the copy commands copied: performances, patches, rhythm sets and their blocks.
+  ProgramClipboards programClipboards;
 };
 
 }  // namespace brenmar

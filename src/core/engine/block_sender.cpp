@@ -61,18 +61,28 @@ bool BlockSender::SendUserRhythmBlock(int u, int block, int key, int offset, Byt
   return SendBlock(BlockRef{Area::UserRhythm, u, block, key}, offset, data, loopBack);
 }
 
-bool BlockSender::SendUnit(Area area, int slot, ByteView data, bool common, bool rest, const AfterBlock& after) {
+std::vector<SentBlock> UnitDataSets(Area area, int slot, ByteView data) {
   const AreaDef& def = AreaInfo(area);
-  if (data.size() != LayoutSize(def.layout) || slot < 0 || slot >= def.slotCount) return false;
+  std::vector<SentBlock> sets;
+  if (data.size() != LayoutSize(def.layout) || slot < 0 || slot >= def.slotCount) return sets;
   const Byte structure = data[kStructureOffset];
   for (const BlockDef& block : LayoutBlocks(def.layout)) {
     if (def.layout == Layout::Patch && !PatchBlockWanted(block.code, structure)) continue;
     for (int i = 0; i < block.count; ++i) {
       const ByteView bytes = data.subspan(static_cast<std::size_t>(block.imageBase + i * block.imageStride),
                                           static_cast<std::size_t>(block.size));
-      SendBlock(BlockRef{area, slot, block.code, i}, 0, bytes, block.code == kBlockCommon ? common : rest);
-      if (after) after();
+      sets.push_back({BlockRef{area, slot, block.code, i}, 0, Bytes(bytes.begin(), bytes.end())});
     }
+  }
+  return sets;
+}
+
+bool BlockSender::SendUnit(Area area, int slot, ByteView data, bool common, bool rest, const AfterBlock& after) {
+  const std::vector<SentBlock> sets = UnitDataSets(area, slot, data);
+  if (sets.empty()) return false;
+  for (const SentBlock& set : sets) {
+    SendBlock(set.ref, 0, set.data, set.ref.block == kBlockCommon ? common : rest);
+    if (after) after();
   }
   return true;
 }

@@ -15,6 +15,12 @@ struct SentBlock {
   Bytes data;
 };
 
+// The data sets of a whole unit (performance, patch or rhythm set) at `slot` of `area`, in the
+// order they go: a patch sends its TMT and tones (structure 0) or its S-Keys (structure 1)
+// after the effects, nothing more for any other structure. Empty unless `data` has the unit's
+// length and the slot exists.
+std::vector<SentBlock> UnitDataSets(Area area, int slot, ByteView data);
+
 // Sends blocks and whole units from the images to the instrument, one DT1 per block. A block
 // that is looped back is handed to the receive dispatcher right after it was sent, so that the
 // images, the views and the transfer text change exactly as if the instrument had sent it.

@@ -192,25 +192,34 @@ bool UserWriter::Write(UnitKind kind, int location, bool verify) {
 
 void UserWriter::OnUnitFetched(Area area, int slot) {
   const Bytes unit = GetImageBytes(session_.images.BuffImage, SlotImageOffset(area, slot), LayoutSize(AreaInfo(area).layout));
-  const int target = session_.transfer.WriteTarget;
-  std::vector<SentBlock> blocks;
-  sender_.SetRecorder(&blocks);
-  bool sent = false;
-  switch (area) {
-    case Area::Performance: sent = sender_.SendUserPerformance(target, unit, false); break;
-    case Area::Patch: sent = sender_.SendUserPatch(target, unit, false); break;
-    case Area::Rhythm: sent = sender_.SendUserRhythm(target, unit, false); break;
-    default: break;
-  }
-  sender_.SetRecorder(nullptr);
-  if (sent) ++written_;
+  const Area user = area == Area::Performance ? Area::UserPerformance : area == Area::Patch ? Area::UserPatch : Area::UserRhythm;
+  std::vector<SentBlock> sets = UnitDataSets(user, session_.transfer.WriteTarget, unit);
   session_.transfer.ReceiveMode = ChainMode::Idle;
+  sent_.clear();
+  if (pacer_ && !sets.empty()) return pacer_(std::move(sets));
+  bool complete = !sets.empty();
+  for (const SentBlock& set : sets) complete = SendDataSet(set) && complete;
+  FinishWrite(complete);
+}
+
+bool UserWriter::SendDataSet(const SentBlock& set) {
+  // The common block comes back so the bank names follow; the rest is only in UserImage.
+  if (!sender_.SendBlock(set.ref, set.offset, set.data, set.ref.block == kBlockCommon)) return false;
+  sent_.push_back(set);
+  return true;
+}
+
+void UserWriter::FinishWrite(bool complete, std::function<void()> done) {
+  if (complete) ++written_;
   const std::size_t fetchRepeats = chain_.RequestsRepeated();
-  if (!sent || !verify_ || blocks.empty()) {
+  std::vector<SentBlock> blocks = std::move(sent_);
+  sent_.clear();
+  if (!complete || !verify_ || blocks.empty()) {
     if (fetchRepeats > 0) {
       session_.transfer.TransferStatus += RepeatedText(fetchRepeats);
       chain_.ShowTransferStatus();
     }
+    if (done) done();
     return;
   }
   verifier_.Start(
@@ -219,10 +228,11 @@ void UserWriter::OnUnitFetched(Area area, int slot) {
         session_.transfer.TransferStatus = " Verifying the write: " + std::to_string(done) + " of " + std::to_string(total);
         chain_.ShowTransferStatus();
       },
-      [this, fetchRepeats](const Verifier::Result& result) {
+      [this, fetchRepeats, done = std::move(done)](const Verifier::Result& result) {
         verification_ = result;
         session_.transfer.TransferStatus = result.Text() + RepeatedText(fetchRepeats + result.requestsRepeated);
         chain_.ShowTransferStatus();
+        if (done) done();
       });
 }
 

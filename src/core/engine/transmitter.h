@@ -76,6 +76,16 @@ class UserWriter {
   std::size_t UnitsWritten() const { return written_; }
   const std::optional<Verifier::Result>& Verification() const { return verification_; }
 
+  // Without a pacer the fetched unit goes out at once. With one, its data sets are handed to
+  // the pacer, which sends each through SendDataSet when the output is ready for it and calls
+  // FinishWrite after the last one, or after fewer when the user stopped.
+  using Pacer = std::function<void(std::vector<SentBlock> sets)>;
+  void SetPacer(Pacer pacer) { pacer_ = std::move(pacer); }
+  bool SendDataSet(const SentBlock& set);
+  // Ends a write: counts it when it is complete and reads it back when asked to; `done` runs
+  // when nothing more will happen (after the verification, when there is one).
+  void FinishWrite(bool complete, std::function<void()> done = {});
+
  private:
   void OnUnitFetched(Area area, int slot);
   BlockRef TemporaryCommon(UnitKind kind) const;
@@ -84,6 +94,8 @@ class UserWriter {
   RequestChain& chain_;
   BlockSender& sender_;
   Verifier& verifier_;
+  Pacer pacer_;
+  std::vector<SentBlock> sent_;  // the data sets of the running write, for its verification
   std::size_t written_ = 0;
   bool verify_ = false;
   std::optional<Verifier::Result> verification_;
