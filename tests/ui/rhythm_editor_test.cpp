@@ -21,6 +21,8 @@
 #include "core/link/sysex.h"
 #include "core/memory/images.h"
 #include "core/memory/value_codec.h"
+#include "core/clipboard/send_queue.h"
+#include "ui/widgets/program_commands.h"
 #include "ui/editors/rhythm/rhythm_key_list.h"
 #include "ui/editors/rhythm/rhythm_keyboard.h"
 #include "ui/editors/rhythm/rhythm_mix_window.h"
@@ -55,6 +57,8 @@ struct Fixture : WindowRig {
   std::vector<int> pages;
   int writes = 0;
   std::vector<Short> shorts;
+  SendQueue queue{rig.session, rig.scheduler, rig.engine};
+  ProgramCommands commands{rig.session, rig.engine.chain, rig.engine.sender, queue};
 
   explicit Fixture(Mode mode = Mode::Rhythm, int part = 0) {
     rig.instrument.FillZero();
@@ -69,6 +73,8 @@ struct Fixture : WindowRig {
     RhythmWindowHooks hooks;
     hooks.showPage = [this](int code) { pages.push_back(code); };
     hooks.write = [this] { ++writes; };
+    hooks.commands = &commands;
+    rig.hub.Add(&queue);
     for (ChildWindowDef& def : RhythmWindowDefs(rig.session, &rig.engine.chain, windows, hooks)) {
       windows.Define(std::move(def));
     }
@@ -456,6 +462,7 @@ class RhythmEditorTest : public QObject {
     // Receive asks for the whole set, starting with its common block.
     const std::size_t mark = f.Mark();
     f.Click(rhythm->ReceiveButton());
+    f.rig.Run();
     const auto requests = f.Commands(mark, kCommandRQ1);
     QVERIFY(requests.size() > 88);
     QCOMPARE((Address{requests[0][6], requests[0][7], requests[0][8], requests[0][9]}), (Address{0x1F, 0x10, 0x00, 0x00}));

@@ -37,6 +37,7 @@ void LinkEngine::EditingBridge::OnBankName(Area area, int slot, const std::strin
 LinkEngine::LinkEngine(Session& session, Scheduler& scheduler, LinkObserver& observer)
     : bridge_(session),
       hub_(MakeHub(bridge_, observer)),
+      scheduler_(scheduler),
       dispatcher(session, scheduler, hub_),
       chain(session, scheduler, hub_),
       sender(session, [this](ByteView frame) { dispatcher.DispatchFrame(frame); }),

@@ -33,11 +33,15 @@ class LinkEngine {
 
   EditingBridge bridge_;
   LinkHub hub_;
+  Scheduler& scheduler_;
 
  public:
   LinkEngine(Session& session, Scheduler& scheduler, LinkObserver& observer);
   LinkEngine(const LinkEngine&) = delete;
   LinkEngine& operator=(const LinkEngine&) = delete;
+
+  // The clock the engine's timers run on; what works through the engine runs on it too.
+  Scheduler& Clock() { return scheduler_; }
 
   Dispatcher dispatcher;
   RequestChain chain;

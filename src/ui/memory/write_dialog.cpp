@@ -55,11 +55,13 @@ std::optional<UnitKind> UnitKindForLength(std::size_t unitLength) {
   }
 }
 
-WriteDialog::WriteDialog(Session& session, UserWriter& writer, UnitKind kind, std::filesystem::path dataFolder,
+WriteDialog::WriteDialog(Session& session, UserWriter& writer, SendQueue& queue, UnitKind kind,
+                         std::filesystem::path dataFolder,
                          QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       session_(session),
       writer_(writer),
+      queue_(queue),
       kind_(kind),
       dataFolder_(std::move(dataFolder)) {
   const KindInfo info = InfoFor(kind);
@@ -134,8 +136,11 @@ void WriteDialog::OnWrite() {
     locationLabel_->setFont(bold);
     return;
   }
-  writer_.Write(kind_, location, verify_->isChecked());
   accept();
+  const QueueCommand command = kind_ == UnitKind::Performance ? QueueCommand::WritePerformance
+                               : kind_ == UnitKind::Patch      ? QueueCommand::WritePatch
+                                                               : QueueCommand::WriteRhythm;
+  queue_.Run(command, location, verify_->isChecked());
 }
 
 }  // namespace brenmar

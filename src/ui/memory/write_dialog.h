@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include "core/clipboard/send_queue.h"
 #include "core/engine/transmitter.h"
 #include "core/editing/session.h"
 
@@ -20,13 +21,13 @@ namespace brenmar {
 std::optional<UnitKind> UnitKindForLength(std::size_t unitLength);
 
 // The Write dialog "WriteToXV": renames the unit being edited and writes it into a chosen user
-// location of the instrument. The write itself runs on the request chain after the dialog has
+// location of the instrument. The write itself runs through the send queue after the dialog has
 // closed (the unit is fetched again from the instrument first). Its Verify box starts as the
 // user left it last time (checked the first time), kept in the data folder.
 class WriteDialog : public QDialog {
   Q_OBJECT
  public:
-  WriteDialog(Session& session, UserWriter& writer, UnitKind kind, std::filesystem::path dataFolder,
+  WriteDialog(Session& session, UserWriter& writer, SendQueue& queue, UnitKind kind, std::filesystem::path dataFolder,
               QWidget* parent = nullptr);
 
   QLineEdit* NameBox() const { return name_; }
@@ -41,6 +42,7 @@ class WriteDialog : public QDialog {
 
   Session& session_;
   UserWriter& writer_;
+  SendQueue& queue_;
   UnitKind kind_;
   QLineEdit* name_ = nullptr;
   QComboBox* locations_ = nullptr;

@@ -29,7 +29,10 @@
 #include "ui/files/file_names.h"
 #include "ui/link/log_windows.h"
 #include "ui/link/midi_setup_window.h"
+#include "core/clipboard/send_queue.h"
+#include "ui/memory/send_queue_window.h"
 #include "ui/memory/write_dialog.h"
+#include "ui/widgets/program_commands.h"
 #include "ui/shell/about_box.h"
 #include "ui/shell/artwork.h"
 #include "ui/widgets/child_windows.h"
@@ -127,6 +130,11 @@ MainWindow::MainWindow(Session& session, Settings& settings, std::filesystem::pa
     if (spyLab_) spyLab_->setText(QString::fromStdString(text));
   });
   hub_.Add(&linkView_);
+  // Whole-program copies, pastes, writes and receives, one at a time, with their window.
+  queue_ = std::make_unique<SendQueue>(session_, engine_.Clock(), engine_);
+  hub_.Add(queue_.get());
+  queueWindow_ = new SendQueueWindow(*queue_, this);
+  commands_ = std::make_unique<ProgramCommands>(session_, engine_.chain, engine_.sender, *queue_);
   // What the core and the dialogs report (files loaded and saved, expansion boards) goes to
   // panel 4, where the user reads the result of every action.
   statusWatch_ = WatchHandle(session_.hub, session_.hub.WatchStatus([this](const std::string& text) {
@@ -144,6 +152,8 @@ MainWindow::~MainWindow() {
   session_.link.SetSpyHandler(nullptr);
   hub_.Remove(&linkView_);
   if (!closed_) RunClosingSequence();
+  hub_.Remove(queue_.get());
+  queue_->SetView(nullptr);
   if (MessageParent() == this) SetMessageParent(nullptr);
 }
 
@@ -622,7 +632,7 @@ void MainWindow::PauseInput(bool paused) {
 void MainWindow::WriteXV(std::size_t unitLength) {
   const std::optional<UnitKind> kind = UnitKindForLength(unitLength);
   if (!kind) return;
-  WriteDialog dialog(session_, engine_.writer, *kind, dataFolder_, this);
+  WriteDialog dialog(session_, engine_.writer, *queue_, *kind, dataFolder_, this);
   dialog.exec();
 }
 

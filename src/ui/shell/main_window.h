@@ -36,6 +36,9 @@ class LastCommandWindow;
 class MidiSetupWindow;
 class MixerPanel;
 class NoteKeyFilter;
+class ProgramCommands;
+class SendQueue;
+class SendQueueWindow;
 class StatusPanels;
 class VirtualKeyboardPanel;
 
@@ -121,6 +124,9 @@ class MainWindow : public QMainWindow, public WindowHost {
   // Holds or lets go the MIDI input of the MIDI setup window.
   void PauseInput(bool paused) override;
   QWidget* Widget() override { return this; }
+  ProgramCommands& Commands() override { return *commands_; }
+  SendQueue& Queue() { return *queue_; }
+  SendQueueWindow* QueueWindow() const { return queueWindow_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -182,6 +188,9 @@ class MainWindow : public QMainWindow, public WindowHost {
   HelpWindow* help_ = nullptr;
   NoteKeyFilter* keyFilter_ = nullptr;
   std::unique_ptr<DataFileService> dataFiles_;
+  std::unique_ptr<SendQueue> queue_;
+  SendQueueWindow* queueWindow_ = nullptr;
+  std::unique_ptr<ProgramCommands> commands_;
   std::vector<QMenu*> instrumentMenus_;  // the menus held back while a transfer runs
   QAction* mixerAction_ = nullptr;
   std::vector<std::pair<QPointer<QAction>, bool>> heldActions_;  // with the state they had

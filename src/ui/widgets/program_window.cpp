@@ -1,5 +1,8 @@
 #include "ui/widgets/program_window.h"
 
+#include "ui/widgets/edit_menu.h"
+#include "ui/widgets/program_commands.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +28,15 @@ ProgramWindow::ProgramWindow(Session& session, RequestChain* chain, Naming namin
   watches_.emplace_back(hub, hub.Watch(ParamKey{naming_.common, 0, 0}, [this](const ParamUpdate& update) {
     if (name_) name_->setText(QString::fromStdString(update.text));
   }));
+}
+
+void ProgramWindow::SetCommands(ProgramCommands* commands) {
+  if (commands_ || !commands) return;
+  commands_ = commands;
+  const ProgramFamily family = naming_.kind == SelectedProgram::Kind::Rhythm ? ProgramFamily::Rhythm : ProgramFamily::Patch;
+  AttachEditMenu(this, {"&Copy", "&Paste", [commands, family] { commands->CopyProgram(family); },
+                        [commands, family] { commands->PasteProgram(family); },
+                        [commands, family] { return commands->RecordName({family, kWholeProgram}); }});
 }
 
 void ProgramWindow::MakeNameWidgets(QWidget* parent) {

@@ -16,6 +16,7 @@ class QPushButton;
 namespace brenmar {
 
 class ClickLabel;
+class ProgramCommands;
 class RequestChain;
 struct Session;
 
@@ -34,6 +35,9 @@ class ProgramWindow : public EditorBody {
   };
 
   void BeginRename();
+  // Copy and paste of the whole program (the Edit menu: right button, Ctrl+C, Ctrl+V) and the
+  // Receive button go through these commands.
+  void SetCommands(ProgramCommands* commands);
   // SELECT shows the bank list beside the window and locks the editing parts; EDIT (the second
   // click) goes back.
   void ToggleSelect();
@@ -79,6 +83,7 @@ class ProgramWindow : public EditorBody {
 
   Session& session_;
   RequestChain* chain_;
+  ProgramCommands* commands_ = nullptr;
   Naming naming_;
   bool selecting_ = false;
   ClickLabel* name_ = nullptr;

@@ -8,6 +8,7 @@ class QWidget;
 namespace brenmar {
 
 class ChildWindows;
+class ProgramCommands;
 
 // What an editor may ask of the window it lives in. Editors register their windows with one of
 // these and never include the main window, which is the one the program hands them.
@@ -35,6 +36,9 @@ class WindowHost {
 
   // Holds incoming MIDI while a modal dialog of an editor waits for the user, and lets it go.
   virtual void PauseInput(bool paused) = 0;
+
+  // Copy and paste of the edited programs and their blocks, and the send queue's receives.
+  virtual ProgramCommands& Commands() = 0;
 
   // The widget an editor's dialogs open over, and what its connections to the host live with.
   virtual QWidget* Widget() = 0;

@@ -1,5 +1,8 @@
 #include "ui/editors/patch/patch_common_registration.h"
 
+#include "ui/widgets/edit_menu.h"
+#include "ui/widgets/program_commands.h"
+
 #include <QMdiSubWindow>
 
 #include "core/memory/images.h"
@@ -40,6 +43,7 @@ void RegisterPatchCommonWindows(WindowHost& host, Session& session, RequestChain
   WindowHost* owner = &host;
   host.Windows().Define(WithContents(PatchWindow::kName, QSize(580, 740), [owner, &session, chain] {
     auto* window = new PatchWindow(session, chain);
+    window->SetCommands(&owner->Commands());
     QObject::connect(window, &PatchWindow::ShowPage, owner->Widget(),
                      [owner](int code) { owner->ShowPatchPage(code); });
     QObject::connect(window, &PatchWindow::OpenWindow, owner->Widget(),
@@ -65,7 +69,12 @@ void RegisterPatchCommonWindows(WindowHost& host, Session& session, RequestChain
       WithContents(CommonOutputWindow::kName, QSize(720, 560), [&session, chain] { return new CommonOutputWindow(session, chain); }));
   host.Windows().Define(
       WithContents(MatrixWindow::kName, QSize(720, 560), [&session, chain] { return new MatrixWindow(session, chain); }));
-  host.Windows().Define(WithContents(TmtWindow::kName, QSize(1200, 680), [&session, chain] { return new TmtWindow(session, chain); }));
+  ProgramCommands* commands = &host.Commands();
+  const ClipboardSlot tmt{ProgramFamily::Patch, kBlockRepeat16};
+  host.Windows().Define(WithEditMenu(
+      WithContents(TmtWindow::kName, QSize(1200, 680), [&session, chain] { return new TmtWindow(session, chain); }),
+      {"&Copy TMT", "&Paste TMT", [commands, tmt] { commands->CopyBlock(tmt, 0); },
+       [commands, tmt] { commands->PasteBlock(tmt, 0); }, [commands, tmt] { return commands->RecordName(tmt); }}));
 
   InstallPatchViewHooks(host.Windows(), session);
 }

@@ -1,5 +1,7 @@
 #include "ui/editors/patch/patch_window.h"
 
+#include "ui/widgets/program_commands.h"
+
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -185,9 +187,7 @@ void PatchWindow::ShowStructure(int value) {
 void PatchWindow::ShowEffectSummary() { effects_->Refresh(); }
 
 void PatchWindow::ReceivePatch() {
-  if (!chain_) return;
-  const bool patchMode = session_.edit.EditMode != Mode::Performance;
-  chain_->Start(patchMode ? ChainMode::ModePatch : ChainMode::OneUnit, EditedPatchBlock(session_, kBlockCommon));
+  if (commands_) commands_->Receive(session_.edit.EditMode == Mode::Performance ? "RAPTCP" : "RAPTCM");
 }
 
 void PatchWindow::Activate() {

@@ -1,5 +1,9 @@
 #include "ui/editors/patch/tone_registration.h"
 
+#include "core/editing/session.h"
+#include "ui/widgets/edit_menu.h"
+#include "ui/widgets/program_commands.h"
+
 #include <QObject>
 
 #include "ui/editors/patch/s_key_windows.h"
@@ -43,7 +47,16 @@ std::vector<ChildWindowDef> ToneWindowDefs(Session& session, RequestChain* chain
 
 void RegisterToneWindows(WindowHost& host, Session& session, RequestChain* chain) {
   WindowHost* owner = &host;
+  ProgramCommands* commands = &host.Commands();
   for (ChildWindowDef& def : ToneWindowDefs(session, chain, [owner](int code) { owner->ShowPatchPage(code); })) {
+    if (def.name == ToneOverviewWindow::kName) {
+      // The tone being edited, whole.
+      const ClipboardSlot tone{ProgramFamily::Patch, kBlockRepeat32};
+      def = WithEditMenu(std::move(def), {"&Copy Tone", "&Paste Tone",
+                                          [commands, &session, tone] { commands->CopyBlock(tone, session.edit.CurrentTone); },
+                                          [commands, &session, tone] { commands->PasteBlock(tone, session.edit.CurrentTone); },
+                                          [commands, tone] { return commands->RecordName(tone); }});
+    }
     host.Windows().Define(std::move(def));
   }
 }

@@ -1,5 +1,8 @@
 #include "ui/editors/performance/part_list_window.h"
 
+#include "ui/widgets/edit_menu.h"
+#include "ui/widgets/program_commands.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -149,7 +152,17 @@ void PartListWindow::Activate() {
 }
 
 void PartListWindow::ReceiveParts() {
-  if (chain_) chain_->Start(ChainMode::OneUnit, BlockRef{Area::Performance, 0, kBlockRepeat32, 0});
+  if (commands_) commands_->Receive("RAPR");
+}
+
+void PartListWindow::SetCommands(ProgramCommands* commands) {
+  if (commands_ || !commands) return;
+  commands_ = commands;
+  const ClipboardSlot part{ProgramFamily::Performance, kBlockRepeat32};
+  AttachEditMenu(this, {"&Copy Part", "&Paste Part",
+                        [this, commands, part] { commands->CopyBlock(part, session_.edit.CurrentPart); },
+                        [this, commands, part] { commands->PasteBlock(part, session_.edit.CurrentPart); },
+                        [commands, part] { return commands->RecordName(part); }});
 }
 
 void PartListWindow::EditPart() {

@@ -10,6 +10,8 @@ class QTableView;
 
 namespace brenmar {
 
+class ProgramCommands;
+
 class ClickLabel;
 class PartListModel;
 class RequestChain;
@@ -21,6 +23,9 @@ struct Session;
 class PartListWindow : public EditorBody {
   Q_OBJECT
  public:
+  // The Edit menu (the current part: right button, Ctrl+C, Ctrl+V) and the Receive button go through
+  // these commands.
+  void SetCommands(ProgramCommands* commands);
   static constexpr const char* kName = "D_PartList";
   static constexpr const char* kCaption = "Part List";
 
@@ -56,6 +61,7 @@ class PartListWindow : public EditorBody {
 
   Session& session_;
   RequestChain* chain_;
+  ProgramCommands* commands_ = nullptr;
   PartListModel* model_ = nullptr;
   QTableView* grid_ = nullptr;
   QLabel* desc_ = nullptr;

@@ -21,6 +21,7 @@ void RegisterPerformanceWindows(WindowHost& host, Session& session, RequestChain
   host.Windows().Define({PerformanceWindow::kName, PerformanceWindow::kCaption, QSize(560, 600), QPoint(0, 0),
                          [owner, &session, chain] {
                            auto* window = new PerformanceWindow(session, chain);
+                           window->SetCommands(&owner->Commands());
                            QObject::connect(window, &PerformanceWindow::OpenWindow, owner->Widget(),
                                             [owner](const QString& name) { owner->Windows().Show(name); });
                            QObject::connect(window, &PerformanceWindow::OpenWindowWith, owner->Widget(),
@@ -34,6 +35,7 @@ void RegisterPerformanceWindows(WindowHost& host, Session& session, RequestChain
   host.Windows().Define({PartListWindow::kName, PartListWindow::kCaption, QSize(700, 600), QPoint(560, 0),
                          [owner, &session, chain] {
                            auto* window = new PartListWindow(session, chain);
+                           window->SetCommands(&owner->Commands());
                            QObject::connect(window, &PartListWindow::OpenNavigator, owner->Widget(),
                                             [owner](int kind) { owner->ShowNavigator(kind); });
                            QObject::connect(window, &PartListWindow::OpenProgramSelector, owner->Widget(),

@@ -1,5 +1,8 @@
 #include "ui/editors/performance/performance_window.h"
 
+#include "ui/widgets/edit_menu.h"
+#include "ui/widgets/program_commands.h"
+
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -304,7 +307,16 @@ void PerformanceWindow::Activate() {
 }
 
 void PerformanceWindow::ReceivePerformance() {
-  if (chain_) chain_->Start(ChainMode::OneUnit, BlockRef{Area::Performance, 0, kBlockCommon, 0});
+  if (commands_) commands_->Receive("RWPF");
+}
+
+void PerformanceWindow::SetCommands(ProgramCommands* commands) {
+  if (commands_ || !commands) return;
+  commands_ = commands;
+  const ClipboardSlot whole{ProgramFamily::Performance, kWholeProgram};
+  AttachEditMenu(this, {"&Copy", "&Paste", [commands] { commands->CopyProgram(ProgramFamily::Performance); },
+                        [commands] { commands->PasteProgram(ProgramFamily::Performance); },
+                        [commands, whole] { return commands->RecordName(whole); }});
 }
 
 void PerformanceWindow::RequestEffectBlock(int blockCode) {

@@ -14,6 +14,8 @@ class QPushButton;
 
 namespace brenmar {
 
+class ProgramCommands;
+
 class ClickLabel;
 class RequestChain;
 struct Session;
@@ -25,6 +27,9 @@ struct Session;
 class PerformanceWindow : public EditorBody {
   Q_OBJECT
  public:
+  // The Edit menu (the whole performance: right button, Ctrl+C, Ctrl+V) and the Receive button go through
+  // these commands.
+  void SetCommands(ProgramCommands* commands);
   static constexpr const char* kName = "D_Perform";
   static constexpr const char* kCaption = "Performance";
 
@@ -65,6 +70,7 @@ class PerformanceWindow : public EditorBody {
 
   Session& session_;
   RequestChain* chain_;
+  ProgramCommands* commands_ = nullptr;
   ClickLabel* name_ = nullptr;
   QLabel* number_ = nullptr;
   QLineEdit* rename_ = nullptr;

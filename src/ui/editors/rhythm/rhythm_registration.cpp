@@ -6,6 +6,8 @@
 #include "ui/editors/rhythm/rhythm_mix_window.h"
 #include "ui/editors/rhythm/rhythm_tone_windows.h"
 #include "ui/editors/rhythm/rhythm_window.h"
+#include "ui/widgets/edit_menu.h"
+#include "ui/widgets/program_commands.h"
 #include "ui/widgets/window_host.h"
 
 namespace brenmar {
@@ -14,6 +16,7 @@ namespace {
 
 constexpr std::size_t kRhythmSetLength = 17282;
 constexpr const char* kRhythmBanks = "Bn_RHYTHM";
+constexpr const char* kSendWindow = "R_Send";
 
 template <typename Window>
 Window* Linked(Window* window, const RhythmWindowHooks& hooks) {
@@ -31,6 +34,7 @@ std::vector<ChildWindowDef> RhythmWindowDefs(Session& session, RequestChain* cha
   ChildWindows* all = &windows;
   defs.push_back(WithContents(RhythmWindow::kName, QSize(820, 640), [&session, chain, all, hooks] {
     auto* window = new RhythmWindow(session, chain);
+    window->SetCommands(hooks.commands);
     QObject::connect(window, &RhythmWindow::ShowPage, window, [hooks](int code) {
       if (hooks.showPage) hooks.showPage(code);
     });
@@ -55,9 +59,19 @@ std::vector<ChildWindowDef> RhythmWindowDefs(Session& session, RequestChain* cha
     return Linked(new RhythmToneOverview(session, chain), hooks);
   }));
   for (const RhythmDetailLayout& layout : RhythmDetailLayouts()) {
-    defs.push_back(WithContents(layout.name, QSize(520, 520), [&session, chain, hooks, &layout] {
+    ChildWindowDef def = WithContents(layout.name, QSize(520, 520), [&session, chain, hooks, &layout] {
       return Linked(new RhythmDetailWindow(session, chain, layout.name, layout.title, layout.sections), hooks);
-    }));
+    });
+    if (def.name == kSendWindow && hooks.commands) {
+      // The rhythm tone of the current key, whole; the paste entry names the tone it brings.
+      ProgramCommands* commands = hooks.commands;
+      const ClipboardSlot tone{ProgramFamily::Rhythm, kBlockRepeat16};
+      def = WithEditMenu(std::move(def), {"&Copy Tone Key", "&Paste Tone Key",
+                                          [commands, &session, tone] { commands->CopyBlock(tone, session.edit.CurrentKey); },
+                                          [commands, &session, tone] { commands->PasteBlock(tone, session.edit.CurrentKey); },
+                                          [commands, tone] { return commands->RecordName(tone); }});
+    }
+    defs.push_back(std::move(def));
   }
   defs.push_back(WithContents(RhythmWmtWindow::kName, QSize(1100, 700), [&session, chain, hooks] {
     return Linked(new RhythmWmtWindow(session, chain), hooks);
@@ -82,6 +96,7 @@ void RegisterRhythmWindows(WindowHost& host, Session& session, RequestChain* cha
   RhythmWindowHooks hooks;
   hooks.showPage = [owner](int code) { owner->ShowRhythmPage(code); };
   hooks.write = [owner] { owner->WriteXV(kRhythmSetLength); };
+  hooks.commands = &host.Commands();
   for (ChildWindowDef& def : RhythmWindowDefs(session, chain, host.Windows(), hooks)) host.Windows().Define(std::move(def));
   InstallRhythmViewHooks(host.Windows(), session);
 }

@@ -8,6 +8,7 @@
 namespace brenmar {
 
 class ChildWindows;
+class ProgramCommands;
 class RequestChain;
 struct Session;
 class WindowHost;
@@ -16,6 +17,7 @@ class WindowHost;
 struct RhythmWindowHooks {
   std::function<void(int code)> showPage;  // ShowRhythmPage
   std::function<void()> write;             // write the rhythm set to user memory
+  ProgramCommands* commands = nullptr;     // copy, paste and receive; none: those do nothing
 };
 
 // The rhythm editor's windows: the rhythm window, common output, tone overview, the detail

@@ -1,5 +1,7 @@
 #include "ui/editors/rhythm/rhythm_window.h"
 
+#include "ui/widgets/program_commands.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
@@ -190,9 +192,9 @@ void RhythmWindow::FollowCurrentKey() {
 }
 
 void RhythmWindow::ReceiveRhythm() {
-  if (!chain_) return;
+  if (!commands_) return;
   keys_->scrollTo(model_->index(kReceiveTopRow, 0), QAbstractItemView::PositionAtTop);
-  chain_->Start(ChainMode::ModeRhythm, EditedRhythmBlock(session_, kBlockCommon));
+  commands_->Receive(session_.edit.EditMode == Mode::Performance ? "RARMC" : "RARM");
 }
 
 void RhythmWindow::Activate() {
