@@ -174,6 +174,12 @@ bool SendQueue::Begin(QueueCommand command, int number, const std::string& text)
   stopRequested_ = false;
   steps_.clear();
   what_.clear();
+  if (IsWrite(command)) {
+    const Area user = command == QueueCommand::WritePerformance ? Area::UserPerformance
+                      : command == QueueCommand::WritePatch     ? Area::UserPatch
+                                                                : Area::UserRhythm;
+    what_ = DescribeUnit(BlockRef{user, number, kBlockCommon, 0});
+  }
   if (view_) view_->OnQueueShow(text);
   timer_ = scheduler_.CallAfter(kStartDelay, [this] {
     timer_ = 0;
@@ -216,8 +222,6 @@ void SendQueue::Execute() {
                             : command == QueueCommand::WritePatch    ? UnitKind::Patch
                                                                      : UnitKind::Rhythm;
       phase_ = Phase::Chain;
-      const Area user = kind == UnitKind::Performance ? Area::UserPerformance : kind == UnitKind::Patch ? Area::UserPatch : Area::UserRhythm;
-      what_ = DescribeUnit(BlockRef{user, number_, kBlockCommon, 0});
       if (!engine_.writer.Write(kind, number_, verify_)) return End(" Not written: there is no " + what_);
       return Watch();
     }
@@ -319,7 +323,9 @@ void SendQueue::Stop() {
   if (!current_) return;
   stopRequested_ = true;
   switch (phase_) {
-    case Phase::Starting: return End(" Stopped: nothing was sent");
+    case Phase::Starting:
+      if (IsWrite(*current_)) return End(" Stopped: nothing was written to " + what_);
+      return End(" Stopped: nothing was sent");
     case Phase::Chain:
       engine_.chain.Stop();
       if (IsWrite(*current_)) return End(" Stopped: nothing was written to " + what_);

@@ -71,7 +71,12 @@ void SendQueueWindow::OnQueueProgress(int done, int total) {
   progress_->setValue(std::min(done, total));
 }
 
-void SendQueueWindow::OnQueueHide() { hide(); }
+void SendQueueWindow::OnQueueHide() {
+  const bool hadFocus = isActiveWindow();
+  hide();
+  // The window the command came from gets the keys back, so Ctrl+V can follow Ctrl+C.
+  if (hadFocus && parentWidget()) parentWidget()->activateWindow();
+}
 
 void SendQueueWindow::keyPressEvent(QKeyEvent* event) {
   // Escape is STOP, as in the transfer dialogs; the window never closes under a running command.

@@ -27,8 +27,10 @@ QMenu* AttachEditMenu(QWidget* window, EditMenuItems items) {
     paste->setEnabled(name.has_value());
     paste->setText(shared->nameInPaste && name && !name->isEmpty() ? shared->pasteText + " " + *name : shared->pasteText);
   };
-  refresh();
+  // The entry shows whether there is something to paste while the menu is open; the key stays
+  // live and asks itself, since a disabled action's key would do nothing at all.
   QObject::connect(menu, &QMenu::aboutToShow, window, refresh);
+  QObject::connect(menu, &QMenu::aboutToHide, window, [paste] { paste->setEnabled(true); });
   for (QAction* action : {copy, paste}) {
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     window->addAction(action);
