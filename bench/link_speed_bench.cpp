@@ -5,11 +5,14 @@
 // serialised bound:
 //   receive:  sum over requests of (request + reply bytes) x 320 us + the instrument's latency
 //   transmit: sum of frame bytes x 320 us + 20 ms for each gap between data sets
+//   paste of a whole patch into a user program (the send queue): its data sets as a transmit;
+//   written with verification, the fetch and the read-back requests are counted as a receive
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <random>
 
+#include "core/clipboard/send_queue.h"
 #include "core/common/scheduler.h"
 #include "core/engine/link_observer.h"
 #include "core/link/request_retry.h"
@@ -150,6 +153,59 @@ void BM_TransmitUserDataFileOnACable(benchmark::State& state) {
   Report(state, simulated, bound, 1.02);
 }
 BENCHMARK(BM_TransmitUserDataFileOnACable)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A four-tone patch from the clipboard into user patch 42 (Paste + Write): the queue hands each
+// data set over when the one before has left, so the wire never waits.
+void BM_PastePatchIntoUserProgramOnACable(benchmark::State& state) {
+  Micros simulated{0}, bound{0};
+  for (auto _ : state) {
+    SimulatedLink link;
+    SendQueue queue(link.session, link.scheduler, link.engine);
+    Bytes patch(LayoutSize(Layout::Patch));
+    std::mt19937 random(5083);
+    for (Byte& b : patch) b = static_cast<Byte>(random() & 0x7F);
+    patch[13] = 0;
+    link.session.programClipboards.Set({ProgramFamily::Patch, kWholeProgram}, {patch});
+    queue.SetCopyKind(3);
+    const Micros start = link.scheduler.Now();
+    queue.SendDatas("PW", 42);
+    link.scheduler.RunUntilIdle();
+    if (queue.LastText().find(" Pasted ") == std::string::npos) state.SkipWithError("the paste did not complete");
+    // From the moment the queue starts its first step.
+    simulated = link.cable->lastArrival - start - SendQueue::kStartDelay;
+    const std::size_t gaps = link.cable->dataSets - 1;
+    bound = CableTime(link.cable->dataSetBytes) + PacingOptions::Hardware().sysExGap * static_cast<long>(gaps);
+    state.counters["data_sets"] = static_cast<double>(link.cable->dataSets);
+  }
+  Report(state, simulated, bound, 1.05);
+}
+BENCHMARK(BM_PastePatchIntoUserProgramOnACable)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The Write dialog's write of the edited patch with verification: the patch is fetched, sent to
+// the user program and read back. The bound serialises every request, reply and data set.
+void BM_WritePatchVerifiedOnACable(benchmark::State& state) {
+  Micros simulated{0}, bound{0};
+  for (auto _ : state) {
+    SimulatedLink link;
+    SendQueue queue(link.session, link.scheduler, link.engine);
+    link.instrument.FillRandom(5084);
+    const Byte four[] = {0};
+    link.instrument.Write(ParamAddress(BlockRef{Area::Patch, kPatchModeSlot, kBlockCommon, 0}, 13), four);
+    link.session.edit.EditMode = Mode::Patch;
+    const Micros start = link.scheduler.Now();
+    queue.Run(QueueCommand::WritePatch, 42, true);
+    link.scheduler.RunUntilIdle();
+    if (queue.LastText().find("Verified") == std::string::npos) state.SkipWithError("the write was not verified");
+    simulated = std::max(link.cable->lastArrival, link.lastReply) - start - SendQueue::kStartDelay;
+    const std::size_t gaps = link.cable->dataSets - 1;
+    bound = CableTime(link.cable->requestBytes + link.replyBytes + link.cable->dataSetBytes) +
+            kLatency * static_cast<long>(link.cable->requests) + PacingOptions::Hardware().sysExGap * static_cast<long>(gaps);
+    state.counters["requests"] = static_cast<double>(link.cable->requests);
+    state.counters["data_sets"] = static_cast<double>(link.cable->dataSets);
+  }
+  Report(state, simulated, bound, 1.05);
+}
+BENCHMARK(BM_WritePatchVerifiedOnACable)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace brenmar
