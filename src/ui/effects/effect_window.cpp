@@ -1,5 +1,7 @@
 #include "ui/effects/effect_window.h"
 
+#include "ui/widgets/edit_menu.h"
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,17 +103,11 @@ QWidget* EffectWindow::BuildTopBar(const QString& effectName, int masterIndex, c
   line->setContentsMargins(0, 0, 0, 0);
   auto* edit = new QPushButton("&Edit", bar);
   edit->setObjectName("EditButton");
-  editMenu_ = new QMenu(edit);
-  QAction* copy = editMenu_->addAction("&Copy " + effectName, this, [this] { Copy(); });
-  copy->setShortcut(QKeySequence::Copy);
-  QAction* paste = editMenu_->addAction("&Paste " + effectName, this, [this] { Paste(); });
-  paste->setShortcut(QKeySequence::Paste);
-  connect(editMenu_, &QMenu::aboutToShow, this, [this, paste] { paste->setEnabled(CanPaste()); });
-  // The shortcuts work while the window has the focus, over the main window's.
-  for (QAction* action : {copy, paste}) {
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(action);
-  }
+  // The shortcuts work while the window has the focus, over the main window's; the right button
+  // opens the same menu.
+  editMenu_ = AttachEditMenu(this, {"&Copy " + effectName, "&Paste " + effectName, [this] { Copy(); }, [this] { Paste(); },
+                                    [this] { return CanPaste() ? std::optional<QString>(QString()) : std::nullopt; },
+                                    false});
   connect(edit, &QPushButton::clicked, this, [this, edit] { editMenu_->popup(edit->mapToGlobal(edit->rect().bottomLeft())); });
   line->addWidget(edit);
   receive_ = new QPushButton("Receive", bar);
@@ -126,9 +122,6 @@ QWidget* EffectWindow::BuildTopBar(const QString& effectName, int masterIndex, c
   masterIndex_ = masterIndex;
   line->addWidget(master.caption);
   line->addWidget(master.picture);
-  setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(this, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { editMenu_->popup(mapToGlobal(at)); });
   return bar;
 }
 
