@@ -81,6 +81,15 @@ int LibrarySet::AddFile(const std::filesystem::path& path) {
   return counter_;
 }
 
+int LibrarySet::AddLoadedFile(const std::filesystem::path& path, std::vector<Bytes> records) {
+  const int id = AddFile(path);
+  Library& library = libraries_.front();
+  library.records = std::move(records);
+  library.loaded = true;
+  currentId_ = id;
+  return id;
+}
+
 SelectResult LibrarySet::Select(int row) {
   SelectResult result;
   if (row < 0 || row >= RowCount()) {

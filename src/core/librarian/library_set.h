@@ -64,6 +64,8 @@ class LibrarySet {
   int New();
   // A library file at the top (not read yet); returns its id. Nothing else changes.
   int AddFile(const std::filesystem::path& path);
+  // A library file read already (its records checked) at the top; it becomes current.
+  int AddLoadedFile(const std::filesystem::path& path, std::vector<Bytes> records);
   // Makes the row current and reads its file the first time.
   SelectResult Select(int row);
   // Removes the current row (the file stays on disk); afterwards no library is current. Only

@@ -26,6 +26,8 @@
 #include "core/editing/effect_ops.h"
 #include "ui/effects/effect_registration.h"
 #include "ui/effects/effect_source_dialog.h"
+#include "ui/librarians/librarian_registration.h"
+#include "ui/shell/librarian_link.h"
 #include "ui/editors/patch/patch_common_registration.h"
 #include "ui/editors/patch/tone_registration.h"
 #include "ui/editors/patch/wave_select_registration.h"
@@ -175,6 +177,10 @@ void Program::ContinueAfterSplash() {
   RegisterWaveSelector(*main_, session_);
   RegisterRhythmWindows(*main_, session_, &engine_.chain);
   RegisterEffectWindows(*main_, session_, &engine_.chain, &engine_.sender, dataFolder_);
+  librarianLink_ = std::make_unique<LibrarianLink>(session_);
+  librarians_ = RegisterLibrarianWindows(*main_, *librarianLink_, dataFolder_,
+                                         [this](const QString& text) { session_.hub.ShowStatus(text.toStdString()); });
+  main_->SetLibrarians(librarians_);
   RegisterExpansionBoardDialog(*main_, session_, settings_, dataFolder_);
 
   QString refusal;

@@ -21,6 +21,8 @@
 
 namespace brenmar {
 
+class LibrarianLink;
+class Librarians;
 class MainWindow;
 class SplashWindow;
 class TransferDialog;
@@ -70,6 +72,8 @@ class Program : public QObject {
   TransferDialog* ReceiveDialog() const { return receiveDialog_; }
   TransferDialog* TransmitDialog() const { return transmitDialog_; }
   const std::filesystem::path& DataFolder() const { return dataFolder_; }
+  // The librarians (owned by the main window), once it is up.
+  Librarians* LibrarianWindows() const { return librarians_; }
 
  Q_SIGNALS:
   // The main window is up and shown.
@@ -89,7 +93,9 @@ class Program : public QObject {
   LinkEngine engine_;
   Settings settings_;
   std::unique_ptr<SplashWindow> splash_;
+  std::unique_ptr<LibrarianLink> librarianLink_;  // outlives the main window
   std::unique_ptr<MainWindow> main_;
+  Librarians* librarians_ = nullptr;  // owned by the main window
   TransferDialog* receiveDialog_ = nullptr;   // owned by the main window
   TransferDialog* transmitDialog_ = nullptr;  // owned by the main window
   bool quitting_ = false;
