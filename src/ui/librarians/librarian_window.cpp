@@ -18,6 +18,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "ui/files/file_names.h"
@@ -238,7 +239,11 @@ QWidget* LibrarianWindow::BuildRecordPane() {
     editMenu_->popup(records_->viewport()->mapToGlobal(at));
   });
   connect(records_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-    if (index.column() == RecordTableModel::kName) BeginRename(index.row());
+    // Once the double click's last press and release are through: they would take the focus
+    // from the box and end the rename at once.
+    if (index.column() == RecordTableModel::kName) {
+      QTimer::singleShot(0, this, [this, row = index.row()] { BeginRename(row); });
+    }
   });
   connect(records_, &QTableView::clicked, this, [this](const QModelIndex& index) { OnRecordClicked(index); });
   connect(records_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActions(); });
@@ -617,10 +622,19 @@ void LibrarianWindow::SendRecord(int row, const QPoint& where) {
 }
 
 bool LibrarianWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == renameBox_ && event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-    EndRename(false);
-    return true;
+  if (watched == renameBox_ && event->type() == QEvent::KeyPress) {
+    // Taken here: the box passes Enter on to its parents, and the grid would begin again.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+      EndRename(key != Qt::Key_Escape);
+      return true;
+    }
+  }
+  // Losing the focus ends the rename as Enter does, changed or not (the box's own signal only
+  // comes for a changed text); its own context menu is no loss.
+  if (watched == renameBox_ && event->type() == QEvent::FocusOut &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+    EndRename(true);
   }
   if (watched == records_ && event->type() == QEvent::KeyPress) {
     // Enter or Space on a picture does what a click does.
