@@ -694,6 +694,10 @@ void MainWindow::CloseWithoutQuestions() {
   close();
 }
 
+void MainWindow::SetLibrarians(Librarians* librarians) { librarians_ = librarians; }
+
+Librarians* MainWindow::LibrariansOf() const { return librarians_.data(); }
+
 bool MainWindow::SettleLibraries() {
   if (!librarians_) return true;
   const std::vector<std::string> changed = librarians_->ChangedLibraries();

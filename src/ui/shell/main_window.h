@@ -78,8 +78,8 @@ class MainWindow : public QMainWindow, public WindowHost {
 
   // The librarians: files of their kinds open in them, their list files are written at the
   // end, and their unsaved libraries are asked about once when the window closes.
-  void SetLibrarians(Librarians* librarians) { librarians_ = librarians; }
-  Librarians* LibrariansOf() const { return librarians_; }
+  void SetLibrarians(Librarians* librarians);
+  Librarians* LibrariansOf() const;
 
   // The closing sequence; runs once, from closeEvent or from the program.
   void RunClosingSequence();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "core/engine/link_engine.h"
 #include "core/editing/session.h"
 
+class QWidget;
 
 namespace brenmar {
 
@@ -83,6 +85,7 @@ class Program : public QObject {
   bool Refuse(const QString& text);
   void ContinueAfterSplash();
   void TakeScreenshots();
+  void ShootLibrarians(const std::function<void(QWidget*, const QString&)>& save);
 
   StartupOptions options_;
   MidiPortProvider& provider_;
