@@ -1,6 +1,7 @@
 #include "ui/effects/effect_registration.h"
 
 #include <QMdiSubWindow>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -20,7 +21,7 @@ void RegisterEffectWindows(WindowHost& host, Session& session, RequestChain* cha
                            const std::filesystem::path& dataFolder) {
   WindowHost* owner = &host;
   ChildWindows& windows = host.Windows();
-  windows.Define(WithContents(MfxWindow::kName, QSize(900, 640), [&session, chain, dataFolder] {
+  windows.Define(WithContents(MfxWindow::kName, QSize(900, 640), [&session, chain, dataFolder, owner] {
     // The presets are read once, when the window is first made.
     const MfxPresetLoad presets = LoadMfxPresetFile(dataFolder);
     session.mfxPresets.records = presets.records;
@@ -28,7 +29,10 @@ void RegisterEffectWindows(WindowHost& host, Session& session, RequestChain* cha
       session.hub.ShowStatus(presets.status);
       ShowMessage(QString::fromStdString(presets.message));
     }
-    return new MfxWindow(session, chain);
+    auto* window = new MfxWindow(session, chain);
+    QObject::connect(window->LibraryButton(), &QPushButton::clicked, window,
+                     [owner] { owner->Windows().Show("Lib_FX"); });
+    return window;
   }));
   const auto paste = [&session, sender](ParamGroup group) {
     return sender != nullptr && PasteEffectBlock(session, *sender, group);

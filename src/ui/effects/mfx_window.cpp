@@ -42,6 +42,11 @@ MfxWindow::MfxWindow(Session& session, RequestChain* chain, QWidget* parent)
   typeCaption_->setToolTip("Current MFX");
   typeCaption_->setAccessibleName("Current MFX");
   static_cast<QHBoxLayout*>(bar->layout())->insertWidget(2, typeCaption_);
+  // The MFX librarian, whose records come from this window's Copy and go back by its Paste.
+  library_ = new QPushButton("&Library", bar);
+  library_->setObjectName("LibraryButton");
+  library_->setToolTip("MFX Library");
+  static_cast<QHBoxLayout*>(bar->layout())->insertWidget(2, library_);
   layout->addWidget(bar);
 
   auto* middle = new QHBoxLayout;

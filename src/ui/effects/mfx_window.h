@@ -30,6 +30,8 @@ class MfxWindow : public EffectWindow {
   QStringList Headings() const;
   EffectListBox* SourceList(int k) const { return sources_[static_cast<std::size_t>(k)]; }
   EffectListBox* DestinationList(int k) const { return destinations_[static_cast<std::size_t>(k)]; }
+  // "&Library": shows the MFX librarian.
+  QPushButton* LibraryButton() const { return library_; }
 
  protected:
   bool ShowType(int type) override;
@@ -44,6 +46,7 @@ class MfxWindow : public EffectWindow {
 
   QListWidget* types_ = nullptr;
   QLabel* typeCaption_ = nullptr;
+  QPushButton* library_ = nullptr;
   QGridLayout* left_ = nullptr;
   QGridLayout* right_ = nullptr;
   QWidget* page_ = nullptr;

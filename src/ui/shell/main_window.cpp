@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QToolBar>
@@ -27,6 +28,7 @@
 #include "core/memory/images.h"
 #include "ui/files/data_file_dialogs.h"
 #include "ui/files/file_names.h"
+#include "ui/librarians/librarian_registration.h"
 #include "ui/link/log_windows.h"
 #include "ui/link/midi_setup_window.h"
 #include "core/clipboard/send_queue.h"
@@ -511,6 +513,9 @@ void MainWindow::RememberFile(const std::filesystem::path& path) {
 }
 
 bool MainWindow::LoadDroppedFile(const std::filesystem::path& path, QString* refusal) {
+  // A library file is never loaded into the images: it opens in its librarian, whose status
+  // line says how that went.
+  if (librarians_ && Librarians::KindOfFile(path)) return librarians_->OpenFile(path);
   const LoadResult result = dataFiles_->Load(path);
   if (!result.loaded && refusal) {
     *refusal = "File not Loaded\r\n" + ShownPath(path) + "\r\n" + QString::fromStdString(result.error);
@@ -665,6 +670,14 @@ void MainWindow::RunClosingSequence() {
     if (!error.empty()) lost += std::string(file) + ": " + error + "\n";
   };
   keep(kSettingsFileName, WriteSettings(dataFolder_, settings_));
+  if (librarians_) {
+    // Libraries still changed here were not asked about (a logout, a kill): copies of them wait
+    // in the data folder for the next start. With none changed, old copies go.
+    const std::string recovery = librarians_->WriteRecoveryCopies();
+    if (!recovery.empty()) lost += "recovery copies of the libraries: " + recovery + "\n";
+    const std::string lists = librarians_->WriteListFiles();
+    if (!lists.empty()) lost += lists;
+  }
   if (midiSetup_) keep(kPortNamesFileName, WritePortNames(dataFolder_, midiSetup_->CurrentPortNames()));
   if (const std::string images = SaveExitImages(dataFolder_, session_.images); !images.empty()) lost += images + "\n";
   if (!lost.empty()) {
@@ -691,7 +704,45 @@ void MainWindow::CloseWithoutQuestions() {
   close();
 }
 
+void MainWindow::SetLibrarians(Librarians* librarians) { librarians_ = librarians; }
+
+Librarians* MainWindow::LibrariansOf() const { return librarians_.data(); }
+
+bool MainWindow::SettleLibraries() {
+  if (!librarians_) return true;
+  const std::vector<std::string> changed = librarians_->ChangedLibraries();
+  if (changed.empty()) return true;
+  QString names;
+  for (const std::string& name : changed) names += "\n" + ShownPath(name);
+  QMessageBox box(QMessageBox::Question, kProgramTitle,
+                  "These libraries have changes that are not saved:" + names + "\n\nSave them before Brenmar closes?",
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.setObjectName("LibrariesQuestion");
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save: {
+      const std::vector<std::string> unsaved = librarians_->SaveChanged();
+      if (unsaved.empty()) return true;
+      QString lines;
+      for (const std::string& line : unsaved) lines += "\n" + QString::fromLocal8Bit(line.c_str());
+      ShowMessage("These libraries were not saved:" + lines + "\n\nBrenmar stays open so that nothing is lost.");
+      return false;
+    }
+    case QMessageBox::Discard:
+      librarians_->DiscardChanges();
+      return true;
+    default:
+      return false;
+  }
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // Asked once, and never when nobody can answer (CloseWithoutQuestions).
+  if (!closed_ && !quiet_ && !SettleLibraries()) {
+    event->ignore();
+    return;
+  }
   RunClosingSequence();
   event->accept();
 }

@@ -33,6 +33,7 @@ class CommandLogWindow;
 class DataFileService;
 class HelpWindow;
 class LastCommandWindow;
+class Librarians;
 class MidiSetupWindow;
 class MixerPanel;
 class NoteKeyFilter;
@@ -77,6 +78,11 @@ class MainWindow : public QMainWindow, public WindowHost {
   // for a refused file, why. *refusal (when given) gets a message's text for a refused file,
   // for callers whose panel text would soon be overwritten.
   bool LoadDroppedFile(const std::filesystem::path& path, QString* refusal = nullptr);
+
+  // The librarians: files of their kinds open in them, their list files are written at the
+  // end, and their unsaved libraries are asked about once when the window closes.
+  void SetLibrarians(Librarians* librarians);
+  Librarians* LibrariansOf() const;
 
   // The closing sequence; runs once, from closeEvent or from the program.
   void RunClosingSequence();
@@ -152,6 +158,8 @@ class MainWindow : public QMainWindow, public WindowHost {
   int WidthOf(const QString& name);
   int HeightOf(const QString& name);
   void ApplyKeyOutcome(const KeyOutcome& outcome);
+  // "Save / Discard / Cancel" for libraries with unsaved changes; false: the program stays.
+  bool SettleLibraries();
 
   // What the link reports, shown in this window.
   class LinkView : public LinkObserver {
@@ -201,6 +209,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   std::function<void()> openReceive_;
   std::function<void()> openTransmit_;
   std::function<void()> openExpansion_;
+  QPointer<Librarians> librarians_;
   bool closed_ = false;
   bool quiet_ = false;
 };

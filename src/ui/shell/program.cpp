@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QListWidget>
 #include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -26,6 +28,12 @@
 #include "core/editing/effect_ops.h"
 #include "ui/effects/effect_registration.h"
 #include "ui/effects/effect_source_dialog.h"
+#include "core/editing/effect_clipboards.h"
+#include "core/files/library_files.h"
+#include "ui/librarians/librarian_registration.h"
+#include "ui/librarians/librarian_window.h"
+#include "ui/librarians/record_table_model.h"
+#include "ui/shell/librarian_link.h"
 #include "ui/editors/patch/patch_common_registration.h"
 #include "ui/editors/patch/tone_registration.h"
 #include "ui/editors/patch/wave_select_registration.h"
@@ -175,6 +183,10 @@ void Program::ContinueAfterSplash() {
   RegisterWaveSelector(*main_, session_);
   RegisterRhythmWindows(*main_, session_, &engine_.chain);
   RegisterEffectWindows(*main_, session_, &engine_.chain, &engine_.sender, dataFolder_);
+  librarianLink_ = std::make_unique<LibrarianLink>(session_, main_->Queue());
+  librarians_ = RegisterLibrarianWindows(*main_, *librarianLink_, dataFolder_,
+                                         [this](const QString& text) { session_.hub.ShowStatus(text.toStdString()); });
+  main_->SetLibrarians(librarians_);
   RegisterExpansionBoardDialog(*main_, session_, settings_, dataFolder_);
 
   QString refusal;
@@ -190,6 +202,56 @@ void Program::ContinueAfterSplash() {
   if (!refusal.isEmpty()) ShowMessage(refusal);
   Q_EMIT Started();
   if (!options_.screenshotDir.isEmpty()) QTimer::singleShot(200, this, [this] { TakeScreenshots(); });
+}
+
+void Program::ShootLibrarians(const std::function<void(QWidget*, const QString&)>& save) {
+  // Each librarian with two libraries written into the data folder, the second one chosen and
+  // three of its records selected.
+  const std::filesystem::path shelf = dataFolder_ / "libraries";
+  std::error_code ec;
+  std::filesystem::create_directories(shelf, ec);
+  const std::vector<std::string> patches = {"Grand Piano", "Warm Pad", "Glass Bells", "Fretless", "Brass Stabs",
+                                            "Analog Lead", "Choir Aahs", "Drawbars", "Harp Gliss", "Slow Strings"};
+  const std::vector<std::string> tones = {"Kick 1", "Kick Room", "Snare Tight", "Snare Rim", "Closed Hat",
+                                          "Open Hat", "Ride Bell", "Crash", "Tom Lo", "Clap"};
+  std::vector<std::string> effects;
+  for (const int type : {1, 4, 10, 20, 33, 45, 52, 67, 80, 83}) effects.push_back(TableText(ValueTable::MfxTypeTexts, type));
+  struct Shelf {
+    LibraryKind kind;
+    const char* first;
+    const char* second;
+    const std::vector<std::string>* names;
+    const char* file;
+  };
+  const Shelf shelves[] = {
+      {LibraryKind::Patch, "Keys", "Favourites", &patches, "patch-library.png"},
+      {LibraryKind::RhythmTone, "Acoustic Kit", "Drums I Use", &tones, "rhythm-tone-library.png"},
+      {LibraryKind::Mfx, "Delays", "Effects For Live", &effects, "mfx-library.png"},
+  };
+  for (const Shelf& s : shelves) {
+    std::vector<Bytes> records;
+    for (std::size_t i = 0; i < s.names->size(); ++i) {
+      Bytes record(FormatOf(s.kind).recordSize, 0);
+      if (s.kind == LibraryKind::Mfx) record[kMfxRecordNameLength] = static_cast<Byte>(i);
+      records.push_back(RenamedLibraryRecord(s.kind, record, (*s.names)[i]));
+    }
+    const std::string extension = "." + std::string(FormatOf(s.kind).extension);
+    const std::filesystem::path first = shelf / (s.first + extension);
+    const std::filesystem::path second = shelf / (s.second + extension);
+    WriteLibraryFile(first, s.kind, std::vector<Bytes>(records.begin(), records.begin() + 4));
+    WriteLibraryFile(second, s.kind, records);
+    librarians_->OpenFile(first);
+    librarians_->OpenFile(second);
+    LibrarianWindow* window = librarians_->Window(s.kind);
+    QMdiSubWindow* frame = main_->Windows().Find(Librarians::WindowName(s.kind));
+    if (!window || !frame) continue;
+    const RecordTableModel* model = window->Records();
+    window->RecordGrid()->selectionModel()->select(QItemSelection(model->index(2, 0), model->index(4, 2)),
+                                                   QItemSelectionModel::ClearAndSelect);
+    window->RecordGrid()->setFocus();
+    save(frame, s.file);
+    frame->hide();
+  }
 }
 
 void Program::TakeScreenshots() {
@@ -338,6 +400,8 @@ void Program::TakeScreenshots() {
   waitFor([this] { return !engine_.transmitter.View().running; });
   save(transmitDialog_, "transmit-dialog.png");
   transmitDialog_->StopButton()->click();
+
+  ShootLibrarians(save);
 
   main_->ShowHelp();
   if (auto* help = main_->findChild<HelpWindow*>()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,9 +19,12 @@
 #include "core/engine/link_engine.h"
 #include "core/editing/session.h"
 
+class QWidget;
 
 namespace brenmar {
 
+class LibrarianLink;
+class Librarians;
 class MainWindow;
 class SplashWindow;
 class TransferDialog;
@@ -70,6 +74,8 @@ class Program : public QObject {
   TransferDialog* ReceiveDialog() const { return receiveDialog_; }
   TransferDialog* TransmitDialog() const { return transmitDialog_; }
   const std::filesystem::path& DataFolder() const { return dataFolder_; }
+  // The librarians (owned by the main window), once it is up.
+  Librarians* LibrarianWindows() const { return librarians_; }
 
  Q_SIGNALS:
   // The main window is up and shown.
@@ -79,6 +85,7 @@ class Program : public QObject {
   bool Refuse(const QString& text);
   void ContinueAfterSplash();
   void TakeScreenshots();
+  void ShootLibrarians(const std::function<void(QWidget*, const QString&)>& save);
 
   StartupOptions options_;
   MidiPortProvider& provider_;
@@ -89,7 +96,9 @@ class Program : public QObject {
   LinkEngine engine_;
   Settings settings_;
   std::unique_ptr<SplashWindow> splash_;
+  std::unique_ptr<LibrarianLink> librarianLink_;  // outlives the main window
   std::unique_ptr<MainWindow> main_;
+  Librarians* librarians_ = nullptr;  // owned by the main window
   TransferDialog* receiveDialog_ = nullptr;   // owned by the main window
   TransferDialog* transmitDialog_ = nullptr;  // owned by the main window
   bool quitting_ = false;
