@@ -62,7 +62,10 @@ LibrarySet& Librarians::Set(LibraryKind kind) {
     QStringList names;
     for (const Library* library : set->Changed()) names << Shown(library->name);
     recovered_[At(kind)] = QString("Recovered from the last run, not saved yet: %1").arg(names.join(", "));
-    set->Select(0);
+    // The first recovered library is shown when the window opens.
+    const auto& libraries = set->Libraries();
+    const auto first = std::find_if(libraries.begin(), libraries.end(), [](const Library& l) { return l.changed; });
+    set->Select(static_cast<int>(first - libraries.begin()));
   }
   if (set->RowCount() == 0) set->New();
   return *set;

@@ -41,7 +41,6 @@ class CentredPictureDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem plain = option;
     initStyleOption(&plain, index);
-    const QIcon icon = plain.icon;
     plain.icon = QIcon();
     plain.features &= ~QStyleOptionViewItem::HasDecoration;
     const QWidget* widget = option.widget;
@@ -50,8 +49,21 @@ class CentredPictureDelegate : public QStyledItemDelegate {
     const int side = std::max(8, std::min(option.rect.height() - 4, 18));
     QRect box(0, 0, side, side);
     box.moveCenter(option.rect.center());
-    icon.paint(painter, box, Qt::AlignCenter,
-               option.state.testFlag(QStyle::State_Selected) ? QIcon::Selected : QIcon::Normal);
+    const QPalette::ColorGroup group = option.state.testFlag(QStyle::State_Enabled) ? QPalette::Active : QPalette::Disabled;
+    PaintSendPicture(painter, box,
+                     option.palette.color(group, option.state.testFlag(QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                                : QPalette::Text));
+  }
+};
+
+// The library list, which asks for the height of four rows.
+class LibraryListGrid : public QTableWidget {
+ public:
+  explicit LibraryListGrid(QWidget* parent) : QTableWidget(0, 4, parent) {}
+  QSize sizeHint() const override {
+    const QSize wide = QTableWidget::sizeHint();
+    return {wide.width(), horizontalHeader()->sizeHint().height() + 4 * verticalHeader()->defaultSectionSize() +
+                              2 * frameWidth()};
   }
 };
 
@@ -94,7 +106,7 @@ LibrarianWindow::LibrarianWindow(LibrarianContext context, QWidget* parent)
   BuildMenus();
   layout->setMenuBar(menuBar_);
 
-  libraries_ = new QTableWidget(0, 4, this);
+  libraries_ = new LibraryListGrid(this);
   libraries_->setObjectName("FileGrid");
   libraries_->setAccessibleName("Libraries");
   libraries_->setToolTip("The open libraries: click one to show its records");
@@ -123,8 +135,9 @@ LibrarianWindow::LibrarianWindow(LibrarianContext context, QWidget* parent)
   splitter_->setChildrenCollapsible(false);
   splitter_->addWidget(libraries_);
   splitter_->addWidget(BuildRecordPane());
-  splitter_->setStretchFactor(0, 1);
-  splitter_->setStretchFactor(1, 3);
+  // The list keeps the height it asks for (four libraries); the records take what is left.
+  splitter_->setStretchFactor(0, 0);
+  splitter_->setStretchFactor(1, 1);
   layout->addWidget(splitter_, 1);
 
   status_ = new QLabel(this);

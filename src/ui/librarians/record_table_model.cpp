@@ -15,27 +15,9 @@ class SendPictureEngine : public QIconEngine {
  public:
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State /*state*/) override {
     const QPalette palette = QApplication::palette();
-    const QColor ink = palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active,
-                                     mode == QIcon::Selected ? QPalette::HighlightedText : QPalette::Text);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const qreal s = std::min(rect.width(), rect.height());
-    const QPointF o(rect.x() + (rect.width() - s) / 2.0, rect.y() + (rect.height() - s) / 2.0);
-    auto at = [&](qreal x, qreal y) { return o + QPointF(x * s, y * s); };
-    // An arrow pointing right into a small box: "send this to the instrument".
-    QPainterPath arrow;
-    arrow.moveTo(at(0.08, 0.40));
-    arrow.lineTo(at(0.45, 0.40));
-    arrow.lineTo(at(0.45, 0.22));
-    arrow.lineTo(at(0.72, 0.50));
-    arrow.lineTo(at(0.45, 0.78));
-    arrow.lineTo(at(0.45, 0.60));
-    arrow.lineTo(at(0.08, 0.60));
-    arrow.closeSubpath();
-    painter->fillPath(arrow, ink);
-    painter->setPen(QPen(ink, std::max<qreal>(1.0, s * 0.08)));
-    painter->drawLine(at(0.84, 0.18), at(0.84, 0.82));
-    painter->restore();
+    PaintSendPicture(painter, rect,
+                     palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active,
+                                   mode == QIcon::Selected ? QPalette::HighlightedText : QPalette::Text));
   }
   QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
     QPixmap pixmap(size);
@@ -48,6 +30,28 @@ class SendPictureEngine : public QIconEngine {
 };
 
 }  // namespace
+
+void PaintSendPicture(QPainter* painter, const QRectF& rect, const QColor& ink) {
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+  const qreal s = std::min(rect.width(), rect.height());
+  const QPointF o(rect.x() + (rect.width() - s) / 2.0, rect.y() + (rect.height() - s) / 2.0);
+  auto at = [&](qreal x, qreal y) { return o + QPointF(x * s, y * s); };
+  // An arrow pointing right into a bar: "send this to the instrument".
+  QPainterPath arrow;
+  arrow.moveTo(at(0.08, 0.40));
+  arrow.lineTo(at(0.45, 0.40));
+  arrow.lineTo(at(0.45, 0.22));
+  arrow.lineTo(at(0.72, 0.50));
+  arrow.lineTo(at(0.45, 0.78));
+  arrow.lineTo(at(0.45, 0.60));
+  arrow.lineTo(at(0.08, 0.60));
+  arrow.closeSubpath();
+  painter->fillPath(arrow, ink);
+  painter->setPen(QPen(ink, std::max<qreal>(1.0, s * 0.08)));
+  painter->drawLine(at(0.84, 0.18), at(0.84, 0.82));
+  painter->restore();
+}
 
 QIcon LibrarianSendPicture() { return QIcon(new SendPictureEngine); }
 

@@ -6,6 +6,8 @@
 #include <QAbstractTableModel>
 #include <QIcon>
 
+class QPainter;
+
 #include "core/librarian/library_set.h"
 
 namespace brenmar {
@@ -39,7 +41,8 @@ class RecordTableModel : public QAbstractTableModel {
   QIcon picture_;
 };
 
-// The librarians' send picture: a small speaker with an arrow, drawn for any scale.
+// The librarians' send picture, an arrow into a bar, drawn for any scale in the colour given.
 QIcon LibrarianSendPicture();
+void PaintSendPicture(QPainter* painter, const QRectF& rect, const QColor& ink);
 
 }  // namespace brenmar
