@@ -8,14 +8,21 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include "core/clipboard/send_queue.h"
 #include "core/memory/address_map.h"
 #include "core/memory/images.h"
 #include "program_rig.h"
+#include "core/editing/effect_clipboards.h"
+#include "core/files/library_files.h"
+#include "core/link/note_names.h"
 #include "ui/editors/patch/patch_window.h"
 #include "ui/editors/performance/part_list_window.h"
+#include "ui/librarians/librarian_registration.h"
+#include "ui/librarians/librarian_window.h"
+#include "ui/librarians/record_table_model.h"
 #include "ui/memory/send_queue_window.h"
 #include "ui/memory/write_dialog.h"
 #include "ui/widgets/child_windows.h"
@@ -196,6 +203,71 @@ class ClipboardTest : public QObject {
     QTRY_VERIFY(f.Idle());
     QTest::qWait(700);
     QCOMPARE(f.Instrument().Read(ParamAddress(BlockRef{Area::UserPatch, 5, kBlockCommon, 0}, 0), 79), before);
+  }
+
+  // The librarians on the program's own clipboards and send queue: what their send pop-ups send
+  // lands in the edited program on the instrument, and the patch librarian's copy is what the
+  // queue's Paste + Write writes.
+  void theLibrariansSendIntoTheEditedProgramAndShareTheClipboards() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    f.Main().SelectView(2);
+    QTRY_VERIFY(f.Idle());
+    Librarians& libs = *f.program->LibrarianWindows();
+
+    Bytes patch(LayoutSize(Layout::Patch));
+    for (std::size_t i = 0; i < patch.size(); ++i) patch[i] = static_cast<Byte>((i * 5 + 1) % 100);
+    patch[13] = 0;
+    patch = RenamedLibraryRecord(LibraryKind::Patch, patch, "Shared");
+    f.GetSession().programClipboards.Set({ProgramFamily::Patch, kWholeProgram}, {patch});
+    LibrarianWindow* patches = libs.Show(LibraryKind::Patch);
+    QVERIFY(patches);
+    patches->PasteRecords();
+    QCOMPARE(patches->Records()->index(0, 1).data().toString().trimmed(), QString("Shared"));
+    // Record tone 3 into tone 1 of the patch being edited.
+    QMenu* send = patches->SendMenuFor(0);
+    QVERIFY(send);
+    send->actions()[2]->menu()->actions()[2]->menu()->actions()[0]->trigger();
+    QTRY_VERIFY(f.Idle());
+    const BlockRef tone1{Area::Patch, kPatchModeSlot, kBlockRepeat32, 0};
+    QCOMPARE(InstrumentBlock(f.Instrument(), tone1), Bytes(patch.begin() + 400 + 2 * 137, patch.begin() + 400 + 3 * 137));
+    QCOMPARE(GetBlock(f.GetSession().images, tone1), InstrumentBlock(f.Instrument(), tone1));
+
+    // The librarian's copy fills the slot Paste + Write writes from.
+    f.GetSession().programClipboards.Set({ProgramFamily::Patch, kWholeProgram}, {});
+    patches->CopyRecords();
+    f.Main().Queue().SetCopyKind(3);
+    QVERIFY(f.Main().Queue().SendDatas("PW", 9));
+    QTRY_VERIFY(f.Idle());
+    QCOMPARE(f.Instrument().Read(ParamAddress(BlockRef{Area::UserPatch, 9, kBlockCommon, 0}, 0), 79), Bytes(patch.begin(), patch.begin() + 79));
+
+    // A rhythm tone into the current key of the Rhythm-mode set.
+    f.Main().SelectView(3);
+    QTRY_VERIFY(f.Idle());
+    f.GetSession().edit.CurrentKey = 15;
+    Bytes tone = RenamedLibraryRecord(LibraryKind::RhythmTone, Bytes(193, 9), "Snare");
+    f.GetSession().programClipboards.Set({ProgramFamily::Rhythm, kBlockRepeat16}, {tone});
+    LibrarianWindow* tones = libs.Show(LibraryKind::RhythmTone);
+    tones->PasteRecords();
+    send = tones->SendMenuFor(0);
+    QCOMPARE(send->actions()[0]->text(), "&Send to " + QString::fromStdString(NoteName(36)) + " Tone Key");
+    send->actions()[0]->trigger();
+    QTRY_VERIFY(f.Idle());
+    QCOMPARE(InstrumentBlock(f.Instrument(), BlockRef{Area::Rhythm, kPatchModeSlot, kBlockRepeat16, 15}), tone);
+
+    // An MFX record into the MFX of the rhythm set being edited: its type and parameters.
+    MfxRecord mfx{};
+    std::fill(mfx.begin(), mfx.end(), Byte{8});
+    mfx[kMfxRecordNameLength] = 12;
+    f.GetSession().clipboards.mfx = {mfx};
+    LibrarianWindow* effects = libs.Show(LibraryKind::Mfx);
+    effects->PasteRecords();
+    const QModelIndex picture = effects->Records()->index(0, RecordTableModel::kSend);
+    QTest::mouseClick(effects->RecordGrid()->viewport(), Qt::LeftButton, {}, effects->RecordGrid()->visualRect(picture).center());
+    QTRY_VERIFY(f.Idle());
+    const BlockRef target{Area::Rhythm, kPatchModeSlot, kBlockMfx, 0};
+    QTRY_COMPARE(f.Instrument().Read(ParamAddress(target, 0), 1), Bytes{12});
+    QCOMPARE(f.Instrument().Read(ParamAddress(target, 17), 128), Bytes(128, 8));
   }
 };
 
