@@ -475,6 +475,43 @@ class LibrariansTest : public QObject {
     QVERIFY(!f.Enabled("Remove File From Librarian"));
   }
 
+  // Records that were never saved live only in the librarian: removing their library asks first.
+  void removingAChangedLibraryAsksFirst() {
+    Lib f(LibraryKind::Patch);
+    f.Open();
+    f.services.clipboard[LibraryKind::Patch] = Records(LibraryKind::Patch, {"Keep Me"});
+    f.Run("&Paste");
+    f.Run("&New");
+    f.window->SelectLibrary(1);
+    QCOMPARE(f.Names(), QStringList{"Keep Me"});
+    for (const auto& [answer, rowsAfter] : {std::pair{QMessageBox::No, 2}, std::pair{QMessageBox::Yes, 1}}) {
+      QString question;
+      OnNextModal([&question, answer = answer](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        question = box->text();
+        box->button(answer)->click();
+      });
+      f.Run("Remove File From Librarian");
+      QVERIFY(question.contains("has changes that are not saved"));
+      QCOMPARE(f.set.RowCount(), rowsAfter);
+    }
+  }
+
+  // Typed letters do not move the current record (the grid's search by first letter).
+  void typedCharactersAreDiscardedInTheGrid() {
+    Lib f(LibraryKind::RhythmTone);
+    f.Open();
+    f.services.clipboard[LibraryKind::RhythmTone] = Records(LibraryKind::RhythmTone, {"Alpha", "Bravo", "Zulu"});
+    f.Run("&Paste");
+    f.window->RecordGrid()->setFocus();
+    f.window->RecordGrid()->setCurrentIndex(f.Model()->index(0, 1));
+    QTest::keyClick(f.window->RecordGrid(), Qt::Key_Z);
+    QCOMPARE(f.window->RecordGrid()->currentIndex().row(), 0);
+    QTest::keyClick(f.window->RecordGrid(), Qt::Key_Down);
+    QCOMPARE(f.window->RecordGrid()->currentIndex().row(), 1);  // the arrow keys still move
+  }
+
   void aVanishedFileStaysListedMarkedMissing() {
     Lib f(LibraryKind::RhythmTone, false);
     const QString gone = f.Path("Gone.xrl");

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -483,7 +484,18 @@ void LibrarianWindow::SaveWithDialog() {
 }
 
 void LibrarianWindow::RemoveLibrary() {
-  if (Busy() || !set_.Remove()) return;
+  if (Busy() || !set_.CanRemove()) return;
+  // Its records live only here until they are saved: removing it unsaved would lose them.
+  if (const Library* current = set_.Current(); current && current->changed) {
+    QMessageBox box(QMessageBox::Question, kProgramTitle,
+                    "\"" + Shown(current->name) + "\" has changes that are not saved.\r\nRemove it from the librarian all the same?",
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName("RemoveChangedLibrary");
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    if (box.exec() != QMessageBox::Yes) return;
+  }
+  if (!set_.Remove()) return;
   Refresh();
 }
 
@@ -663,6 +675,12 @@ bool LibrarianWindow::eventFilter(QObject* watched, QEvent* event) {
       BeginRename(current.row());
       return true;
     }
+    // Typed characters are discarded (the keys of the computer-keyboard piano never get here):
+    // the grid's search by first letter would move the current record behind the user's back.
+    const auto* press = static_cast<QKeyEvent*>(event);
+    const bool typed = !press->text().isEmpty() && press->text().at(0).isPrint() &&
+                       !(press->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (typed && key != Qt::Key_Space) return true;
   }
   return QWidget::eventFilter(watched, event);
 }
