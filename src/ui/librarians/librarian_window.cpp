@@ -274,6 +274,15 @@ QWidget* LibrarianWindow::BuildRecordPane() {
   return pane;
 }
 
+LibrarianWindow::~LibrarianWindow() {
+  // The children outlive this part of the window: a rename box that loses the focus, or a grid
+  // whose selection goes, while they are torn down must not reach back into it.
+  for (QObject* child : findChildren<QObject*>()) {
+    child->removeEventFilter(this);
+    child->disconnect(this);
+  }
+}
+
 QAction* LibrarianWindow::Action(const QString& text) const {
   for (QMenu* menu : {fileMenu_, editMenu_}) {
     for (QAction* action : menu->actions()) {

@@ -44,6 +44,7 @@ class LibrarianWindow : public QWidget {
   Q_OBJECT
  public:
   explicit LibrarianWindow(LibrarianContext context, QWidget* parent = nullptr);
+  ~LibrarianWindow() override;
 
   LibraryKind Kind() const { return set_.Kind(); }
   LibrarySet& Set() { return set_; }
