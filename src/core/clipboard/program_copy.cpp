@@ -1,8 +1,11 @@
 #include "core/clipboard/program_copy.h"
 
+#include <algorithm>
+
 #include "core/editing/session.h"
 #include "core/engine/request_chain.h"
 #include "core/memory/images.h"
+#include "core/memory/value_codec.h"
 
 namespace brenmar {
 
@@ -36,6 +39,12 @@ std::size_t ImageOffsetInUnit(const BlockRef& ref) {
 }
 
 }  // namespace
+
+std::string ProgramRecordName(ByteView record) {
+  std::string name = DecodeName(record.first(std::min(record.size(), kNameLength)));
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
 
 std::optional<int> EditedProgramSlot(const Session& session, ProgramFamily family) {
   const Mode mode = session.edit.EditMode;

@@ -36,6 +36,10 @@ bool CopyToClipboard(Session& session, RequestChain& chain, const CopySource& so
 // when it filled a slot.
 bool TakeCopiedData(Session& session, const BlockRef& ref, ByteView data);
 
+// The name a program record (or a common block, a rhythm tone) begins with, trailing blanks
+// dropped: what the paste entries and the queue's texts show.
+std::string ProgramRecordName(ByteView record);
+
 // Pieces of a patch record (2004 bytes) a patch librarian sends.
 enum class PatchPiece { Whole, Common, Mfx, Chorus, Reverb, ToneMixTable, Tone, SplitKeys };
 

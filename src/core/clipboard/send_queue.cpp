@@ -40,13 +40,6 @@ bool IsWrite(QueueCommand command) {
          command == QueueCommand::WriteRhythm;
 }
 
-// The name of a program record, without the blanks that pad it.
-std::string NameOf(ByteView record) {
-  std::string name = DecodeName(record.first(std::min(record.size(), kNameLength)));
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name;
-}
-
 }  // namespace
 
 std::optional<QueueCommand> ParseQueueCommand(std::string_view text) {
@@ -212,7 +205,7 @@ void SendQueue::Execute() {
         return End(family == ProgramFamily::Patch ? " Not pasted: no patch is being edited in this view"
                                                   : " Not pasted: no rhythm set is being edited in this view");
       }
-      what_ = "\"" + NameOf(*record) + "\" into " + DescribeUnit(steps.front().ref);
+      what_ = "\"" + ProgramRecordName(*record) + "\" into " + DescribeUnit(steps.front().ref);
       return StartSteps(std::move(steps), false);
     }
     case QueueCommand::WritePerformance:
@@ -363,7 +356,7 @@ void SendQueue::OnCopyUnit(Area area, int slot, ByteView data) {
   const BlockRef common{area, slot, kBlockCommon, 0};
   const bool taken = TakeCopiedData(session_, common, data);
   if (current_ == QueueCommand::Copy && phase_ == Phase::Chain) {
-    End(taken ? " Copied " + DescribeUnit(common) + " \"" + NameOf(data) + "\"" : " Not copied: the answer did not fit");
+    End(taken ? " Copied " + DescribeUnit(common) + " \"" + ProgramRecordName(data) + "\"" : " Not copied: the answer did not fit");
   }
 }
 

@@ -5,7 +5,6 @@
 #include "core/clipboard/program_copy.h"
 #include "core/clipboard/send_queue.h"
 #include "core/editing/session.h"
-#include "core/memory/value_codec.h"
 
 namespace brenmar {
 
@@ -60,9 +59,7 @@ std::optional<QString> ProgramCommands::RecordName(ClipboardSlot slot) const {
   const bool named = slot.block == kWholeProgram || slot.block == kBlockCommon ||
                      (slot.family == ProgramFamily::Rhythm && slot.block == kBlockRepeat16);
   if (!named) return QString();
-  std::string name = DecodeName(ByteView(*record).first(std::min(record->size(), kNameLength)));
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return QString::fromStdString(name);
+  return QString::fromStdString(ProgramRecordName(*record));
 }
 
 void ProgramCommands::Receive(const char* command) { queue_.SendDatas(command, 0); }
