@@ -48,12 +48,18 @@ std::optional<GmSelect> GmSelectOf(int index) {
   return std::nullopt;
 }
 
+namespace {
+constexpr int kKits[] = {0, 8, 16, 24, 25, 32, 40, 48, 56};
+constexpr int kKitCount = 9;
+}  // namespace
+
 int GmKitEntry(int program) {
-  static constexpr int kKits[] = {0, 8, 16, 24, 25, 32, 40, 48, 56};
-  for (int i = 0; i < 9; ++i) {
+  for (int i = 0; i < kKitCount; ++i) {
     if (kKits[i] == program) return i;
   }
   return -1;
 }
+
+int GmKitProgram(int entry) { return entry >= 0 && entry < kKitCount ? kKits[entry] : -1; }
 
 }  // namespace brenmar

@@ -27,5 +27,7 @@ std::optional<GmSelect> GmSelectOf(int index);
 // Brush 40, Orchestra 48, SFX 56 are entries 0..8 of the GM rhythm set group; -1 for any other
 // program.
 int GmKitEntry(int program);
+// The other direction: the program of kit entry 0..8, -1 outside.
+int GmKitProgram(int entry);
 
 }  // namespace brenmar

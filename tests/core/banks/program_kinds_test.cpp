@@ -8,6 +8,7 @@
 
 #include "core/banks/bank_names.h"
 #include "core/banks/expansion.h"
+#include "core/banks/board_tables_fixture.h"
 
 namespace brenmar {
 namespace {
@@ -52,34 +53,7 @@ TEST(ProgramKinds, GroupAndProgramNumberTexts) {
   EXPECT_EQ(ProgramNumberText(128), "");
 }
 
-class DecodeProgramTest : public testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("brenmar_kinds_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_ / "ExtCards");
-    WriteNames("SRX-3p.txt", 128, "Studio ");
-    WriteNames("SRX-3r.txt", 4, "StudioKit ");
-    WriteNames("SRJV-3p.txt", 256, "Piano ");
-    WriteNames("SRJV-3r.txt", 2, "PianoKit ");
-    ASSERT_EQ(tables->LoadPresets(), "");
-    tables->FillCardPlaceholders();
-    settings_.slots[1] = *ChooseBoard(1, 3);   // SRX slot B: Studio SRX
-    settings_.slots[4] = *ChooseBoard(4, 3);   // SR-JV80 slot A
-    settings_.slots[6] = *ChooseBoard(6, 65);  // SR-JV80 slot C, no name files
-    ASSERT_EQ(tables->RebuildExpansion(folder_, settings_), "");
-    tables->SetPatchName(0, 5, "My Lead", 29);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-  void WriteNames(const std::string& file, int count, const std::string& stem) {
-    std::ofstream out(folder_ / "ExtCards" / file, std::ios::binary);
-    for (int i = 0; i < count; ++i) out << stem << i << "\n";
-  }
-
-  fs::path folder_;
-  Settings settings_;
-  std::unique_ptr<BankNameTables> tables = std::make_unique<BankNameTables>();
-};
+using DecodeProgramTest = BoardTablesTest;
 
 struct DecodeCase {
   int msb, lsb, pc;
