@@ -197,26 +197,6 @@ struct Lib {
   MessageCatcher messages;
 };
 
-// Every modal dialog that opens is closed and its class noted.
-class ModalWatch {
- public:
-  ModalWatch() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      QWidget* modal = QApplication::activeModalWidget();
-      // The send queue's progress window comes and goes by itself while a fetch runs.
-      if (modal && modal->objectName() != "RPQ") {
-        seen << modal->metaObject()->className();
-        modal->close();
-      }
-    });
-    timer_.start(5);
-  }
-  QStringList seen;
-
- private:
-  QTimer timer_;
-};
-
 // The program on a data folder that outlives it, for restarts.
 struct Run {
   explicit Run(const QString& home) {

@@ -155,6 +155,26 @@ class MessageCatcher : public QObject {
   QTimer timer_;
 };
 
+// Every modal dialog that opens is closed and its class noted.
+class ModalWatch {
+ public:
+  ModalWatch() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      // The send queue's progress window comes and goes by itself while a fetch runs.
+      if (modal && modal->objectName() != "RPQ") {
+        seen << modal->metaObject()->className();
+        modal->close();
+      }
+    });
+    timer_.start(5);
+  }
+  QStringList seen;
+
+ private:
+  QTimer timer_;
+};
+
 // Runs `handler` on the next modal dialog that opens (from inside its event loop).
 inline void OnNextModal(std::function<void(QWidget*)> handler) {
   auto* timer = new QTimer;

@@ -182,6 +182,18 @@ BankEntry BankEntryOf(const BankNameTables& tables, BankListKind kind, int group
   return entry;
 }
 
+std::optional<BankEntryRef> ListPlaceOf(BankListKind kind, int group, int index) {
+  if (kind == BankListKind::Patch && (group == kGmBank || group == kGm2Bank) && index >= kBankEntries) {
+    index -= kBankEntries;
+  }
+  if (kind == BankListKind::Rhythm && group >= kPresetBank && group < kGmBank) {
+    if (index < 0 || index > 1) return std::nullopt;
+    return BankEntryRef{kPresetBank, (group - kPresetBank) * 2 + index};
+  }
+  if (index < 0 || index >= BankEntryCount(kind, group)) return std::nullopt;
+  return BankEntryRef{group, index};
+}
+
 bool NameMatches(std::string_view name, std::string_view text) {
   if (text.size() > name.size()) return false;
   const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };

@@ -77,6 +77,11 @@ struct BankEntryRef {
   int row = 0;
   bool operator==(const BankEntryRef&) const = default;
 };
+// Where a bank list shows the program the name tables keep as (group, index): its bank and row.
+// GM patches count 0..255 over groups 8 and 9 as `DecodeProgram` does; the rhythm presets of
+// PR-A..PR-G are rows of one bank. Empty for a place no list shows.
+std::optional<BankEntryRef> ListPlaceOf(BankListKind kind, int group, int index);
+
 // Every program of every bank of a kind whose name holds `text` (letters in either case), in
 // the order of the banks and their rows. Blank text finds nothing.
 std::vector<BankEntryRef> FilterBanks(const BankNameTables& tables, BankListKind kind, std::string_view text);

@@ -58,6 +58,13 @@ ObserverHub::Id ObserverHub::WatchCurrent(CurrentObserver observer) {
   return id;
 }
 
+ObserverHub::Id ObserverHub::WatchBankNames(BankNameObserver observer) {
+  const Id id = next_++;
+  names_.push_back({id, std::move(observer)});
+  ++live_;
+  return id;
+}
+
 void ObserverHub::Unwatch(Id id) {
   if (const auto it = paramKeys_.find(id); it != paramKeys_.end()) {
     auto& entries = params_[it->second];
@@ -92,6 +99,13 @@ void ObserverHub::Unwatch(Id id) {
       dirty_ = true;
     }
   }
+  for (auto& names : names_) {
+    if (names.first == id && names.second) {
+      names.second = nullptr;
+      --live_;
+      dirty_ = true;
+    }
+  }
   if (depth_ == 0) Purge();
 }
 
@@ -105,6 +119,7 @@ void ObserverHub::Purge() {
   std::erase_if(blocks_, [](const auto& b) { return !b.second.second; });
   std::erase_if(status_, [](const auto& s) { return !s.second; });
   std::erase_if(current_, [](const auto& c) { return !c.second; });
+  std::erase_if(names_, [](const auto& n) { return !n.second; });
   dirty_ = false;
 }
 
@@ -167,6 +182,17 @@ void ObserverHub::ShowStatus(const std::string& text) {
   for (std::size_t i = 0; i < count && i < status_.size(); ++i) {
     const StatusObserver observer = status_[i].second;
     if (observer) observer(text);
+  }
+  --depth_;
+  if (depth_ == 0) Purge();
+}
+
+void ObserverHub::NotifyBankName(Area area, int slot) {
+  ++depth_;
+  const std::size_t count = names_.size();
+  for (std::size_t i = 0; i < count && i < names_.size(); ++i) {
+    const BankNameObserver observer = names_[i].second;
+    if (observer) observer(area, slot);
   }
   --depth_;
   if (depth_ == 0) Purge();

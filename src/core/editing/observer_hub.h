@@ -80,6 +80,9 @@ class ObserverHub {
   using BlockObserver = std::function<void(const BlockRefresh&)>;
   using StatusObserver = std::function<void(const std::string&)>;
   using CurrentObserver = std::function<void(const CurrentChange&)>;
+  // A user program's name or category in the bank name tables changed (user performance,
+  // patch or rhythm set area, and the program).
+  using BankNameObserver = std::function<void(Area area, int slot)>;
 
   ObserverHub() = default;
   ObserverHub(const ObserverHub&) = delete;
@@ -90,6 +93,8 @@ class ObserverHub {
   Id WatchStatus(StatusObserver observer);
   // Windows whose caption or tone buttons name the current instance.
   Id WatchCurrent(CurrentObserver observer);
+  // The bank lists.
+  Id WatchBankNames(BankNameObserver observer);
   // Safe to call from inside an observer.
   void Unwatch(Id id);
 
@@ -100,6 +105,7 @@ class ObserverHub {
   void Notify(const EditContext& context, const ParamUpdate& update);
   void NotifyBlock(const BlockRefresh& refresh);
   void NotifyCurrent(const CurrentChange& change);
+  void NotifyBankName(Area area, int slot);
   // The status bar's result panel.
   void ShowStatus(const std::string& text);
 
@@ -135,6 +141,7 @@ class ObserverHub {
   std::vector<std::pair<Id, std::pair<ParamGroup, BlockObserver>>> blocks_;
   std::vector<std::pair<Id, StatusObserver>> status_;
   std::vector<std::pair<Id, CurrentObserver>> current_;
+  std::vector<std::pair<Id, BankNameObserver>> names_;
 };
 
 // Unregisters on destruction: what a widget keeps for each parameter it shows.

@@ -83,7 +83,7 @@ SelectedPerformance ClassifyPerformance(const Session& session, int msb, int lsb
   if (lsb == 0) {
     bank = "USER";
     group = 0;
-  } else if (lsb >= 32 && lsb <= 40) {
+  } else if (lsb >= 32 && lsb <= 39) {
     bank = TableText(ValueTable::BankGroupTexts, lsb - 22);
     group = lsb - 30;
   } else if (lsb == 64 || lsb == 65) {
@@ -93,6 +93,8 @@ SelectedPerformance ClassifyPerformance(const Session& session, int msb, int lsb
   }
   if (group < 0) return sel;
   sel.known = true;
+  sel.group = group;
+  sel.index = index;
   sel.numberText = bank + ": " + TableText(ValueTable::ProgramNumberTexts, program);
   sel.name = session.banks.PerformanceName(group, index);
   return sel;

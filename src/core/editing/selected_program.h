@@ -29,6 +29,8 @@ struct SelectedPerformance {
   int lsb = 0;
   int program = 0;
   bool known = false;      // a bank the name tables cover
+  int group = 0;           // the name tables' group and entry, when known
+  int index = 0;
   std::string numberText;  // "PR-B: 001"
   std::string name;
 };

@@ -30,8 +30,9 @@ void LinkEngine::EditingBridge::OnBankName(Area area, int slot, const std::strin
     case Area::UserPatch: banks.SetPatchName(0, slot, shown, ValidPatchCategory(category)); break;
     case Area::UserRhythm: banks.SetRhythmName(0, slot, shown); break;
     case Area::UserPerformance: banks.SetPerformanceName(0, slot, shown); break;
-    default: break;
+    default: return;
   }
+  session_.hub.NotifyBankName(area, slot);
 }
 
 LinkEngine::LinkEngine(Session& session, Scheduler& scheduler, LinkObserver& observer)

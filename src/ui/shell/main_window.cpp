@@ -1,5 +1,7 @@
 #include "ui/shell/main_window.h"
 
+#include "ui/editors/performance/performance_window.h"
+
 #include "ui/widgets/screen_fit.h"
 
 #include <QAction>
@@ -385,6 +387,9 @@ void MainWindow::ShowView(int view, bool sendSoundMode) {
       // Beside it the part list; the performance bank list takes its place only when chosen,
       // never both.
       windows_->HideIfLoaded("Bn_PERF");
+      if (QMdiSubWindow* perform = windows_->Find(PerformanceWindow::kName)) {
+        if (auto* body = qobject_cast<PerformanceWindow*>(perform->widget())) body->EndSelecting();
+      }
       windows_->Place("D_PartList", perfWidth, 0)->show();
       FitViewWindows(0);
       break;

@@ -1,5 +1,10 @@
 #include "ui/shell/program.h"
 
+#include "ui/banks/bank_registration.h"
+#include "ui/banks/bank_window.h"
+#include "core/clipboard/send_queue.h"
+#include "ui/editors/performance/performance_window.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -182,6 +187,7 @@ void Program::ContinueAfterSplash() {
   RegisterEnvelopeWindows(*main_, session_, &engine_.chain);
   RegisterWaveSelector(*main_, session_);
   RegisterRhythmWindows(*main_, session_, &engine_.chain);
+  RegisterBankWindows(*main_, session_, &engine_.chain);
   RegisterEffectWindows(*main_, session_, &engine_.chain, &engine_.sender, dataFolder_);
   librarianLink_ = std::make_unique<LibrarianLink>(session_, main_->Queue());
   librarians_ = RegisterLibrarianWindows(*main_, *librarianLink_, dataFolder_,
@@ -202,6 +208,61 @@ void Program::ContinueAfterSplash() {
   if (!refusal.isEmpty()) ShowMessage(refusal);
   Q_EMIT Started();
   if (!options_.screenshotDir.isEmpty()) QTimer::singleShot(200, this, [this] { TakeScreenshots(); });
+}
+
+void Program::ShootBanks(const std::function<void(QWidget*, const QString&)>& save) {
+  auto settle = [this] {
+    QElapsedTimer clock;
+    clock.start();
+    while ((engine_.chain.Waiting() || main_->Queue().Running()) && clock.elapsed() < 30000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+  };
+  auto bankWindow = [this](const char* name) -> BankWindow* {
+    QMdiSubWindow* frame = main_->Windows().Find(name);
+    return frame ? qobject_cast<BankWindow*>(frame->widget()) : nullptr;
+  };
+  // The patch banks on a preset bank, the rhythm banks on the presets.
+  main_->SelectView(2);
+  settle();
+  if (BankWindow* banks = bankWindow(BankWindow::kPatchName)) {
+    banks->ShowBank(2);
+    save(banks->Frame(), "patch-banks.png");
+  }
+  main_->SelectView(3);
+  settle();
+  if (BankWindow* banks = bankWindow(BankWindow::kRhythmName)) {
+    banks->ShowBank(kPresetBank);
+    save(banks->Frame(), "rhythm-banks.png");
+  }
+  // The performance banks in the part list's place.
+  main_->SelectView(1);
+  settle();
+  if (QMdiSubWindow* frame = main_->Windows().Find(PerformanceWindow::kName)) {
+    if (auto* perform = qobject_cast<PerformanceWindow*>(frame->widget())) perform->ToggleSelect();
+    if (BankWindow* banks = bankWindow(BankWindow::kPerformanceName)) {
+      banks->ShowBank(kPresetBank);
+      save(banks->Frame(), "performance-banks.png");
+    }
+    main_->SelectView(1);
+    settle();
+  }
+  // The selector for part 3.
+  session_.edit.CurrentPart = 2;
+  if (QMdiSubWindow* frame = main_->Windows().Show(BankWindow::kSelectorName)) {
+    if (auto* selector = qobject_cast<BankWindow*>(frame->widget())) selector->Activate();
+    save(frame, "patch-selector.png");
+    frame->hide();
+  }
+  // The navigators of a patch part and of the rhythm part.
+  const std::pair<int, const char*> navigators[] = {{2, "patch-navigator.png"}, {3, "rhythm-navigator.png"}};
+  for (const auto& [kind, file] : navigators) {
+    session_.edit.CurrentPart = kind == 3 ? 9 : 0;
+    main_->ShowNavigator(kind);
+    settle();
+    if (QMdiSubWindow* frame = main_->Windows().Find(kind == 3 ? "N_Rhythm" : "N_Patch")) save(frame, file);
+  }
+  session_.edit.CurrentPart = 0;
 }
 
 void Program::ShootLibrarians(const std::function<void(QWidget*, const QString&)>& save) {
@@ -402,6 +463,7 @@ void Program::TakeScreenshots() {
   transmitDialog_->StopButton()->click();
 
   ShootLibrarians(save);
+  ShootBanks(save);
 
   main_->ShowHelp();
   if (auto* help = main_->findChild<HelpWindow*>()) {

@@ -59,18 +59,17 @@ void BeginLabelRename(QWidget* window, QLabel* label, QLineEdit* box) {
   box->setFocus();
 }
 
-void BeginGridRename(QWidget* window, QLineEdit* box, QTableWidget* grid) {
+void BeginGridRename(QWidget* window, QLineEdit* box, QTableView* grid) {
   if (!box || !grid) return;
   SetKeyPreview(window, false);
-  const int row = grid->currentRow();
-  const int column = grid->currentColumn();
-  if (row >= 0 && column >= 0) {
-    QTableWidgetItem* item = grid->item(row, column);
-    const QRect cell = grid->visualItemRect(item);
+  const QModelIndex index = grid->currentIndex();
+  const int row = index.row();
+  if (index.isValid()) {
+    const QRect cell = grid->visualRect(index);
     QWidget* parent = box->parentWidget() ? box->parentWidget() : grid->window();
     const QPoint corner = grid->viewport()->mapTo(parent, cell.topLeft());
     box->setGeometry(QRect(corner, cell.size()));
-    box->setText(TrimNameText(item ? item->text() : QString()));
+    box->setText(TrimNameText(index.data().toString()));
   }
   box->setProperty(kRenameFrom, box->text());
   box->setProperty("tag", row);

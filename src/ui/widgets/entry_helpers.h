@@ -8,6 +8,7 @@
 class QAbstractSlider;
 class QLabel;
 class QLineEdit;
+class QTableView;
 class QTableWidget;
 class QWidget;
 
@@ -21,7 +22,7 @@ void CycleSliderValue(QAbstractSlider* slider);
 // blanks and NULs, all selected. Key preview of the window is off until the rename ends.
 void BeginLabelRename(QWidget* window, QLabel* label, QLineEdit* box);
 // The same over the grid's current cell; the box's "tag" property holds the row.
-void BeginGridRename(QWidget* window, QLineEdit* box, QTableWidget* grid);
+void BeginGridRename(QWidget* window, QLineEdit* box, QTableView* grid);
 // Makes Enter and focus loss end a rename: the box hides and key preview comes back on. Escape
 // cancels it: the name it began with is put back through the box's textEdited, as a typed
 // change would be, and the box hides. Call once when the owning window builds its rename box.

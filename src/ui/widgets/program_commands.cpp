@@ -4,6 +4,7 @@
 
 #include "core/clipboard/program_copy.h"
 #include "core/clipboard/send_queue.h"
+#include "core/engine/block_sender.h"
 #include "core/editing/session.h"
 
 namespace brenmar {
@@ -18,6 +19,11 @@ int TemporaryCopyKind(ProgramFamily family) {
   }
   return 4;
 }
+
+int UserCopyKind(ProgramFamily family) { return TemporaryCopyKind(family) - 1; }
+
+// A patch's category byte follows its 12-character name.
+constexpr int kCategoryOffset = 12;
 
 }  // namespace
 
@@ -60,6 +66,37 @@ std::optional<QString> ProgramCommands::RecordName(ClipboardSlot slot) const {
                      (slot.family == ProgramFamily::Rhythm && slot.block == kBlockRepeat16);
   if (!named) return QString();
   return QString::fromStdString(ProgramRecordName(*record));
+}
+
+void ProgramCommands::CopyUserProgram(ProgramFamily family, int index) {
+  queue_.SetCopyKind(UserCopyKind(family));
+  queue_.SendDatas("C", index);
+}
+
+void ProgramCommands::PasteWriteUserProgram(ProgramFamily family, int index) {
+  queue_.SetCopyKind(UserCopyKind(family));
+  queue_.SendDatas("PW", index);
+}
+
+void ProgramCommands::SendToBuffer(ProgramFamily family) {
+  queue_.SetCopyKind(UserCopyKind(family));
+  queue_.SendDatas("P", 0);
+}
+
+bool ProgramCommands::RenameUserProgram(ProgramFamily family, int index, const std::string& name) {
+  if (name.size() != kNameLength) return false;
+  const ByteView bytes(reinterpret_cast<const Byte*>(name.data()), name.size());
+  switch (family) {
+    case ProgramFamily::Performance: return sender_.SendUserPerfBlock(index, kBlockCommon, 0, 0, bytes, true);
+    case ProgramFamily::Patch: return sender_.SendUserPatchBlock(index, kBlockCommon, 0, 0, bytes, true);
+    case ProgramFamily::Rhythm: return sender_.SendUserRhythmBlock(index, kBlockCommon, 0, 0, bytes, true);
+  }
+  return false;
+}
+
+bool ProgramCommands::SetUserPatchCategory(int index, int category) {
+  const Bytes byte{static_cast<Byte>(category)};
+  return sender_.SendUserPatchBlock(index, kBlockCommon, 0, kCategoryOffset, byte, true);
 }
 
 void ProgramCommands::Receive(const char* command) { queue_.SendDatas(command, 0); }

@@ -31,6 +31,17 @@ class ProgramCommands {
   // The name of the slot's first record (its first 12 characters, trailing blanks dropped), or
   // nothing when the slot is empty.
   std::optional<QString> RecordName(ClipboardSlot slot) const;
+  // The bank lists' commands on user program `index` (copy kinds 1, 3, 5), through the send
+  // queue: copy it whole, paste the whole-program clipboard into it ("Paste + Write"), or paste
+  // the clipboard into the program being edited ("Send To Buffer").
+  void CopyUserProgram(ProgramFamily family, int index);
+  void PasteWriteUserProgram(ProgramFamily family, int index);
+  void SendToBuffer(ProgramFamily family);
+  // Renames user program `index` on the instrument; looped back, the user image, the name
+  // tables and the bank lists take it too. `name` is the 12-character field.
+  bool RenameUserProgram(ProgramFamily family, int index, const std::string& name);
+  // The category byte of user patch `index`, the same way.
+  bool SetUserPatchCategory(int index, int category);
   // A receive command of the send queue ("RWPF", "RAPR", "RAPTCM", "RAPTCP", "RARM", …).
   void Receive(const char* command);
 

@@ -66,6 +66,8 @@ TEST_F(BankListsTest, EverySelectableEntryDecodesBackToItsName) {
         ASSERT_EQ(decoded.kind, kind == L::Patch ? ProgramKind::Patch : ProgramKind::Rhythm);
         EXPECT_EQ(decoded.name, entry.name);
         EXPECT_EQ(decoded.group, entry.group);
+        // A program selected elsewhere is marked in the list where it stands.
+        EXPECT_EQ(ListPlaceOf(kind, decoded.group, decoded.index), (BankEntryRef{group, row}));
         ++checked;
       }
     }
@@ -84,6 +86,9 @@ TEST_F(BankListsTest, GroupsNoBankSelectReachesAreDisabled) {
     EXPECT_EQ(BankSelectable(*tables, L::Rhythm, group), selectable);
     EXPECT_EQ(BankEntryOf(*tables, L::Patch, group, 0).select.has_value(), selectable);
   }
+  EXPECT_FALSE(ListPlaceOf(L::Rhythm, 2, 2).has_value());
+  EXPECT_FALSE(ListPlaceOf(L::Patch, kGmBank, 256).has_value());
+  EXPECT_EQ(ListPlaceOf(L::Performance, 1, 35), (BankEntryRef{1, 35}));
   EXPECT_TRUE(BankSelectable(*tables, L::Performance, 9));
   EXPECT_FALSE(BankSelectable(*tables, L::Performance, 10));
   EXPECT_FALSE(BankSelectable(*tables, L::Rhythm, 2));  // PR-B is inside the rhythm presets

@@ -248,6 +248,13 @@ TEST_F(PerformanceOpsTest, APerformanceSelectedOnTheInstrumentShowsWithItsName) 
   EXPECT_EQ(DataOf(wire.sysEx[0]), (Bytes{85, 0, 7}));
   EXPECT_EQ(shown.back().numberText, "USER: 008");
   EXPECT_FALSE(ClassifyPerformance(s(), 85, 3, 0).known);
+  // The bank lists mark the entry: preset 33 is the first of PR-B; LSB 39 is the last card.
+  EXPECT_EQ(shown[0].group, 1);
+  EXPECT_EQ(shown[0].index, 32);
+  const SelectedPerformance card = ClassifyPerformance(s(), 85, 39, 5);
+  EXPECT_TRUE(card.known);
+  EXPECT_EQ(card.group, 9);
+  EXPECT_FALSE(ClassifyPerformance(s(), 85, 40, 0).known);
 }
 
 }  // namespace

@@ -102,16 +102,33 @@ PerformanceWindow::PerformanceWindow(Session& session, RequestChain* chain, QWid
   // A part's program decides whose effect blocks a part source shows.
   watches_.emplace_back(hub, hub.Watch({ParamGroup::PerformancePart, kAnyInstance, kPartProgramIndex},
                                        [this](const ParamUpdate&) { ShowEffectSummary(); }));
-  hub.onPerformanceSelected = [this](const SelectedPerformance& selected) {
-    // A bank the program cannot name empties both labels rather than keep the last name.
-    number_->setText(QString::fromStdString(selected.numberText));
-    name_->setText(selected.known ? QString::fromStdString(selected.name) : QString());
-  };
   ShowEffectSummary();
   ShowSelectionFromImage();
 }
 
-PerformanceWindow::~PerformanceWindow() { session_.hub.onPerformanceSelected = nullptr; }
+PerformanceWindow::~PerformanceWindow() = default;
+
+void PerformanceWindow::ShowSelected(const SelectedPerformance& selected) {
+  // A bank the program cannot name empties both labels rather than keep the last name.
+  number_->setText(QString::fromStdString(selected.numberText));
+  name_->setText(selected.known ? QString::fromStdString(selected.name) : QString());
+}
+
+void PerformanceWindow::ToggleSelect() {
+  selecting_ = !selecting_;
+  select_->setText(selecting_ ? "EDIT" : "SELECT");
+  select_->setToolTip(selecting_ ? "Back to the part list (the parts are received again)" : "Performance bank list");
+  for (QWidget* widget : locked_) widget->setEnabled(!selecting_);
+  Q_EMIT SelectChanged(selecting_);
+}
+
+void PerformanceWindow::EndSelecting() {
+  if (!selecting_) return;
+  selecting_ = false;
+  select_->setText("SELECT");
+  select_->setToolTip("Performance bank list");
+  for (QWidget* widget : locked_) widget->setEnabled(true);
+}
 
 QLabel* PerformanceWindow::NameLabel() const { return name_; }
 
@@ -130,6 +147,7 @@ QWidget* PerformanceWindow::BuildCommon() {
   name_->setMinimumWidth(140);
   name_->setToolTip("Performance name: click to rename");
   name_->setAccessibleName("Performance Name");
+  locked_.push_back(name_);
   grid->addWidget(name_, 0, 1, 1, 2);
   rename_ = new QLineEdit(group);
   rename_->setObjectName("PerfRename");
@@ -171,17 +189,20 @@ QWidget* PerformanceWindow::BuildCommon() {
     button->setAutoDefault(false);
     if (!tip.isEmpty()) button->setToolTip(tip);
     buttons->addWidget(button, r, c);
+    locked_.push_back(button);
     return button;
   };
   connect(addButton("RECEIVE", "PerfReceive", "Receive Performance from XV", 0, 0), &QPushButton::clicked, this,
           [this] { ReceivePerformance(); });
   connect(addButton("WRITE", "PerfWrite", "Write the performance to a user memory of the XV", 0, 1),
           &QPushButton::clicked, this, [this] { Q_EMIT WriteRequested(); });
-  // The performance bank list takes the part list's place once the bank views exist.
-  QPushButton* select = addButton("SELECT", "PerfSelect", "Performance bank list", 0, 2);
-  select->setEnabled(false);
+  // The performance bank list takes the part list's place while the switch reads "EDIT".
+  select_ = addButton("SELECT", "PerfSelect", "Performance bank list", 0, 2);
+  locked_.pop_back();
+  connect(select_, &QPushButton::clicked, this, [this] { ToggleSelect(); });
   QPushButton* routing = addButton("MFX Routing", "PerfRouting", "", 2, 0);
   routing->setEnabled(false);
+  locked_.pop_back();  // it stays disabled: there is nothing to route yet
   const std::pair<const char*, const char*> tools[] = {
       {"Reserve Voices", "D_Voices"}, {"Perform MIDI", "D_MidiFilter"}, {"Key Zones", "D_KeyZone"}};
   int c = 0;
@@ -235,6 +256,7 @@ QWidget* PerformanceWindow::BuildEffects() {
     auto* select = new QPushButton(button, frame);
     select->setObjectName(QString("PerfSelectSource%1").arg(which));
     select->setAutoDefault(false);
+    locked_.push_back(select);
     connect(select, &QPushButton::clicked, this, [this, index] { Q_EMIT OpenWindowWith("D_FxSource", index); });
     grid->addWidget(select, row, 2, 1, 2);
     ++row;

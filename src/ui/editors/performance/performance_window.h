@@ -6,6 +6,7 @@
 #include "ui/widgets/editor_body.h"
 
 #include "core/editing/observer_hub.h"
+#include "core/editing/selected_program.h"
 
 class QLabel;
 class QLineEdit;
@@ -51,6 +52,17 @@ class PerformanceWindow : public EditorBody {
   QLabel* ReverbText(int field) const { return reverb_[static_cast<std::size_t>(field)]; }
   QPushButton* Button(const QString& objectName) const;
 
+  // The number and name labels of a performance selected here, in the bank list or on the
+  // instrument's panel.
+  void ShowSelected(const SelectedPerformance& selected);
+  // "SELECT" puts the performance bank list in the part list's place and locks the buttons,
+  // the sources and the name; "EDIT" brings the part list back.
+  void ToggleSelect();
+  bool Selecting() const { return selecting_; }
+  // The part list is back by other means (the view was chosen again): the switch reads
+  // "SELECT" and nothing is locked.
+  void EndSelecting();
+
  Q_SIGNALS:
   // A button or value asks for another child window by its name ("D_Voices", "H_Chorus", ...).
   void OpenWindow(const QString& name);
@@ -59,6 +71,8 @@ class PerformanceWindow : public EditorBody {
   void OpenWindowWith(const QString& name, int argument);
   // "WRITE": the Write dialog for one performance.
   void WriteRequested();
+  // The switch: true while the bank list takes the part list's place.
+  void SelectChanged(bool selecting);
 
  private:
   QWidget* BuildCommon();
@@ -74,6 +88,9 @@ class PerformanceWindow : public EditorBody {
   ClickLabel* name_ = nullptr;
   QLabel* number_ = nullptr;
   QLineEdit* rename_ = nullptr;
+  QPushButton* select_ = nullptr;
+  bool selecting_ = false;
+  std::vector<QWidget*> locked_;  // disabled while the bank list is shown
   std::array<QLabel*, 4> chorus_{};  // type, level, output assign, output select
   std::array<QLabel*, 3> reverb_{};  // type, level, output assign
   std::vector<WatchHandle> watches_;

@@ -1,4 +1,4 @@
-#include "ui/librarians/shortcut_scope.h"
+#include "ui/widgets/shortcut_scope.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
