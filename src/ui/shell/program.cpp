@@ -38,6 +38,7 @@
 #include "ui/editors/patch/tone_registration.h"
 #include "ui/editors/patch/wave_select_registration.h"
 #include "ui/editors/performance/performance_registration.h"
+#include "ui/editors/navigators/navigator_registration.h"
 #include "ui/editors/system/system_registration.h"
 #include "ui/files/file_names.h"
 #include "ui/widgets/child_windows.h"
@@ -182,6 +183,7 @@ void Program::ContinueAfterSplash() {
   RegisterEnvelopeWindows(*main_, session_, &engine_.chain);
   RegisterWaveSelector(*main_, session_);
   RegisterRhythmWindows(*main_, session_, &engine_.chain);
+  RegisterNavigators(*main_, session_, &engine_.chain);
   RegisterEffectWindows(*main_, session_, &engine_.chain, &engine_.sender, dataFolder_);
   librarianLink_ = std::make_unique<LibrarianLink>(session_, main_->Queue());
   librarians_ = RegisterLibrarianWindows(*main_, *librarianLink_, dataFolder_,
@@ -301,6 +303,19 @@ void Program::TakeScreenshots() {
     save(frame, file);
     frame->hide();
   }
+
+  // The navigators of a patch part and of the drum part, under the performance window.
+  const std::tuple<int, int, const char*> navigators[] = {{0, 2, "patch-navigator.png"}, {9, 3, "rhythm-navigator.png"}};
+  for (const auto& [part, kind, file] : navigators) {
+    session_.edit.CurrentPart = part;
+    main_->ShowNavigator(kind);
+    waitFor([this] { return !engine_.chain.Waiting(); });
+    if (QMdiSubWindow* frame = main_->Windows().Find(kind == 2 ? "N_Patch" : "N_Rhythm")) {
+      save(frame, file);
+      frame->hide();
+    }
+  }
+  session_.edit.CurrentPart = 0;
 
   // The patch and rhythm editors' windows, each in its own view, after the instrument answered
   // what it asks for when it opens.
