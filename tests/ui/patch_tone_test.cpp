@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -324,7 +325,10 @@ class PatchToneTest : public QObject {
     auto* window = f.Open<PartialWindow>("G_Partial");
     SKeyModel* model = window->Model();
     QCOMPARE(model->rowCount(), 88);
-    QCOMPARE(model->columnCount(), SKeyModel::kFirstParam + static_cast<int>(Catalogue(ParamGroup::SKey).size()));
+    // Key, note, one column per catalogue entry, and the audition column last.
+    QCOMPARE(model->columnCount(), SKeyModel::kFirstParam + static_cast<int>(Catalogue(ParamGroup::SKey).size()) + 1);
+    QCOMPARE(SKeyModel::AuditionColumn(), model->columnCount() - 1);
+    QCOMPARE(SKeyModel::IndexOfColumn(SKeyModel::AuditionColumn()), -1);
     QCOMPARE(model->Text(0, SKeyModel::kKey), QString("021"));
     QCOMPARE(model->Text(87, SKeyModel::kKey), QString("108"));
     QCOMPARE(model->Text(39, SKeyModel::kNote), QString("C4"));
@@ -355,6 +359,50 @@ class PatchToneTest : public QObject {
     const std::size_t mark = f.Mark();
     QVERIFY(!model->setData(model->index(3, SKeyModel::ColumnOfIndex(5)), 32));
     QVERIFY(f.SentSince(mark).empty());
+  }
+
+  void theAuditionColumnPlaysItsRowWithoutChoosingIt() {
+    Fixture f;
+    std::vector<std::array<int, 3>> played;
+    f.rig.session.hub.sendShort = [&played](Byte status, Byte note, Byte velocity) {
+      played.push_back({status, note, velocity});
+    };
+    // The main window's keyboard plays on channel 4 with velocity 90.
+    f.rig.session.player.SetPlayChannel(3);
+    f.rig.session.player.SetPlayVelocity(90);
+    auto* window = f.Open<PartialWindow>("G_Partial");
+    QTableView* grid = window->Grid();
+    grid->setCurrentIndex(window->Model()->index(10, SKeyModel::kKey));
+    f.rig.Run();
+    QCOMPARE(f.rig.session.edit.CurrentSKey, 10);
+
+    // Held on row 39: key 60 sounds until the button comes up; the S-Key stays.
+    const QModelIndex cell = window->Model()->index(39, SKeyModel::AuditionColumn());
+    grid->scrollTo(cell);
+    const QPoint at = grid->visualRect(cell).center();
+    std::size_t mark = f.Mark();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    f.rig.Run();
+    QCOMPARE(played, (std::vector<std::array<int, 3>>{{0x93, 60, 90}}));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    f.rig.Run();
+    QCOMPARE(played, (std::vector<std::array<int, 3>>{{0x93, 60, 90}, {0x83, 60, 90}}));
+    QCOMPARE(f.rig.session.edit.CurrentSKey, 10);
+    QCOMPARE(grid->currentIndex().row(), 10);
+    QCOMPARE(f.Text("G_Partial_key"), QString("031:  G1"));
+    QVERIFY(f.SentSince(mark).empty());
+
+    // Entered from the keyboard it plays once; the next column of that row chooses the S-Key.
+    played.clear();
+    grid->setCurrentIndex(window->Model()->index(5, SKeyModel::AuditionColumn()));
+    f.rig.Run();
+    QCOMPARE(played, (std::vector<std::array<int, 3>>{{0x93, 26, 90}, {0x83, 26, 90}}));
+    QCOMPARE(f.rig.session.edit.CurrentSKey, 10);
+    mark = f.Mark();
+    grid->setCurrentIndex(window->Model()->index(5, SKeyModel::ColumnOfIndex(6)));
+    f.rig.Run();
+    QCOMPARE(f.rig.session.edit.CurrentSKey, 5);
+    QCOMPARE(f.FirstRequest(mark), ParamAddress(SKey(32, 5), 0));
   }
 
   void enteringARowMakesItsSKeyCurrentAndFetchesIt() {

@@ -299,6 +299,25 @@ bool SetRhythmToneWave(Session& session, int slot, int key, int wave, ByteView b
                          bytes);
 }
 
+namespace {
+
+// One note of an audition with the play velocity, where auditions go (the hub's sender, else
+// the note player on the link's output).
+bool PlayAudition(Session& session, int statusByte, int note) {
+  const auto status = static_cast<Byte>(statusByte & 0xFF);
+  const auto key = static_cast<Byte>(note & 0x7F);
+  const auto velocity = static_cast<Byte>(session.player.PlayVelocity());
+  if (session.hub.sendShort) {
+    session.hub.sendShort(status, key, velocity);
+    return true;
+  }
+  if (!session.link.Output()) return false;
+  session.player.PlayNote(status, key, velocity);
+  return true;
+}
+
+}  // namespace
+
 bool AuditionKey(Session& session, int status) { return AuditionKeyAt(session, session.edit.CurrentKey, status); }
 
 bool AuditionKeyAt(Session& session, int key, int status) {
@@ -315,16 +334,13 @@ bool AuditionKeyAt(Session& session, int key, int status) {
     case Mode::Rhythm: channel = session.player.PlayChannel(); break;
     default: return false;
   }
-  const auto statusByte = static_cast<Byte>(status + channel);
-  const auto note = static_cast<Byte>((key + 21) & 0x7F);
-  const auto velocity = static_cast<Byte>(session.player.PlayVelocity());
-  if (session.hub.sendShort) {
-    session.hub.sendShort(statusByte, note, velocity);
-    return true;
-  }
-  if (!session.link.Output()) return false;
-  session.player.PlayNote(statusByte, note, velocity);
-  return true;
+  return PlayAudition(session, status + channel, key + 21);
+}
+
+bool AuditionNote(Session& session, int note, int status) {
+  if (status != 0x90 && status != 0x80) return false;
+  if (note < 0 || note > 127) return false;
+  return PlayAudition(session, status + session.player.PlayChannel(), note);
 }
 
 }  // namespace brenmar

@@ -65,6 +65,9 @@ std::string WaveNameOf(const Session& session, int groupType, int number);
 bool AuditionKey(Session& session, int status);
 // The same for rhythm key `key` (0..87), whichever key is current.
 bool AuditionKeyAt(Session& session, int key, int status);
+// Plays (144) or releases (128) MIDI note `note` on the play channel with the play velocity, in
+// every mode: the S-Key list's audition of a key.
+bool AuditionNote(Session& session, int note, int status);
 
 // The one way into the change path: a parameter of the edited area by its key, from anywhere
 // (a control, a grid, the mixer, a drag, later undo and scripts). A key with the current

@@ -74,6 +74,11 @@ Bytes EncodeWaveChoice(const WaveChoice& choice, int side) {
   return data;
 }
 
+std::string ShortWaveText(const Session& session, int groupType, int number) {
+  if (groupType < kIntWaveGroup || groupType >= kWaveGroupCount) return {};
+  return TableText(ValueTable::WaveGroupTexts, groupType).substr(0, 3) + ": " + WaveNameOf(session, groupType, number);
+}
+
 std::string WaveSelectCaption(const EditContext& edit) {
   const bool performance = edit.EditMode == Mode::Performance;
   const std::string part = performance ? " [Part " + std::to_string(edit.CurrentPart + 1) + "]" : std::string();

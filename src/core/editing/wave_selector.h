@@ -37,6 +37,10 @@ WaveChoice DecodeWaveChoice(ByteView bytes);
 // so the instrument keeps its own), 13 when the right side was.
 Bytes EncodeWaveChoice(const WaveChoice& choice, int side);
 
+// A wave as the navigators show it: the first three letters of its group and its name
+// ("INT: 0001 StGrand pA L"). Empty for a group type the instrument does not have.
+std::string ShortWaveText(const Session& session, int groupType, int number);
+
 // The caption of the selector for what it edits now, by mode and kind ("Patch Tone: 2  Wave
 // Select").
 std::string WaveSelectCaption(const EditContext& edit);

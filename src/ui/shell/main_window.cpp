@@ -65,6 +65,7 @@ const char* PatchPageFor(int code) {
   switch (code) {
     case 0: return "F_ComOut";
     case 1: return "F_PchMatrix";
+    case 3: return "G_Partial";  // the navigator's "Key Split": the S-Key list
     case 12: return "E_TonePar";
     case 13: return "F_TMT";
     case 20: case 21: return "E_Send";
@@ -83,7 +84,7 @@ const char* RhythmPageFor(int code) {
   switch (code) {
     case 0: return "RR_ComOut";
     case 2: return "R_TonePar";
-    case 3: case 4: return "R_Send";
+    case 1: case 3: case 4: return "R_Send";  // 1: the navigator's "Send Level"
     case 10: case 11: case 12: case 13: return "R_WMT";
     case 40: return "R_PIT";
     case 41: return "R_TVF";
@@ -455,6 +456,9 @@ void MainWindow::ShowRhythmPage(int code) {
 void MainWindow::ShowNavigator(int kind) {
   const char* name = kind == 2 ? "N_Patch" : kind == 3 ? "N_Rhythm" : nullptr;
   if (!name) return;
+  // One navigator at a time: both sit in the same place.
+  windows_->HideIfLoaded("N_Patch");
+  windows_->HideIfLoaded("N_Rhythm");
   QMdiSubWindow* perform = windows_->Find("D_Perform");
   const int left = perform ? perform->x() : 0;
   const int top = perform ? perform->height() : 0;

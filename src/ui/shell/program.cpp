@@ -43,6 +43,7 @@
 #include "ui/editors/patch/tone_registration.h"
 #include "ui/editors/patch/wave_select_registration.h"
 #include "ui/editors/performance/performance_registration.h"
+#include "ui/editors/navigators/navigator_registration.h"
 #include "ui/editors/system/system_registration.h"
 #include "ui/files/file_names.h"
 #include "ui/widgets/child_windows.h"
@@ -188,6 +189,7 @@ void Program::ContinueAfterSplash() {
   RegisterWaveSelector(*main_, session_);
   RegisterRhythmWindows(*main_, session_, &engine_.chain);
   RegisterBankWindows(*main_, session_, &engine_.chain);
+  RegisterNavigators(*main_, session_, &engine_.chain);
   RegisterEffectWindows(*main_, session_, &engine_.chain, &engine_.sender, dataFolder_);
   librarianLink_ = std::make_unique<LibrarianLink>(session_, main_->Queue());
   librarians_ = RegisterLibrarianWindows(*main_, *librarianLink_, dataFolder_,
@@ -253,14 +255,6 @@ void Program::ShootBanks(const std::function<void(QWidget*, const QString&)>& sa
     if (auto* selector = qobject_cast<BankWindow*>(frame->widget())) selector->Activate();
     save(frame, "patch-selector.png");
     frame->hide();
-  }
-  // The navigators of a patch part and of the rhythm part.
-  const std::pair<int, const char*> navigators[] = {{2, "patch-navigator.png"}, {3, "rhythm-navigator.png"}};
-  for (const auto& [kind, file] : navigators) {
-    session_.edit.CurrentPart = kind == 3 ? 9 : 0;
-    main_->ShowNavigator(kind);
-    settle();
-    if (QMdiSubWindow* frame = main_->Windows().Find(kind == 3 ? "N_Rhythm" : "N_Patch")) save(frame, file);
   }
   session_.edit.CurrentPart = 0;
 }
@@ -362,6 +356,19 @@ void Program::TakeScreenshots() {
     save(frame, file);
     frame->hide();
   }
+
+  // The navigators of a patch part and of the drum part, under the performance window.
+  const std::tuple<int, int, const char*> navigators[] = {{0, 2, "patch-navigator.png"}, {9, 3, "rhythm-navigator.png"}};
+  for (const auto& [part, kind, file] : navigators) {
+    session_.edit.CurrentPart = part;
+    main_->ShowNavigator(kind);
+    waitFor([this] { return !engine_.chain.Waiting(); });
+    if (QMdiSubWindow* frame = main_->Windows().Find(kind == 2 ? "N_Patch" : "N_Rhythm")) {
+      save(frame, file);
+      frame->hide();
+    }
+  }
+  session_.edit.CurrentPart = 0;
 
   // The patch and rhythm editors' windows, each in its own view, after the instrument answered
   // what it asks for when it opens.

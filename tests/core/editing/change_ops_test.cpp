@@ -275,5 +275,23 @@ TEST_F(ChangeOpsTest, AuditionPlaysTheCurrentKey) {
   EXPECT_EQ(wire.shortMessages[2], (Bytes{0x93, 36, 70}));
 }
 
+TEST_F(ChangeOpsTest, AuditionNotePlaysOnThePlayChannelInEveryMode) {
+  s().player.SetPlayChannel(5);
+  s().player.SetPlayVelocity(88);
+  for (const Mode mode : {Mode::Patch, Mode::Performance, Mode::Rhythm}) {
+    s().edit.EditMode = mode;
+    EXPECT_TRUE(AuditionNote(s(), 60, 144));
+    EXPECT_TRUE(AuditionNote(s(), 60, 128));
+  }
+  EXPECT_FALSE(AuditionNote(s(), 60, 0xB0));
+  EXPECT_FALSE(AuditionNote(s(), 128, 144));
+  EXPECT_FALSE(AuditionNote(s(), -1, 144));
+  ASSERT_EQ(wire.shortMessages.size(), 6u);
+  for (std::size_t i = 0; i < 6; i += 2) {
+    EXPECT_EQ(wire.shortMessages[i], (Bytes{0x95, 60, 88}));
+    EXPECT_EQ(wire.shortMessages[i + 1], (Bytes{0x85, 60, 88}));
+  }
+}
+
 }  // namespace
 }  // namespace brenmar

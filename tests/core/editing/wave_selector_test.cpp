@@ -60,6 +60,25 @@ TEST_F(WaveSelectorTest, InternalEntriesAreTheNamesTheToneWindowsShow) {
   EXPECT_EQ(entries[2], "0002 Beta");
 }
 
+TEST_F(WaveSelectorTest, ShortTextNamesTheGroupInThreeLetters) {
+  struct Case {
+    int group;
+    int number;
+    std::string text;
+  };
+  // Board lists without name files have no names; number 0 of a board is no wave.
+  const Case cases[] = {
+      {kIntWaveGroup, 1, "INT: 0001 StGrand pA L"}, {kIntWaveGroup, 0, "INT: --------------"},
+      {kSrjvWaveGroup, 0, "SRJ: --------------"},   {kSrxWaveGroup, 5, "SRX: "},
+      {kSampleWaveGroup, 2, "SAM: "},                {kWaveGroupCount, 1, ""},
+      {-1, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.group * 1000 + c.number);
+    EXPECT_EQ(ShortWaveText(s(), c.group, c.number), c.text);
+  }
+}
+
 TEST_F(WaveSelectorTest, LeftChoiceIsNineBytesRightChoiceThirteen) {
   const WaveChoice choice{kSrxWaveGroup, 0x1234, 300, 65535};
   EXPECT_EQ(EncodeWaveChoice(choice, 0), B({2, 1, 2, 3, 4, 0, 1, 2, 12}));

@@ -21,7 +21,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 SKeyModel::SKeyModel(Session& session, QObject* parent)
     : QAbstractTableModel(parent), session_(session), rows_(kKeys) {
-  const int columns = kFirstParam + static_cast<int>(Defs().size());
+  const int columns = AuditionColumn() + 1;
   for (int k = 0; k < kKeys; ++k) {
     Row& row = rows_[static_cast<std::size_t>(k)];
     row.texts.resize(static_cast<std::size_t>(columns));
@@ -40,9 +40,9 @@ SKeyModel::SKeyModel(Session& session, QObject* parent)
 
 int SKeyModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kKeys; }
 
-int SKeyModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : kFirstParam + static_cast<int>(Defs().size());
-}
+int SKeyModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : AuditionColumn() + 1; }
+
+int SKeyModel::AuditionColumn() { return kFirstParam + static_cast<int>(Defs().size()); }
 
 int SKeyModel::IndexOfColumn(int column) {
   const int i = column - kFirstParam;
@@ -63,6 +63,14 @@ QString SKeyModel::NoteText(int sKey) { return Q(NoteName(sKey + kFirstKey)); }
 QVariant SKeyModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= kKeys || index.column() >= columnCount()) return {};
   const int param = IndexOfColumn(index.column());
+  if (index.column() == AuditionColumn()) {
+    switch (role) {
+      case Qt::DisplayRole: return QString::fromUtf8("\u25B6");
+      case Qt::TextAlignmentRole: return QVariant(Qt::AlignCenter);
+      case Qt::ToolTipRole: return QString("Plays key %1 %2 while held").arg(KeyText(index.row()), NoteText(index.row()));
+      default: return {};
+    }
+  }
   switch (role) {
     case Qt::DisplayRole: return Text(index.row(), index.column());
     case Qt::EditRole: return param < 0 ? QVariant() : QVariant(Value(index.row(), param));
@@ -79,6 +87,7 @@ QVariant SKeyModel::data(const QModelIndex& index, int role) const {
 QVariant SKeyModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal) return {};
   const int param = IndexOfColumn(section);
+  if (section == AuditionColumn()) return role == Qt::ToolTipRole ? QVariant(QString("Audition")) : QVariant();
   if (role == Qt::DisplayRole) {
     if (section == kKey) return QString("Key");
     if (section == kNote) return QString("Note");
@@ -92,6 +101,7 @@ QVariant SKeyModel::headerData(int section, Qt::Orientation orientation, int rol
 
 Qt::ItemFlags SKeyModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
+  if (index.column() == AuditionColumn()) return Qt::ItemIsEnabled;
   const Qt::ItemFlags base = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   return IndexOfColumn(index.column()) >= 0 ? base | Qt::ItemIsEditable : base;
 }

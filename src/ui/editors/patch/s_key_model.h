@@ -12,9 +12,10 @@ namespace brenmar {
 
 struct Session;
 
-// The 88 S-Keys of the edited patch as one grid: the key number, its note name, then one column
-// per S-Key catalogue entry. Cells show the image (filled at once, then value by value through
-// the hub); an edit goes through the change path as the user's.
+// The 88 S-Keys of the edited patch as one grid: the key number, its note name, one column per
+// S-Key catalogue entry, and a narrow audition column last. Cells show the image (filled at
+// once, then value by value through the hub); an edit goes through the change path as the
+// user's.
 class SKeyModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -34,6 +35,8 @@ class SKeyModel : public QAbstractTableModel {
   // The S-Key index of a column, -1 for the key and note columns; and back.
   static int IndexOfColumn(int column);
   static int ColumnOfIndex(int index);
+  // The column whose cells play their key: it is never selected and edits nothing.
+  static int AuditionColumn();
   // "021", "A0": the key of S-Key `sKey`.
   static QString KeyText(int sKey);
   static QString NoteText(int sKey);

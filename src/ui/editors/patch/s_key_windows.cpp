@@ -1,5 +1,6 @@
 #include "ui/editors/patch/s_key_windows.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -203,21 +204,58 @@ PartialWindow::PartialWindow(Session& session, RequestChain* chain, QWidget* par
   // Widths are measured once: sizing to contents on every change would measure all 88 rows
   // each time a value arrives.
   for (int column = 0; column < model_->columnCount(); ++column) {
+    if (column == SKeyModel::AuditionColumn()) {
+      grid_->setColumnWidth(column, grid_->fontMetrics().horizontalAdvance(QString::fromUtf8("\u25B6")) + 16);
+      continue;
+    }
     const QString heading = model_->headerData(column, Qt::Horizontal).toString();
     const QString widest = column == model_->ColumnOfIndex(0) ? QString("0000 WWWWWWWWWWWW") : QString("WWWW");
     grid_->setColumnWidth(column, std::max(grid_->fontMetrics().horizontalAdvance(heading),
                                            grid_->fontMetrics().horizontalAdvance(widest)) + 16);
   }
   layout->addWidget(grid_, 1);
+  // The audition column plays its key while the button is held, and entering it from the
+  // keyboard plays it once; it never chooses the S-Key.
+  grid_->viewport()->installEventFilter(this);
   connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& current, const QModelIndex& previous) {
-            if (following_ || !current.isValid() || current.row() == previous.row()) return;
-            SelectSKey(current.row());
+          [this](const QModelIndex& current, const QModelIndex&) {
+            if (following_ || !current.isValid()) return;
+            if (current.column() == SKeyModel::AuditionColumn()) {
+              if (QApplication::mouseButtons() == Qt::NoButton) {
+                AuditionNote(session_, current.row() + SKeyModel::kFirstKey, 144);
+                AuditionNote(session_, current.row() + SKeyModel::kFirstKey, 128);
+              }
+              return;
+            }
+            if (current.row() != session_.edit.CurrentSKey) SelectSKey(current.row());
           });
   currentWatch_ = WatchHandle(session_.hub, session_.hub.WatchCurrent([this](const CurrentChange& change) {
     if (change.group == ParamGroup::SKey) ShowKey(change.instance);
   }));
   ShowKey(session_.edit.CurrentSKey);
+}
+
+bool PartialWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grid_->viewport()) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      const QModelIndex at = grid_->indexAt(mouse->position().toPoint());
+      if (mouse->button() == Qt::LeftButton && at.isValid() && at.column() == SKeyModel::AuditionColumn()) {
+        if (auditioned_ < 0) {
+          auditioned_ = at.row() + SKeyModel::kFirstKey;
+          AuditionNote(session_, auditioned_, 144);
+        }
+        return true;  // the grid's current cell and the S-Key stay where they are
+      }
+    } else if (type == QEvent::MouseButtonRelease && auditioned_ >= 0 &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      AuditionNote(session_, auditioned_, 128);
+      auditioned_ = -1;
+      return true;
+    }
+  }
+  return EditorBody::eventFilter(watched, event);
 }
 
 void PartialWindow::ShowKey(int sKey) {

@@ -46,7 +46,8 @@ class SKeyKeyboard : public QWidget {
 };
 
 // `G_Partial`: the key list of a multi-partial patch. Entering a row makes its S-Key current
-// and asks the instrument for it; the cells edit the S-Keys in place.
+// and asks the instrument for it; the cells edit the S-Keys in place; the last column plays
+// the row's key on the play channel while the mouse button is held on it.
 class PartialWindow : public EditorBody {
   Q_OBJECT
  public:
@@ -67,6 +68,9 @@ class PartialWindow : public EditorBody {
   // A patch page by its ShowPatchPage code (the Split Key window).
   void OpenPage(int code);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void ShowKey(int sKey);
   void RequestSKey();
@@ -78,6 +82,7 @@ class PartialWindow : public EditorBody {
   SKeyKeyboard* keyboard_ = nullptr;
   ClickLabel* keyLabel_ = nullptr;
   bool following_ = false;
+  int auditioned_ = -1;  // the note the audition column plays while the button is held
   WatchHandle currentWatch_;
 };
 

@@ -45,18 +45,19 @@ std::vector<ChildWindowDef> ToneWindowDefs(Session& session, RequestChain* chain
   return defs;
 }
 
+EditMenuItems ToneEditMenu(ProgramCommands& commands, Session& session) {
+  ProgramCommands* on = &commands;
+  const ClipboardSlot tone{ProgramFamily::Patch, kBlockRepeat32};
+  return {"&Copy Tone", "&Paste Tone", [on, &session, tone] { on->CopyBlock(tone, session.edit.CurrentTone); },
+          [on, &session, tone] { on->PasteBlock(tone, session.edit.CurrentTone); },
+          [on, tone] { return on->RecordName(tone); }};
+}
+
 void RegisterToneWindows(WindowHost& host, Session& session, RequestChain* chain) {
   WindowHost* owner = &host;
   ProgramCommands* commands = &host.Commands();
   for (ChildWindowDef& def : ToneWindowDefs(session, chain, [owner](int code) { owner->ShowPatchPage(code); })) {
-    if (def.name == ToneOverviewWindow::kName) {
-      // The tone being edited, whole.
-      const ClipboardSlot tone{ProgramFamily::Patch, kBlockRepeat32};
-      def = WithEditMenu(std::move(def), {"&Copy Tone", "&Paste Tone",
-                                          [commands, &session, tone] { commands->CopyBlock(tone, session.edit.CurrentTone); },
-                                          [commands, &session, tone] { commands->PasteBlock(tone, session.edit.CurrentTone); },
-                                          [commands, tone] { return commands->RecordName(tone); }});
-    }
+    if (def.name == ToneOverviewWindow::kName) def = WithEditMenu(std::move(def), ToneEditMenu(*commands, session));
     host.Windows().Define(std::move(def));
   }
 }

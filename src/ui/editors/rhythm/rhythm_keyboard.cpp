@@ -63,6 +63,10 @@ int RhythmKeyboard::KeyAt(QPointF point) const {
   return -1;
 }
 
+QString RhythmKeyboard::KeyText(int key) {
+  return QString("%1:  %2").arg(key + kFirstNote).arg(QString::fromStdString(NoteName(key + kFirstNote)));
+}
+
 void RhythmKeyboard::Show(int key) {
   if (key < 0 || key >= kKeys || key == current_) return;
   current_ = key;

@@ -15,6 +15,9 @@ class RhythmKeyboard : public QWidget {
 
   explicit RhythmKeyboard(QWidget* parent = nullptr);
 
+  // "60:  C4": the key number and note name of key index `key`, as key labels show it.
+  static QString KeyText(int key);
+
   // Marks key index `key` (0..87).
   void Show(int key);
   int Current() const { return current_; }

@@ -28,6 +28,15 @@ Window* Linked(Window* window, const RhythmWindowHooks& hooks) {
 
 }  // namespace
 
+EditMenuItems RhythmToneEditMenu(ProgramCommands& commands, Session& session) {
+  // The paste entry names the tone it brings.
+  ProgramCommands* on = &commands;
+  const ClipboardSlot tone{ProgramFamily::Rhythm, kBlockRepeat16};
+  return {"&Copy Tone Key", "&Paste Tone Key", [on, &session, tone] { on->CopyBlock(tone, session.edit.CurrentKey); },
+          [on, &session, tone] { on->PasteBlock(tone, session.edit.CurrentKey); },
+          [on, tone] { return on->RecordName(tone); }};
+}
+
 std::vector<ChildWindowDef> RhythmWindowDefs(Session& session, RequestChain* chain, ChildWindows& windows,
                                              RhythmWindowHooks hooks) {
   std::vector<ChildWindowDef> defs;
@@ -62,15 +71,7 @@ std::vector<ChildWindowDef> RhythmWindowDefs(Session& session, RequestChain* cha
     ChildWindowDef def = WithContents(layout.name, QSize(520, 520), [&session, chain, hooks, &layout] {
       return Linked(new RhythmDetailWindow(session, chain, layout.name, layout.title, layout.sections), hooks);
     });
-    if (def.name == kSendWindow && hooks.commands) {
-      // The rhythm tone of the current key, whole; the paste entry names the tone it brings.
-      ProgramCommands* commands = hooks.commands;
-      const ClipboardSlot tone{ProgramFamily::Rhythm, kBlockRepeat16};
-      def = WithEditMenu(std::move(def), {"&Copy Tone Key", "&Paste Tone Key",
-                                          [commands, &session, tone] { commands->CopyBlock(tone, session.edit.CurrentKey); },
-                                          [commands, &session, tone] { commands->PasteBlock(tone, session.edit.CurrentKey); },
-                                          [commands, tone] { return commands->RecordName(tone); }});
-    }
+    if (def.name == kSendWindow && hooks.commands) def = WithEditMenu(std::move(def), RhythmToneEditMenu(*hooks.commands, session));
     defs.push_back(std::move(def));
   }
   defs.push_back(WithContents(RhythmWmtWindow::kName, QSize(1100, 700), [&session, chain, hooks] {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ui/widgets/child_windows.h"
+#include "ui/widgets/edit_menu.h"
 
 namespace brenmar {
 
@@ -19,6 +20,10 @@ struct RhythmWindowHooks {
   std::function<void()> write;             // write the rhythm set to user memory
   ProgramCommands* commands = nullptr;     // copy, paste and receive; none: those do nothing
 };
+
+// The rhythm tone Edit menu of the "Send Level" window ("&Copy Tone Key", "&Paste Tone Key"):
+// the rhythm tone of the current key, whole.
+EditMenuItems RhythmToneEditMenu(ProgramCommands& commands, Session& session);
 
 // The rhythm editor's windows: the rhythm window, common output, tone overview, the detail
 // windows and the parameter mix. Windows opened by name (effects, the mix, the bank list) are

@@ -273,7 +273,7 @@ void RhythmToneOverview::Activate() {
 void RhythmToneOverview::UpdateCaption() {
   const int key = session_.edit.CurrentKey;
   keyboard_->Show(key);
-  keyLabel_->setText(QString("%1:  %2").arg(key + 21).arg(QString::fromStdString(NoteName(key + 21))));
+  keyLabel_->setText(RhythmKeyboard::KeyText(key));
   SetCaption(title_);
 }
 
