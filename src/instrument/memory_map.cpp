@@ -49,29 +49,32 @@ constexpr MemoryBlockRun kRhythmSet[] = {
 Byte Digit(int value) { return static_cast<Byte>(value); }
 
 std::vector<MemoryArea> ChartAreas() {
+  using K = MemoryAreaKind;
+  using P = MemoryAreaPlace;
   std::vector<MemoryArea> areas;
-  areas.push_back({"system", MemoryAreaKind::System, {0x00, 0x00, 0x00, 0x00}, kSystem});
-  areas.push_back({"temporary performance", MemoryAreaKind::Performance, {0x10, 0x00, 0x00, 0x00}, kPerformance});
+  areas.push_back({"system", K::System, P::System, 0, {0x00, 0x00, 0x00, 0x00}, kSystem});
+  areas.push_back({"temporary performance", K::Performance, P::Temporary, 0, {0x10, 0x00, 0x00, 0x00}, kPerformance});
   // Four parts share an A1; each part has 20h of A2, the patch first and the rhythm set 10h on.
   for (int part = 0; part < 32; ++part) {
     const Byte a1 = Digit(0x11 + part / 4);
     const int a2 = (part % 4) * 0x20;
     const std::string name = "part " + std::to_string(part + 1);
-    areas.push_back({name + " patch", MemoryAreaKind::Patch, {a1, Digit(a2), 0x00, 0x00}, kPatch});
+    areas.push_back({name + " patch", K::Patch, P::Part, part, {a1, Digit(a2), 0x00, 0x00}, kPatch});
     areas.push_back(
-        {name + " rhythm set", MemoryAreaKind::RhythmSet, {a1, Digit(a2 + 0x10), 0x00, 0x00}, kRhythmSet});
+        {name + " rhythm set", K::RhythmSet, P::Part, part, {a1, Digit(a2 + 0x10), 0x00, 0x00}, kRhythmSet});
   }
-  areas.push_back({"Patch-mode patch", MemoryAreaKind::Patch, {0x1F, 0x00, 0x00, 0x00}, kPatch});
-  areas.push_back({"Rhythm-mode rhythm set", MemoryAreaKind::RhythmSet, {0x1F, 0x10, 0x00, 0x00}, kRhythmSet});
+  areas.push_back({"Patch-mode patch", K::Patch, P::Mode, 0, {0x1F, 0x00, 0x00, 0x00}, kPatch});
+  areas.push_back({"Rhythm-mode rhythm set", K::RhythmSet, P::Mode, 0, {0x1F, 0x10, 0x00, 0x00}, kRhythmSet});
   for (int u = 0; u < 64; ++u) {
-    areas.push_back({"user performance " + std::to_string(u + 1), MemoryAreaKind::Performance,
+    areas.push_back({"user performance " + std::to_string(u + 1), K::Performance, P::User, u,
                      {0x20, Digit(u), 0x00, 0x00}, kPerformance});
   }
   for (int u = 0; u < 128; ++u) {
-    areas.push_back({"user patch " + std::to_string(u + 1), MemoryAreaKind::Patch, {0x30, Digit(u), 0x00, 0x00}, kPatch});
+    areas.push_back(
+        {"user patch " + std::to_string(u + 1), K::Patch, P::User, u, {0x30, Digit(u), 0x00, 0x00}, kPatch});
   }
   for (int u = 0; u < 4; ++u) {
-    areas.push_back({"user rhythm set " + std::to_string(u + 1), MemoryAreaKind::RhythmSet,
+    areas.push_back({"user rhythm set " + std::to_string(u + 1), K::RhythmSet, P::User, u,
                      {0x40, Digit(u * 0x10), 0x00, 0x00}, kRhythmSet});
   }
   return areas;
@@ -119,6 +122,13 @@ const std::vector<MemoryArea>& MemoryAreas() {
   return areas;
 }
 
+const MemoryArea* FindArea(MemoryAreaKind kind, MemoryAreaPlace place, int number) {
+  for (const MemoryArea& area : MemoryAreas()) {
+    if (area.kind == kind && area.place == place && area.number == number) return &area;
+  }
+  return nullptr;
+}
+
 const std::vector<HeldBlock>& HeldBlocks() {
   static const std::vector<HeldBlock> blocks = LayOut(MemoryAreas());
   return blocks;
@@ -133,6 +143,17 @@ const HeldBlock* BlockHolding(const Address& start, std::size_t length) {
   if (it == blocks.begin()) return nullptr;
   --it;
   return it->Contains(first, length) ? &*it : nullptr;
+}
+
+std::vector<const HeldBlock*> BlocksOf(const MemoryArea& area) {
+  std::vector<const HeldBlock*> blocks;
+  const std::uint32_t base = LinearAddress(area.start);
+  for (const MemoryBlockRun& run : area.blocks) {
+    for (std::uint32_t i = 0; i < run.count; ++i) {
+      blocks.push_back(BlockHolding(AddressFromLinear(base + run.offset + i * run.stride), run.size));
+    }
+  }
+  return blocks;
 }
 
 std::string DescribeHeldBlock(const HeldBlock& block) {

@@ -34,16 +34,26 @@ struct MemoryBlockRun {
 
 enum class MemoryAreaKind { System, Performance, Patch, RhythmSet };
 
+// Where an area stands: the System; the temporary performance; the patch and rhythm set of one
+// of its parts; the patch and rhythm set Patch mode plays; user memory.
+enum class MemoryAreaPlace { System, Temporary, Part, Mode, User };
+
 // One area of memory: the System, a performance, a patch or a rhythm set.
 struct MemoryArea {
   std::string name;  // "user patch 12", "part 3 rhythm set"
   MemoryAreaKind kind;
+  MemoryAreaPlace place;
+  int number;  // the part (0..31) or the user memory (0..), counted from 0; else 0
   Address start;
   std::span<const MemoryBlockRun> blocks;
 };
 
 // Every area, in address order.
 const std::vector<MemoryArea>& MemoryAreas();
+
+// The area of `kind` at `place`, numbered as MemoryArea::number; null when there is none
+// (a user patch 129, a performance of a part).
+const MemoryArea* FindArea(MemoryAreaKind kind, MemoryAreaPlace place, int number = 0);
 
 // One block the instrument holds.
 struct HeldBlock {
@@ -64,6 +74,10 @@ const std::vector<HeldBlock>& HeldBlocks();
 // The block that holds the whole range, or null when the range is empty, runs past the end of
 // its block or begins where no block is.
 const HeldBlock* BlockHolding(const Address& start, std::size_t length);
+
+// The blocks of one area in the order of its runs, so that two areas of one kind list their
+// blocks alike.
+std::vector<const HeldBlock*> BlocksOf(const MemoryArea& area);
 
 // "user patch 12 tone 3 (30 0B 26 00, 137 bytes)", numbered from one as the panel shows them.
 std::string DescribeHeldBlock(const HeldBlock& block);

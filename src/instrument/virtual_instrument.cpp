@@ -5,6 +5,7 @@
 #include <string_view>
 #include <random>
 
+#include "core/banks/program_kinds.h"
 #include "core/files/atomic_file.h"
 #include "core/files/data_files.h"
 #include "core/memory/address_map.h"
@@ -12,6 +13,7 @@
 #include "core/memory/images.h"
 #include "core/memory/value_codec.h"
 #include "instrument/initial_memory.h"
+#include "instrument/program_choice.h"
 
 namespace brenmar {
 
@@ -19,6 +21,16 @@ namespace {
 
 // One byte on a MIDI cable is ten bits at 31,250 baud.
 constexpr Micros kWireByteTime{320};
+
+// Where the selections stand: System common bytes, and a performance part's bytes. Each is
+// three bytes, bank select MSB, LSB and program number.
+constexpr std::uint32_t kSoundModeOffset = 0;
+constexpr std::uint32_t kPerformanceSelectOffset = 14;
+constexpr std::uint32_t kPatchSelectOffset = 18;
+constexpr std::uint32_t kPartProgramOffset = 4;
+constexpr std::uint32_t kProgramNumberByte = 2;  // within the three
+constexpr Byte kPerformanceMode = 0;
+constexpr Byte kPatchMode = 1;
 
 // Every block instance the editor's data files hold, with its place in the editor's image.
 // Only the conversion between files and addresses uses it; what the instrument holds is its own
@@ -75,8 +87,100 @@ std::size_t VirtualInstrument::Write(const Address& start, ByteView bytes) {
 }
 
 void VirtualInstrument::PanelEdit(const Address& start, ByteView bytes) {
-  if (Write(start, bytes) == 0) return;
+  if (!Store(start, bytes)) return;
   if (auto frame = BuildDT1(options_.deviceId, start, bytes)) Emit(std::move(*frame));
+}
+
+bool VirtualInstrument::SelectOnPanel(Byte msb, Byte lsb, Byte program) {
+  const bool performance = msb == kPerformanceBankMsb;
+  const bool named = performance ? ChoosePerformance(msb, lsb, program).has_value()
+                                 : ChooseProgram(msb, lsb, program).has_value();
+  if (!named) return false;
+  // The System's common block is its first.
+  const HeldBlock* common = BlocksOf(*FindArea(MemoryAreaKind::System, MemoryAreaPlace::System)).front();
+  const std::uint32_t offset = performance ? kPerformanceSelectOffset : kPatchSelectOffset;
+  PanelEdit(AddressFromLinear(common->start + offset), Bytes{msb, lsb, program});
+  return true;
+}
+
+bool VirtualInstrument::Store(const Address& start, ByteView bytes) {
+  if (Write(start, bytes) == 0) return false;
+  SelectWritten(start, bytes.size());
+  return true;
+}
+
+std::array<Byte, 3> VirtualInstrument::SelectionAt(std::uint32_t linear) const {
+  const Bytes bytes = Read(AddressFromLinear(linear), 3);
+  return {bytes.at(0), bytes.at(1), bytes.at(2)};
+}
+
+void VirtualInstrument::SelectWritten(const Address& start, std::size_t size) {
+  const HeldBlock* block = BlockHolding(start, size);
+  if (!block) return;
+  const std::uint32_t first = LinearAddress(start) - block->start;
+  const auto writes = [&](std::uint32_t offset) { return offset >= first && offset - first < size; };
+  const MemoryAreaPlace place = block->area->place;
+  const std::string_view run = block->run->name;
+  if (place == MemoryAreaPlace::System && run == "common") {
+    const struct {
+      SelectionSlot slot;
+      std::uint32_t offset;
+      Byte mode;
+    } selections[] = {{SelectionSlot::Performance, kPerformanceSelectOffset, kPerformanceMode},
+                      {SelectionSlot::Patch, kPatchSelectOffset, kPatchMode}};
+    for (const auto& s : selections) {
+      if (!writes(s.offset + kProgramNumberByte)) continue;
+      const auto [msb, lsb, program] = SelectionAt(block->start + s.offset);
+      if (LoadSelection(s.slot, 0, msb, lsb, program) && !writes(kSoundModeOffset)) {
+        Write(AddressFromLinear(block->start + kSoundModeOffset), Bytes{s.mode});
+      }
+    }
+  } else if (place == MemoryAreaPlace::Temporary && run == "part" && writes(kPartProgramOffset + kProgramNumberByte)) {
+    const auto [msb, lsb, program] = SelectionAt(block->start + kPartProgramOffset);
+    LoadSelection(SelectionSlot::Part, static_cast<int>(block->index), msb, lsb, program);
+  }
+}
+
+bool VirtualInstrument::LoadSelection(SelectionSlot slot, int part, Byte msb, Byte lsb, Byte program) {
+  if (slot == SelectionSlot::Performance) {
+    const auto choice = ChoosePerformance(msb, lsb, program);
+    const MemoryArea* temporary = FindArea(MemoryAreaKind::Performance, MemoryAreaPlace::Temporary);
+    if (!choice || !temporary) return false;
+    LoadArea(*temporary, choice->user, choice->name);
+    // The performance's parts play their own programs: each loads as a part selection does.
+    for (const HeldBlock* block : BlocksOf(*temporary)) {
+      if (block->run->name != "part") continue;
+      const auto [partMsb, partLsb, partProgram] = SelectionAt(block->start + kPartProgramOffset);
+      LoadSelection(SelectionSlot::Part, static_cast<int>(block->index), partMsb, partLsb, partProgram);
+    }
+    return true;
+  }
+  const auto choice = ChooseProgram(msb, lsb, program);
+  if (!choice) return false;
+  const MemoryAreaPlace place = slot == SelectionSlot::Part ? MemoryAreaPlace::Part : MemoryAreaPlace::Mode;
+  const MemoryArea* into = FindArea(choice->kind, place, part);
+  if (!into) return false;
+  LoadArea(*into, choice->user, choice->name);
+  return true;
+}
+
+void VirtualInstrument::LoadArea(const MemoryArea& into, const MemoryArea* from, const std::string& name) {
+  const std::vector<const HeldBlock*> targets = BlocksOf(into);
+  const std::vector<const HeldBlock*> sources = from ? BlocksOf(*from) : std::vector<const HeldBlock*>{};
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const HeldBlock& target = *targets[i];
+    const auto out = std::span<Byte>(memory_).subspan(StorageOffset(target), target.size);
+    if (from) {
+      const auto in = memory_.begin() + static_cast<std::ptrdiff_t>(StorageOffset(*sources[i]));
+      std::copy_n(in, target.size, out.begin());
+    } else {
+      InitialBlock(target, out);
+    }
+  }
+  if (from) return;
+  // Every performance, patch and rhythm set begins with its name, in its first block.
+  const auto text = EncodeName(name);
+  Write(into.start, Bytes(text.begin(), text.end()));
 }
 
 void VirtualInstrument::Emit(Bytes frame) {
@@ -133,7 +237,7 @@ void VirtualInstrument::HandleSysEx(ByteView frame) {
       return;
     }
     // A data set that strays out of its block is refused whole rather than stored in part.
-    if (Write(parsed->address, parsed->body) > 0) {
+    if (Store(parsed->address, parsed->body)) {
       ++counters_.dataSets;
     } else {
       ++counters_.refusedDataSets;

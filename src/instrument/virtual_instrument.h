@@ -70,8 +70,27 @@ class VirtualInstrument {
   // Stores without sending (a test setting the instrument's memory). Returns bytes stored: all
   // of them, or none.
   std::size_t Write(const Address& start, ByteView bytes);
-  // Stores and sends a data set, as a knob turned on the instrument's panel does.
+  // Stores and sends a data set, as a knob turned on the instrument's panel does. An edit that
+  // writes a program number selects, as a received data set does (below).
   void PanelEdit(const Address& start, ByteView bytes);
+
+  // Program selection. Three bytes, bank select MSB, LSB and program number, select: System
+  // common 14..16 (00 00 00 0E) the performance, 18..20 (00 00 00 12) the patch or rhythm set
+  // Patch mode plays, and bytes 4..6 of a temporary performance part that part's patch or
+  // rhythm set. A data set, received or made on the panel, selects when it writes the program
+  // number byte (16, 20 or a part's 6), with the MSB and LSB as they stand once it is stored:
+  // one data set of all three bytes selects, and so does a program number sent after its MSB
+  // and LSB, while an MSB or LSB alone is only stored, as bank select waits for a program
+  // change. Selecting loads the program into the temporary area that plays it (LoadSelection);
+  // a System selection also sets the sound mode (performance 0, patch or rhythm set 1) unless
+  // the same data set writes the sound mode, and a whole System common block selects the
+  // performance, then the patch. Bytes that name no program are only stored.
+  //
+  // Chooses on the panel: stores MSB, LSB and program number at System common 14..16 (MSB 85,
+  // a performance) or 18..20 (a patch or rhythm set), loads the program and sends the three
+  // bytes as one data set, as any panel edit. False, and nothing happens, for bytes that name
+  // no program: the panel offers none such.
+  bool SelectOnPanel(Byte msb, Byte lsb, Byte program);
 
   void FillZero();
   // The memory of a freshly initialised instrument (initial_memory.h): every parameter at its
@@ -114,6 +133,24 @@ class VirtualInstrument {
   // Where a held block's bytes lie in memory_.
   std::size_t StorageOffset(const HeldBlock& block) const;
   void Emit(Bytes frame);
+  // Where three selection bytes stand: System common 14..16, 18..20, or a performance part's.
+  enum class SelectionSlot { Performance, Patch, Part };
+
+  // Stores a data set as a received or panel one is stored; false when it is refused.
+  bool Store(const Address& start, ByteView bytes);
+  // Selects as the range just stored asks (the rule above SelectOnPanel).
+  void SelectWritten(const Address& start, std::size_t size);
+  // The one place a selection loads a program: into the temporary performance, the Patch-mode
+  // patch or rhythm set, or part `part`'s patch or rhythm set. A user program is copied, any
+  // other is stood in for (program_choice.h); a performance then loads each of its parts'
+  // programs. The selection bytes themselves are not touched. False, and nothing changes, when
+  // the bytes name no program.
+  bool LoadSelection(SelectionSlot slot, int part, Byte msb, Byte lsb, Byte program);
+  // Three selection bytes at a linear address inside one block.
+  std::array<Byte, 3> SelectionAt(std::uint32_t linear) const;
+  // Every block of `into` becomes the same block of `from`, or with no `from` its initial
+  // contents named `name`.
+  void LoadArea(const MemoryArea& into, const MemoryArea* from, const std::string& name);
   void HandleSysEx(ByteView frame);
   static bool Lost(std::size_t number, std::size_t everyNth, const std::set<std::size_t>& listed);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <memory>
 #include <random>
 #include <set>
 
@@ -30,9 +31,11 @@ bool PatchSends(Byte structure, int code) {
 
 // Checks one unit of the instrument against one unit of an image, block by block. For a patch
 // only the blocks its structure sends are compared; the rest must still be zero unless
-// `unsentMayHoldData` (an instrument that held data before).
+// `unsentMayHoldData` (an instrument that held data before), or hold what `unsentAsIn` holds
+// there (what selecting a part's program loaded before its blocks came).
 void ExpectUnitSent(const VirtualInstrument& instrument, Area target, int targetSlot, const MemoryImages& images,
-                    Area source, int sourceSlot, bool unsentMayHoldData = false) {
+                    Area source, int sourceSlot, bool unsentMayHoldData = false,
+                    const VirtualInstrument* unsentAsIn = nullptr) {
   const Layout layout = AreaInfo(target).layout;
   const Byte structure = GetBlockBytes(images, BlockRef{source, sourceSlot, kBlockCommon, 0}, kStructureOffset, 1)[0];
   for (const BlockDef& def : LayoutBlocks(layout)) {
@@ -40,10 +43,23 @@ void ExpectUnitSent(const VirtualInstrument& instrument, Area target, int target
       const BlockRef to{target, targetSlot, def.code, i};
       const bool sent = layout != Layout::Patch || PatchSends(structure, def.code);
       if (!sent && unsentMayHoldData) continue;
-      const Bytes expected = sent ? GetBlock(images, BlockRef{source, sourceSlot, def.code, i}) : Bytes(def.size, 0);
+      const Bytes unsent = unsentAsIn ? InstrumentBlock(*unsentAsIn, to) : Bytes(def.size, 0);
+      const Bytes expected = sent ? GetBlock(images, BlockRef{source, sourceSlot, def.code, i}) : unsent;
       ASSERT_EQ(InstrumentBlock(instrument, to), expected) << DescribeBlock(to);
     }
   }
+}
+
+// An instrument, as empty as the rig's, that was sent only the parts of the temporary
+// performance: each part has loaded the program it selects.
+std::unique_ptr<VirtualInstrument> PartsSelected(InstrumentRig& rig) {
+  auto selected = std::make_unique<VirtualInstrument>(rig.scheduler, VirtualInstrument::Options{});
+  for (int n = 0; n < kPartCount; ++n) {
+    const BlockRef part{Area::Performance, 0, kBlockRepeat32, n};
+    const Bytes bytes = GetBlock(rig.session.images, part);
+    selected->Receive(*BuildDT1(selected->GetOptions().deviceId, ParamAddress(part, 0), bytes));
+  }
+  return selected;
 }
 
 TEST(Transmit, AllUserDataPutsTheUserImageIntoTheInstrument) {
@@ -88,6 +104,7 @@ TEST(Transmit, PerformanceBufferSendsEachPartWithItsPatchOrRhythm) {
   rig.engine.transmitter.Open(true);
   rig.engine.transmitter.Start(TransferChoice::AllPerformanceBuffer);
   rig.Run();
+  const auto selected = PartsSelected(rig);
 
   for (const BlockDef& def : LayoutBlocks(Layout::Performance)) {
     for (int i = 0; i < def.count; ++i) {
@@ -99,9 +116,9 @@ TEST(Transmit, PerformanceBufferSendsEachPartWithItsPatchOrRhythm) {
   for (int n = 0; n < kPartCount; ++n) {
     const Byte msb = msbs[n % 4];
     if (msb == 87 || msb == 121) {
-      ExpectUnitSent(rig.instrument, Area::Patch, n, rig.session.images, Area::Patch, n);
+      ExpectUnitSent(rig.instrument, Area::Patch, n, rig.session.images, Area::Patch, n, false, selected.get());
     } else if (msb == 86) {
-      ExpectUnitSent(rig.instrument, Area::Rhythm, n, rig.session.images, Area::Rhythm, n);
+      ExpectUnitSent(rig.instrument, Area::Rhythm, n, rig.session.images, Area::Rhythm, n, false, selected.get());
     } else {
       // Bank 81 is neither: the part goes alone.
       EXPECT_EQ(InstrumentBlock(rig.instrument, BlockRef{Area::Patch, n, kBlockCommon, 0}), zeroPatchCommon);
@@ -131,14 +148,19 @@ TEST(Transmit, EachPartTakesTheProgramItsBankSelects) {
   rig.engine.transmitter.Open(true);
   rig.engine.transmitter.Start(TransferChoice::AllPerformanceBuffer);
   rig.Run();
+  const auto selected = PartsSelected(rig);
 
   const Bytes zeroPatchCommon(79, 0);
   const Bytes zeroRhythmCommon(18, 0);
   for (int n = 0; n < kPartCount; ++n) {
     SCOPED_TRACE("part " + std::to_string(n + 1));
     const Sent sent = parts[n % std::size(parts)].second;
-    if (sent == Sent::Patch) ExpectUnitSent(rig.instrument, Area::Patch, n, rig.session.images, Area::Patch, n);
-    if (sent == Sent::Rhythm) ExpectUnitSent(rig.instrument, Area::Rhythm, n, rig.session.images, Area::Rhythm, n);
+    if (sent == Sent::Patch) {
+      ExpectUnitSent(rig.instrument, Area::Patch, n, rig.session.images, Area::Patch, n, false, selected.get());
+    }
+    if (sent == Sent::Rhythm) {
+      ExpectUnitSent(rig.instrument, Area::Rhythm, n, rig.session.images, Area::Rhythm, n, false, selected.get());
+    }
     if (sent != Sent::Patch) {
       EXPECT_EQ(InstrumentBlock(rig.instrument, BlockRef{Area::Patch, n, kBlockCommon, 0}), zeroPatchCommon);
     }

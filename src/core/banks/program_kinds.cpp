@@ -11,16 +11,16 @@ namespace brenmar {
 namespace {
 
 // The bank select MSBs, rhythm set first and patch second of each pair.
-constexpr int kUserRhythm = 86;
-constexpr int kUserPatch = 87;
+constexpr int kUserRhythm = kUserRhythmBankMsb;
+constexpr int kUserPatch = kUserPatchBankMsb;
 constexpr int kSrjvRhythm = 88;
 constexpr int kSrjvPatch = 89;
 constexpr int kSrjvLastRhythm = 90;
 constexpr int kSrjvLastPatch = 91;
 constexpr int kSrxRhythm = 92;
 constexpr int kSrxPatch = 93;
-constexpr int kGmRhythm = 120;
-constexpr int kGmPatch = 121;
+constexpr int kGmRhythm = kGmRhythmBankMsb;
+constexpr int kGmPatch = kGmPatchBankMsb;
 
 // Byte 4 of a performance part block is the bank select MSB of its program.
 constexpr int kPartMsbOffset = 4;
@@ -35,36 +35,12 @@ int UserBankGroup(int lsb) {
 }
 
 // The group that holds an expansion board's programs, or -1 when the LSB names no board or
-// the board is in no slot. An SRX board is selected by its number counted from 0 and has one
-// bank; an SR-JV80 board n has two banks, LSB 2n - 2 and 2n - 1, and board 65 has its own
-// MSBs with LSB 0 and 1.
+// the board is in no slot.
 int ExpansionGroup(const BankNameTables& tables, int msb, int lsb) {
-  bool srx = false;
-  int board = 0;
-  int bank = 0;
-  switch (msb) {
-    case kSrxRhythm:
-    case kSrxPatch:
-      srx = true;
-      board = lsb + 1;
-      if (board > kSrxBoardCount) return -1;
-      break;
-    case kSrjvRhythm:
-    case kSrjvPatch:
-      board = lsb / 2 + 1;
-      bank = lsb % 2;
-      if (board >= kSrjvBoardCount) return -1;
-      break;
-    case kSrjvLastRhythm:
-    case kSrjvLastPatch:
-      if (lsb > 1) return -1;
-      board = kSrjvBoardCount;
-      bank = lsb;
-      break;
-    default: return -1;
-  }
-  const int slot = tables.SlotOfBoard(srx, board);
-  return slot < 0 ? -1 : FirstGroupOfSlot(slot) + bank;
+  const auto bank = ExpansionBankOf(msb, lsb);
+  if (!bank) return -1;
+  const int slot = tables.SlotOfBoard(bank->srx, bank->board);
+  return slot < 0 ? -1 : FirstGroupOfSlot(slot) + bank->bank;
 }
 
 }  // namespace
@@ -90,6 +66,34 @@ ProgramKind PartProgramKind(const MemoryImages& images, Area performanceArea, in
   if (!ValidateBlockRef(ref).empty()) return ProgramKind::None;
   const Bytes msb = GetBlockBytes(images, ref, kPartMsbOffset, 1);
   return msb.empty() ? ProgramKind::None : KindOfBankSelect(msb[0]);
+}
+
+// An SRX board is selected by its number counted from 0 and has one bank; an SR-JV80 board n
+// has two banks, LSB 2n - 2 and 2n - 1, and board 65 has its own MSBs with LSB 0 and 1.
+std::optional<ExpansionBank> ExpansionBankOf(int msb, int lsb) {
+  ExpansionBank bank;
+  switch (msb) {
+    case kSrxRhythm:
+    case kSrxPatch:
+      bank.srx = true;
+      bank.board = lsb + 1;
+      if (lsb < 0 || bank.board > kSrxBoardCount) return std::nullopt;
+      break;
+    case kSrjvRhythm:
+    case kSrjvPatch:
+      bank.board = lsb / 2 + 1;
+      bank.bank = lsb % 2;
+      if (lsb < 0 || bank.board >= kSrjvBoardCount) return std::nullopt;
+      break;
+    case kSrjvLastRhythm:
+    case kSrjvLastPatch:
+      if (lsb < 0 || lsb > 1) return std::nullopt;
+      bank.board = kSrjvBoardCount;
+      bank.bank = lsb;
+      break;
+    default: return std::nullopt;
+  }
+  return bank;
 }
 
 std::string ProgramNumberText(int index) {
@@ -138,6 +142,25 @@ DecodedProgram DecodeProgram(const BankNameTables& tables, int msb, int lsb, int
   } else {
     decoded.name = tables.RhythmName(decoded.group, entry);
   }
+  return decoded;
+}
+
+DecodedPerformance DecodePerformance(const BankNameTables& tables, int lsb, int program) {
+  DecodedPerformance decoded;
+  decoded.index = program;
+  if (lsb == kUserBankLsb) {
+    decoded.group = 0;
+  } else if (lsb >= 32 && lsb <= 40) {
+    decoded.group = lsb - 30;
+  } else if (lsb == 64 || lsb == 65) {
+    decoded.group = 1;
+    decoded.index = program + (lsb - 64) * 32;
+  } else {
+    return decoded;
+  }
+  // The cards read their bank text from the patch groups' list: CD-A is LSB 32, group 10.
+  decoded.bankText = decoded.group == 1 ? (lsb == 64 ? "PR-A" : "PR-B") : BankGroupText(lsb == 0 ? 0 : lsb - 22);
+  decoded.name = tables.PerformanceName(decoded.group, decoded.index);
   return decoded;
 }
 

@@ -1,5 +1,6 @@
 #include "core/editing/performance_ops.h"
 
+#include "core/banks/program_kinds.h"
 #include "core/editing/value_tables.h"
 #include "core/editing/view_fill.h"
 #include "core/memory/images.h"
@@ -77,26 +78,13 @@ SelectedPerformance ClassifyPerformance(const Session& session, int msb, int lsb
   sel.msb = msb;
   sel.lsb = lsb;
   sel.program = program;
-  std::string bank;
-  int group = -1;
-  int index = program;
-  if (lsb == 0) {
-    bank = "USER";
-    group = 0;
-  } else if (lsb >= 32 && lsb <= 39) {
-    bank = TableText(ValueTable::BankGroupTexts, lsb - 22);
-    group = lsb - 30;
-  } else if (lsb == 64 || lsb == 65) {
-    bank = lsb == 64 ? "PR-A" : "PR-B";
-    group = 1;
-    index = program + (lsb - 64) * 32;
-  }
-  if (group < 0) return sel;
+  const DecodedPerformance decoded = DecodePerformance(session.banks, lsb, program);
+  if (decoded.bankText.empty()) return sel;
   sel.known = true;
-  sel.group = group;
-  sel.index = index;
-  sel.numberText = bank + ": " + TableText(ValueTable::ProgramNumberTexts, program);
-  sel.name = session.banks.PerformanceName(group, index);
+  sel.group = decoded.group;
+  sel.index = decoded.index;
+  sel.numberText = decoded.bankText + ": " + TableText(ValueTable::ProgramNumberTexts, program);
+  sel.name = decoded.name;
   return sel;
 }
 

@@ -143,5 +143,57 @@ TEST_F(DecodeProgramTest, BytesOutsideMidiKeepOnlyTheKind) {
   }
 }
 
+TEST_F(DecodeProgramTest, PerformanceBanks) {
+  tables->SetPerformanceName(0, 5, "My Split");
+  const struct {
+    int lsb, pc;
+    const char* bank;
+    int group;
+    int index;
+    const char* name;
+  } cases[] = {
+      {0, 5, "USER", 0, 5, "My Split"},
+      {64, 3, "PR-A", 1, 3, "Seq:Fusion"},
+      {65, 0, "PR-B", 1, 32, "Dulcimar&Gtr"},  // the two preset banks share one group
+      {32, 1, "CD-A", 2, 1, ""},
+      {39, 63, "CD-H", 9, 63, ""},
+      {40, 0, "XP-A", 10, 0, ""},  // past the last card: a bank text, but no names
+      {12, 0, "", 0, 0, ""},
+      {66, 0, "", 0, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lsb) + "/" + std::to_string(c.pc));
+    const DecodedPerformance p = DecodePerformance(*tables, c.lsb, c.pc);
+    EXPECT_EQ(p.bankText, c.bank);
+    if (*c.bank == 0) continue;
+    EXPECT_EQ(p.group, c.group);
+    EXPECT_EQ(p.index, c.index);
+    EXPECT_EQ(p.name, c.name);
+  }
+}
+
+TEST(ProgramKinds, ExpansionBanksFittedOrNot) {
+  const struct {
+    int msb, lsb;
+    bool known;
+    bool srx;
+    int board, bank;
+  } cases[] = {
+      {93, 0, true, true, 1, 0},     {92, 4, true, true, 5, 0},     {93, 5, false, false, 0, 0},
+      {89, 0, true, false, 1, 0},    {88, 127, true, false, 64, 1}, {89, 4, true, false, 3, 0},
+      {91, 1, true, false, 65, 1},   {90, 0, true, false, 65, 0},   {90, 2, false, false, 0, 0},
+      {87, 0, false, false, 0, 0},   {121, 0, false, false, 0, 0},  {85, 0, false, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.msb) + "/" + std::to_string(c.lsb));
+    const auto bank = ExpansionBankOf(c.msb, c.lsb);
+    ASSERT_EQ(bank.has_value(), c.known);
+    if (!bank) continue;
+    EXPECT_EQ(bank->srx, c.srx);
+    EXPECT_EQ(bank->board, c.board);
+    EXPECT_EQ(bank->bank, c.bank);
+  }
+}
+
 }  // namespace
 }  // namespace brenmar
