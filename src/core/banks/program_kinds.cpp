@@ -150,7 +150,7 @@ DecodedPerformance DecodePerformance(const BankNameTables& tables, int lsb, int 
   decoded.index = program;
   if (lsb == kUserBankLsb) {
     decoded.group = 0;
-  } else if (lsb >= 32 && lsb <= 40) {
+  } else if (lsb >= 32 && lsb <= 39) {
     decoded.group = lsb - 30;
   } else if (lsb == 64 || lsb == 65) {
     decoded.group = 1;

@@ -157,7 +157,7 @@ TEST_F(DecodeProgramTest, PerformanceBanks) {
       {65, 0, "PR-B", 1, 32, "Dulcimar&Gtr"},  // the two preset banks share one group
       {32, 1, "CD-A", 2, 1, ""},
       {39, 63, "CD-H", 9, 63, ""},
-      {40, 0, "XP-A", 10, 0, ""},  // past the last card: a bank text, but no names
+      {40, 0, "", 0, 0, ""},  // past the last card: no bank
       {12, 0, "", 0, 0, ""},
       {66, 0, "", 0, 0, ""},
   };
