@@ -318,12 +318,15 @@ class BanksTest : public QObject {
     QTRY_COMPARE(banks->Model()->Bank(), 3);
     QTRY_COMPARE(banks->Grid()->currentIndex().row(), 3);
 
-    // The names of the user bank from the instrument.
+    // The names of the user bank from the instrument fill the list where the user is.
+    banks->ShowBank(kUserBank);
+    banks->MarkSelected(kUserBank, 20);
     f.GetSession().banks.SetPatchName(0, 11, "stale");
     banks->findChild<QAction*>("BankReceiveNames")->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(f.GetSession().banks.PatchName(0, 11) == f.UserName(Area::UserPatch, 11), 10000);
-    banks->ShowBank(kUserBank);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Main().Status().Text(4), QString("Received the names of the 128 user patches"), 10000);
+    QCOMPARE(f.GetSession().banks.PatchName(0, 11), f.UserName(Area::UserPatch, 11));
     QCOMPARE(NameCell(banks, 11).data().toString().toStdString(), f.UserName(Area::UserPatch, 11));
+    QCOMPARE(banks->Grid()->currentIndex().row(), 20);
   }
 
   // The filter finds programs in every bank; a click selects the found program, not the row.

@@ -475,8 +475,10 @@ void RequestChain::ContinueRhythm(const BlockRef& ref) {
 // The user bank names come one common block per program, until the bank's last program.
 void RequestChain::ContinueBankNames(const BlockRef& ref) {
   if (ref.block != kBlockCommon) return;
-  if (ref.slot + 1 < AreaInfo(ref.area).slotCount) return RequestNames(ref.area, ref.slot + 1);
-  session_.transfer.TransferStatus.clear();
+  const int count = AreaInfo(ref.area).slotCount;
+  if (ref.slot + 1 < count) return RequestNames(ref.area, ref.slot + 1);
+  const char* things = ref.area == Area::UserPatch ? "patches" : ref.area == Area::UserRhythm ? "rhythm sets" : "performances";
+  session_.transfer.TransferStatus = "Received the names of the " + std::to_string(count) + " user " + things;
   ShowTransferStatus();
   Idle();
 }

@@ -52,6 +52,20 @@ void BankListModel::Reload() {
   endResetModel();
 }
 
+void BankListModel::RefreshUserEntry(int index) {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    BankEntry& entry = entries_[i];
+    if (entry.group != kUserBank || entry.index != index || (filtering_ ? matches_[i].group : bank_) != kUserBank) continue;
+    entry = BankEntryOf(tables_, kind_, kUserBank, index);
+    const QModelIndex cell = NameIndexOf({kUserBank, index});
+    if (!cell.isValid()) continue;
+    // The name cell and its neighbours: the number before it, the category after it.
+    const QModelIndex first = this->index(cell.row(), IsGrid() ? cell.column() - 1 : 0);
+    const QModelIndex last = this->index(cell.row(), IsGrid() ? cell.column() : columnCount() - 1);
+    Q_EMIT dataChanged(first, last);
+  }
+}
+
 void BankListModel::Fill() {
   entries_.clear();
   if (filtering_) {

@@ -45,8 +45,10 @@ class BankListModel : public QAbstractTableModel {
   bool IsNameCell(const QModelIndex& index) const;
   bool IsCategoryCell(const QModelIndex& index) const;
 
-  // The name tables changed (a rename, names received, boards changed): shown again.
+  // The name tables changed (boards changed): shown again.
   void Reload();
+  // The name or category of user program `index` changed: its cells show it, nothing else moves.
+  void RefreshUserEntry(int index);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

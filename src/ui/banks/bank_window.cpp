@@ -199,14 +199,7 @@ BankWindow::BankWindow(Session& session, RequestChain* chain, ProgramCommands* c
   // Names received or renamed elsewhere show at once.
   watches_.emplace_back(session_.hub, session_.hub.WatchBankNames([this](Area area, int slot) {
     if (area != UserAreaOf(Kind())) return;
-    const QModelIndex cell = model_->NameIndexOf({kUserBank, slot});
-    model_->Reload();
-    // The reload keeps the bank; put the current cell back without selecting anything.
-    if (cell.isValid()) {
-      marking_ = true;
-      grid_->setCurrentIndex(cell);
-      marking_ = false;
-    }
+    model_->RefreshUserEntry(slot);
   }));
   FitColumns();
 }
