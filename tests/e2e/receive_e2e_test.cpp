@@ -387,7 +387,7 @@ TEST(ReceiveDialog, StartIsIgnoredWithoutChoiceOrWhileViewsAreFilled) {
   EXPECT_EQ(rig.engine.receiver.View().stopCaption, "CANCEL");
 }
 
-TEST(BankNames, WalksTheBankAndReportsEveryNameThenEmptiesTheStatus) {
+TEST(BankNames, WalksTheBankAndReportsEveryNameThenSaysWhatItReceived) {
   InstrumentRig rig;
   rig.instrument.FillRandom(12);
   rig.engine.chain.StartBankNames(Area::UserPatch);
@@ -401,7 +401,7 @@ TEST(BankNames, WalksTheBankAndReportsEveryNameThenEmptiesTheStatus) {
     EXPECT_EQ(rig.observer.names[u].category, expected[12]);
   }
   EXPECT_EQ(rig.instrument.GetCounters().requests, 128u);
-  EXPECT_EQ(rig.observer.LastStatus(StatusPanel::Transfer), "");
+  EXPECT_EQ(rig.observer.LastStatus(StatusPanel::Transfer), "Received the names of the 128 user patches");
 }
 
 std::string Padded(std::string name) {

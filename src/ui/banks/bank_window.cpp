@@ -447,11 +447,20 @@ void BankWindow::ShowPressedBank() {
 void BankWindow::FitColumns() {
   const QFontMetrics metrics = grid_->fontMetrics();
   const int number = metrics.horizontalAdvance("0000") + 8;
-  const int name = metrics.horizontalAdvance("WWWWWWWWWW") + 8;
+  // Twelve characters of an average name, so that the four column pairs of the performance
+  // grid fit the window.
+  const int name = metrics.averageCharWidth() * 13 + 8;
+  QHeaderView* header = grid_->horizontalHeader();
   if (model_->IsGrid()) {
-    for (int c = 0; c < model_->columnCount(); ++c) grid_->setColumnWidth(c, c % 2 == 0 ? number : name);
+    // The names share what the numbers leave of the window's width.
+    header->setStretchLastSection(false);
+    for (int c = 0; c < model_->columnCount(); ++c) {
+      header->setSectionResizeMode(c, c % 2 == 0 ? QHeaderView::Fixed : QHeaderView::Stretch);
+      if (c % 2 == 0) grid_->setColumnWidth(c, number);
+    }
     return;
   }
+  for (int c = 0; c < model_->columnCount(); ++c) header->setSectionResizeMode(c, QHeaderView::Interactive);
   grid_->setColumnWidth(BankListModel::kBankColumn, metrics.horizontalAdvance("WW-WW") + 8);
   grid_->setColumnWidth(BankListModel::kNumberColumn, number);
   grid_->setColumnWidth(BankListModel::kNameColumn, name);
