@@ -447,9 +447,6 @@ void BankWindow::ShowPressedBank() {
 void BankWindow::FitColumns() {
   const QFontMetrics metrics = grid_->fontMetrics();
   const int number = metrics.horizontalAdvance("0000") + 8;
-  // Twelve characters of an average name, so that the four column pairs of the performance
-  // grid fit the window.
-  const int name = metrics.averageCharWidth() * 13 + 8;
   QHeaderView* header = grid_->horizontalHeader();
   if (model_->IsGrid()) {
     // The names share what the numbers leave of the window's width.
@@ -463,7 +460,8 @@ void BankWindow::FitColumns() {
   for (int c = 0; c < model_->columnCount(); ++c) header->setSectionResizeMode(c, QHeaderView::Interactive);
   grid_->setColumnWidth(BankListModel::kBankColumn, metrics.horizontalAdvance("WW-WW") + 8);
   grid_->setColumnWidth(BankListModel::kNumberColumn, number);
-  grid_->setColumnWidth(BankListModel::kNameColumn, name);
+  // A list has room for the longest names.
+  grid_->setColumnWidth(BankListModel::kNameColumn, metrics.averageCharWidth() * 17 + 8);
   if (model_->columnCount() > BankListModel::kCategoryColumn) {
     grid_->setColumnWidth(BankListModel::kCategoryColumn, metrics.horizontalAdvance("WWWWWWWWWWWWW"));
   }
