@@ -218,6 +218,10 @@ class LayoutTest : public QObject {
         continue;
       }
       QTRY_VERIFY_WITH_TIMEOUT(!program.Engine().chain.Waiting(), 10000);
+      // Every window has its editor: a bare QWidget is the grey placeholder of one not built.
+      if (frame->widget() && QByteArray(frame->widget()->metaObject()->className()) == "QWidget") {
+        faults << def.name + ": still the empty placeholder";
+      }
       QCoreApplication::processEvents();
       const QRect room = main.Area()->viewport()->rect();
       if (frame->isVisible() && !room.contains(frame->geometry())) {
