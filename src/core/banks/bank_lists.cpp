@@ -12,22 +12,16 @@ namespace brenmar {
 
 namespace {
 
-constexpr int kPerformanceMsb = 85;
+constexpr int kPerformanceMsb = kPerformanceBankMsb;
 constexpr int kPerformancePresetLsb = 64;
 constexpr int kPerformanceCardLsb = 30;  // + the group 2..9
 constexpr int kPresetsPerPerformanceBank = 32;
-constexpr int kUserPatchMsb = 87;
-constexpr int kUserRhythmMsb = 86;
+constexpr int kUserPatchMsb = kUserPatchBankMsb;
+constexpr int kUserRhythmMsb = kUserRhythmBankMsb;
 constexpr int kPresetLsb = 63;  // + the group 1..7
 constexpr int kCardLsb = 22;    // + the group 10..17
-constexpr int kGmPatchMsb = 121;
-constexpr int kGmRhythmMsb = 120;
-constexpr int kSrxPatchMsb = 93;
-constexpr int kSrxRhythmMsb = 92;
-constexpr int kSrjvPatchMsb = 89;
-constexpr int kSrjvRhythmMsb = 88;
-constexpr int kSrjvLastPatchMsb = 91;
-constexpr int kSrjvLastRhythmMsb = 90;
+constexpr int kGmPatchMsb = kGmPatchBankMsb;
+constexpr int kGmRhythmMsb = kGmRhythmBankMsb;
 constexpr int kUserRhythmSets = 4;
 constexpr int kPresetRhythmSets = 14;
 constexpr int kGmKits = 9;
@@ -107,12 +101,9 @@ std::optional<BankSelect> ExpansionBankSelect(const BankNameTables& tables, bool
   const int bank = (group - kFirstSrxGroup) % 2;
   const int board = tables.SlotBoard(slot);
   if (board <= 0) return std::nullopt;
-  if (srx) {
-    if (bank != 0) return std::nullopt;
-    return BankSelect{rhythm ? kSrxRhythmMsb : kSrxPatchMsb, board - 1, 0};
-  }
-  if (board == kSrjvBoardCount) return BankSelect{rhythm ? kSrjvLastRhythmMsb : kSrjvLastPatchMsb, bank, 0};
-  return BankSelect{rhythm ? kSrjvRhythmMsb : kSrjvPatchMsb, 2 * (board - 1) + bank, 0};
+  const auto bytes = ExpansionBankSelectOf(ExpansionBank{srx, board, bank}, rhythm);
+  if (!bytes) return std::nullopt;
+  return BankSelect{bytes->msb, bytes->lsb, 0};
 }
 
 bool BankSelectable(const BankNameTables& tables, BankListKind kind, int group) {

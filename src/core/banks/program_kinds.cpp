@@ -45,6 +45,16 @@ int ExpansionGroup(const BankNameTables& tables, int msb, int lsb) {
 
 }  // namespace
 
+std::optional<BankSelectBytes> ExpansionBankSelectOf(const ExpansionBank& bank, bool rhythm) {
+  if (bank.srx) {
+    if (bank.bank != 0 || bank.board < 1 || bank.board > kSrxBoardCount) return std::nullopt;
+    return BankSelectBytes{rhythm ? kSrxRhythm : kSrxPatch, bank.board - 1};
+  }
+  if (bank.bank < 0 || bank.bank > 1 || bank.board < 1 || bank.board > kSrjvBoardCount) return std::nullopt;
+  if (bank.board == kSrjvBoardCount) return BankSelectBytes{rhythm ? kSrjvLastRhythm : kSrjvLastPatch, bank.bank};
+  return BankSelectBytes{rhythm ? kSrjvRhythm : kSrjvPatch, 2 * (bank.board - 1) + bank.bank};
+}
+
 ProgramKind KindOfBankSelect(int msb) {
   switch (msb) {
     case kUserPatch:

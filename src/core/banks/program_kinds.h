@@ -60,6 +60,13 @@ struct ExpansionBank {
   int bank = 0;
 };
 std::optional<ExpansionBank> ExpansionBankOf(int msb, int lsb);
+// The other direction: the bank select MSB and LSB of a board's patches or rhythm sets; empty
+// for a bank the board does not have (an SRX board's second, a board number out of range).
+struct BankSelectBytes {
+  int msb = 0;
+  int lsb = 0;
+};
+std::optional<BankSelectBytes> ExpansionBankSelectOf(const ExpansionBank& bank, bool rhythm);
 
 // A performance's bank select LSB and program number, with its name from the tables: the user
 // bank (LSB 0), the presets (LSB 64 and 65, 32 each in one group, so PR-B 001 is entry 32) and

@@ -87,15 +87,6 @@ ProgramFamily FamilyOf(BankListKind kind) {
   return ProgramFamily::Patch;
 }
 
-Area UserAreaOf(BankListKind kind) {
-  switch (kind) {
-    case BankListKind::Performance: return Area::UserPerformance;
-    case BankListKind::Patch: return Area::UserPatch;
-    case BankListKind::Rhythm: return Area::UserRhythm;
-  }
-  return Area::UserPatch;
-}
-
 BankListKind KindOfRole(BankWindow::Role role) {
   switch (role) {
     case BankWindow::Role::Performance: return BankListKind::Performance;
@@ -198,7 +189,7 @@ BankWindow::BankWindow(Session& session, RequestChain* chain, ProgramCommands* c
 
   // Names received or renamed elsewhere show at once.
   watches_.emplace_back(session_.hub, session_.hub.WatchBankNames([this](Area area, int slot) {
-    if (area != UserAreaOf(Kind())) return;
+    if (area != UserArea(FamilyOf(Kind()))) return;
     model_->RefreshUserEntry(slot);
   }));
   FitColumns();
@@ -330,7 +321,7 @@ void BankWindow::BuildNamesMenu(QToolButton* button) {
 void BankWindow::ReceiveNames() {
   if (!chain_) return;
   if (commands_ && commands_->Queue().Running()) return Say("Busy: the names are received once the send queue has finished");
-  chain_->StartBankNames(UserAreaOf(Kind()));
+  chain_->StartBankNames(UserArea(FamilyOf(Kind())));
   Say("Receiving the user " + KindText(Kind()) + " names…");
 }
 

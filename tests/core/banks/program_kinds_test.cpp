@@ -189,6 +189,11 @@ TEST(ProgramKinds, ExpansionBanksFittedOrNot) {
     const auto bank = ExpansionBankOf(c.msb, c.lsb);
     ASSERT_EQ(bank.has_value(), c.known);
     if (!bank) continue;
+    // And back: the bank lists select the board's banks with these bytes.
+    const auto bytes = ExpansionBankSelectOf(*bank, c.msb % 2 == 0);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(bytes->msb, c.msb);
+    EXPECT_EQ(bytes->lsb, c.lsb);
     EXPECT_EQ(bank->srx, c.srx);
     EXPECT_EQ(bank->board, c.board);
     EXPECT_EQ(bank->bank, c.bank);
