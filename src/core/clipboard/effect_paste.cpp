@@ -10,7 +10,8 @@ bool PasteEffectBlock(Session& session, BlockSender& sender, ParamGroup group) {
   if (group != ParamGroup::Chorus && group != ParamGroup::Reverb) return false;
   const auto& copy = group == ParamGroup::Chorus ? session.clipboards.chorus : session.clipboards.reverb;
   if (!copy || copy->block.size() != static_cast<std::size_t>(GroupOf(group).size)) return false;
-  return sender.SendBlock(EffectBlockOf(session, group), 0, copy->block, true);
+  const EditStepScope step(session, "Paste");
+  return sender.SendEdit(EffectBlockOf(session, group), 0, copy->block);
 }
 
 }  // namespace brenmar

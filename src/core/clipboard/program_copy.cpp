@@ -63,6 +63,7 @@ std::optional<int> EditedProgramSlot(const Session& session, ProgramFamily famil
 bool CopyToClipboard(Session& session, RequestChain& chain, const CopySource& source, std::string* why) {
   const ClipboardSlot slot = source.slot;
   if (!SlotRecordSize(slot)) return false;
+  SettleEdits(session);
   BlockRef ref;
   if (source.userProgram) {
     const Area area = UserArea(slot.family);
@@ -137,7 +138,7 @@ std::vector<SentBlock> PatchPieceSteps(const Session& session, ByteView record, 
 
 bool SendSteps(BlockSender& sender, const std::vector<SentBlock>& steps) {
   bool all = true;
-  for (const SentBlock& step : steps) all = sender.SendBlock(step.ref, step.offset, step.data, true) && all;
+  for (const SentBlock& step : steps) all = sender.SendEdit(step.ref, step.offset, step.data) && all;
   return all;
 }
 
@@ -147,6 +148,7 @@ bool PasteFromClipboard(Session& session, BlockSender& sender, ClipboardSlot slo
   session.transfer.ReceiveMode = ChainMode::Idle;
   const std::vector<SentBlock> steps = PasteSteps(session, slot, index, *record);
   if (steps.empty()) return false;
+  const EditStepScope step(session, "Paste");
   return SendSteps(sender, steps);
 }
 

@@ -263,6 +263,11 @@ void SendQueue::StartSteps(std::vector<SentBlock> steps, bool viaWriter) {
   steps_ = std::move(steps);
   viaWriter_ = viaWriter;
   phase_ = Phase::Steps;
+  if (!viaWriter) {
+    // A paste or a librarian's send is one undo step however many data sets it takes.
+    BeginEditStep(session_, current_ == QueueCommand::Paste ? "Paste" : "Send from Library");
+    editStep_ = true;
+  }
   if (view_ && viaWriter) view_->OnQueueText("Writing...");
   Step(0);
 }
@@ -297,7 +302,7 @@ void SendQueue::Step(std::size_t i) {
   if (viaWriter_) {
     engine_.writer.SendDataSet(set);
   } else {
-    engine_.sender.SendBlock(set.ref, set.offset, set.data, true);
+    engine_.sender.SendEdit(set.ref, set.offset, set.data);
   }
   if (view_) view_->OnQueueProgress(static_cast<int>(i + 1), static_cast<int>(total));
   WhenSent([this, i] { Step(i + 1); });
@@ -336,6 +341,10 @@ void SendQueue::End(const std::string& text) {
   if (watch_) scheduler_.Cancel(watch_);
   timer_ = watch_ = 0;
   const bool wasRunning = current_.has_value();
+  if (editStep_) {
+    editStep_ = false;
+    EndEditStep(session_);
+  }
   current_.reset();
   phase_ = Phase::Idle;
   steps_.clear();

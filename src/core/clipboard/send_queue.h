@@ -128,6 +128,7 @@ class SendQueue : public LinkObserver {
   BlockRef fetchRef_;
   std::vector<SentBlock> steps_;
   bool viaWriter_ = false;  // the steps are a write to user memory
+  bool editStep_ = false;   // the steps are one undo step, open until the command ends
   bool stopRequested_ = false;
   std::string what_;
   Fetched fetched_;

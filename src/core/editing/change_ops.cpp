@@ -4,6 +4,7 @@
 
 #include "core/memory/images.h"
 #include "core/memory/value_codec.h"
+#include "core/editing/edit_recorder.h"
 #include "core/editing/effect_targets.h"
 #include "core/editing/session.h"
 
@@ -68,6 +69,13 @@ ChangeOrigin OriginOf(const Session& session, const ParamTarget& target) {
 
 bool SendAllowed(const Session& session, const ParamTarget& target) {
   return OriginSends(OriginOf(session, target)) && SendsInMode(target.group, session.edit.EditMode);
+}
+
+// The undo history hears of a write before the image takes it.
+void NoteWrite(Session& session, const ParamTarget& target, const BlockRef& ref, int index, ByteView bytes) {
+  if (session.recorder && OriginRecords(OriginOf(session, target))) {
+    session.recorder->WillWrite(ref, index, bytes, target.source);
+  }
 }
 
 void Send(Session& session, const BlockRef& ref, int index, ByteView bytes) {
@@ -165,9 +173,18 @@ bool ChangeParam(Session& session, const ParamTarget& target, int index, int val
   // The image first, so that a view reading it while it hears of the change (the part list's
   // program kinds, an effect summary) already reads the new value.
   Bytes bytes;
+  bool programChanged = false;
   if (target.store && fits) {
     bytes = EncodeValue(def->encoding, value);
+    NoteWrite(session, target, ref, index, bytes);
+    programChanged = target.group == ParamGroup::PerformancePart && index == kPartProgramIndex &&
+                     GetBlockBytes(session.images, ref, index, bytes.size()) != bytes;
     PutBlockBytes(session.images, ref, index, bytes);
+  }
+  if (programChanged && session.recorder) {
+    // The part plays another program now: its patch and rhythm slots hold another sound.
+    session.recorder->Replaced(Area::Patch, target.instance);
+    session.recorder->Replaced(Area::Rhythm, target.instance);
   }
   if (target.views && IsEffectGroup(target.group) && ref != EffectBlockOf(session, target.group)) {
     // Not the block the effect editors show: only the summaries of the program it belongs to
@@ -195,7 +212,10 @@ bool ChangeName(Session& session, const ParamTarget& target, std::string_view na
   if (!def || !def->IsName()) return false;
   const auto bytes = EncodeName(name);
   const BlockRef ref = BlockOfTarget(target);
-  if (target.store) PutBlockBytes(session.images, ref, 0, bytes);
+  if (target.store) {
+    NoteWrite(session, target, ref, 0, bytes);
+    PutBlockBytes(session.images, ref, 0, bytes);
+  }
   if (target.views) {
     session.hub.Notify(session.edit, ParamUpdate{target.group, target.instance, 0, 0, DecodeName(bytes),
                                                  OriginOf(session, target), target.source});
@@ -210,7 +230,10 @@ bool ChangeWaveBlock(Session& session, const ParamTarget& target, int index, Byt
   if (!AllSevenBit(bytes)) return false;
   if (!ValidInstance(target.group, target.instance) || !ValidSlot(target)) return false;
   const BlockRef ref = BlockOfTarget(target);
-  if (target.store) PutBlockBytes(session.images, ref, index, bytes);
+  if (target.store) {
+    NoteWrite(session, target, ref, index, bytes);
+    PutBlockBytes(session.images, ref, index, bytes);
+  }
   if (target.views) {
     const int groupType = bytes[0];
     const int id = DecodeValue(ValueEncoding::FourDigit, bytes.subspan(1, 4));

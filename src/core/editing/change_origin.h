@@ -2,8 +2,9 @@
 
 namespace brenmar {
 
-// Where a change comes from. Whether it is sent follows from it: the user's edits (and later an
-// undo step or a script line) go to the instrument; a view being filled from the image and a
+// Where a change comes from. Whether it is sent, and whether the undo history keeps it, follow
+// from it: the user's edits and script lines go to the instrument and are kept; an undo step
+// and a program selection are sent but are no edits; a view being filled from the image and a
 // change the instrument reported never go back.
 enum class ChangeOrigin {
   User,      // a control, a menu, a drag, a key
@@ -11,10 +12,16 @@ enum class ChangeOrigin {
   Received,  // the instrument reported the value (panel edit, reply, our own bulk data looped back)
   Undo,
   Script,
+  Select,    // a program chosen: the System selection bytes
 };
 
 inline constexpr bool OriginSends(ChangeOrigin origin) {
-  return origin == ChangeOrigin::User || origin == ChangeOrigin::Undo || origin == ChangeOrigin::Script;
+  return origin == ChangeOrigin::User || origin == ChangeOrigin::Undo || origin == ChangeOrigin::Script ||
+         origin == ChangeOrigin::Select;
+}
+
+inline constexpr bool OriginRecords(ChangeOrigin origin) {
+  return origin == ChangeOrigin::User || origin == ChangeOrigin::Script;
 }
 
 }  // namespace brenmar

@@ -97,7 +97,15 @@ SelectedPerformance ShowPerformanceSelection(Session& session, int msb, int lsb,
     SuppressSendScope storeOnly(session.edit);
     SetParam(session, {ParamGroup::SystemCommon, 0, 0}, 0);
   }
-  SetParam(session, {ParamGroup::SystemCommon, 0, 14}, msb * 16384 + lsb * 128 + program);
+  // A selection is no edit; the performance and every part's program are another sound now.
+  SetParam(session, {ParamGroup::SystemCommon, 0, 14}, msb * 16384 + lsb * 128 + program, ChangeOrigin::Select);
+  if (session.recorder) {
+    session.recorder->Replaced(Area::Performance, 0);
+    for (int part = 0; part < kPartCount; ++part) {
+      session.recorder->Replaced(Area::Patch, part);
+      session.recorder->Replaced(Area::Rhythm, part);
+    }
+  }
   return sel;
 }
 

@@ -145,7 +145,12 @@ SelectedProgram ShowSelectedProgram(Session& session, int msb, int lsb, int prog
     SuppressSendScope storeOnly(session.edit);
     ChangeParam(session, ParamTarget{ParamGroup::SystemCommon, 0, 0, true}, 0, 1);
   }
-  ChangeParam(session, ParamTarget{ParamGroup::SystemCommon, 0, 0, true}, 18, msb * 16384 + lsb * 128 + program);
+  // A selection is no edit: sent, never kept for undo. The slot it loads holds another sound.
+  ParamTarget selection{ParamGroup::SystemCommon, 0, 0, true};
+  selection.origin = ChangeOrigin::Select;
+  ChangeParam(session, selection, 18, msb * 16384 + lsb * 128 + program);
+  if (session.recorder && sel.kind == SelectedProgram::Kind::Patch) session.recorder->Replaced(Area::Patch, kPatchModeSlot);
+  if (session.recorder && sel.kind == SelectedProgram::Kind::Rhythm) session.recorder->Replaced(Area::Rhythm, kPatchModeSlot);
   return sel;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/banks/bank_names.h"
+#include "core/editing/edit_recorder.h"
 #include "core/editing/effect_clipboards.h"
 #include "core/editing/observer_hub.h"
 #include "core/editing/program_clipboards.h"
@@ -35,6 +36,11 @@ struct Session {
   MfxPresetTable mfxPresets;
   // What the copy commands copied: performances, patches, rhythm sets and their blocks.
   ProgramClipboards programClipboards;
+  // The undo history, where one is kept (borrowed; it removes itself when it goes).
+  EditRecorder* recorder = nullptr;
+  // Above zero while the program's own data sets are handed back to the receive path: they
+  // are no news from the instrument.
+  int ownEcho = 0;
 };
 
 }  // namespace brenmar

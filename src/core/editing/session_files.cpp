@@ -36,6 +36,8 @@ LoadResult AfterLoad(Session& session, LoadResult result) {
       ++sent;
     }
     if (refreshed.insert({static_cast<int>(ref.area), ref.slot, ref.block, ref.index}).second) {
+      // A loaded sound is never undone into: its slot's history starts again.
+      if (session.recorder) session.recorder->Loaded(ref);
       RefreshStoredBlock(session, ref);
     }
   }

@@ -32,9 +32,20 @@ bool BlockSender::SendBlock(const BlockRef& ref, int offset, ByteView data, bool
     // The frame as it was handed to the port, exactly what the instrument gets.
     const MidiOutput* output = session_.link.Output();
     const Bytes frame = output ? output->LastSysEx() : session_.link.SentLog().Frames().back();
+    ++session_.ownEcho;
     loopBack_(frame);
+    --session_.ownEcho;
   }
   return true;
+}
+
+bool BlockSender::SendEdit(const BlockRef& ref, int offset, ByteView data) {
+  // User memory has no history: what it held before may never have been read.
+  const bool temporary = ref.area == Area::Performance || ref.area == Area::Patch || ref.area == Area::Rhythm;
+  const bool fits = ValidateBlockRef(ref).empty() && !data.empty() && offset >= 0 &&
+                    offset + static_cast<int>(data.size()) <= BlockOf(ref).size && AllSevenBit(data);
+  if (temporary && fits && session_.recorder) session_.recorder->WillWrite(ref, offset, data, nullptr);
+  return SendBlock(ref, offset, data, true);
 }
 
 bool BlockSender::SendPerfBlock(int block, int n, int offset, ByteView data) {

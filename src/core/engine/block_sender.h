@@ -36,6 +36,9 @@ class BlockSender {
   // not exist, or for data that would not fit in seven bits. User areas are written into
   // UserImage first.
   bool SendBlock(const BlockRef& ref, int offset, ByteView data, bool loopBack);
+  // A block the user sends as an edit (a paste, a librarian's send), as SendBlock with
+  // loop-back; for a temporary area the undo history first keeps the bytes it replaces.
+  bool SendEdit(const BlockRef& ref, int offset, ByteView data);
 
   // The temporary areas; always looped back. Patch and rhythm go to the part's slot in
   // Performance mode and to the Patch-mode slot otherwise.

@@ -190,6 +190,9 @@ void RequestChain::DecodeBlock(const Address& address, ByteView data) {
     }
   }
 
+  if (session_.recorder && session_.ownEcho == 0) {
+    if (const auto arriving = ResolveAddress(address)) session_.recorder->WillReceive(arriving->ref, arriving->offset, data);
+  }
   const auto location = StoreBlock(session_.images, address, data);
   if (!location) {
     // Not a block of ours: the last text is shown again and nothing moves on.

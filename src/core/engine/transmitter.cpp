@@ -1,5 +1,6 @@
 #include "core/engine/transmitter.h"
 
+#include "core/editing/change_ops.h"
 #include "core/memory/block_decoder.h"
 #include "core/memory/value_codec.h"
 
@@ -22,6 +23,7 @@ Transmitter::~Transmitter() {
 }
 
 void Transmitter::Start() {
+  SettleEdits(session_);
   if (!view_.open || view_.running || !view_.startEnabled || choice_ == TransferChoice::None) return;
   if (RefusedWithoutOutput()) return;
   view_.stopCaption = "STOP";
@@ -182,6 +184,7 @@ BlockRef UserWriter::TemporaryCommon(UnitKind kind) const {
 bool UserWriter::Write(UnitKind kind, int location, bool verify) {
   const int count = kind == UnitKind::Performance ? kPerformanceCount : kind == UnitKind::Patch ? kPatchCount : kRhythmCount;
   if (location < 0 || location >= count) return false;
+  SettleEdits(session_);
   session_.transfer.WriteTarget = location;
   verify_ = verify;
   verification_.reset();
@@ -237,11 +240,11 @@ void UserWriter::FinishWrite(bool complete, std::function<void()> done) {
 }
 
 void UserWriter::SendUnitName(UnitKind kind, const std::string& name) {
-  const auto encoded = EncodeName(name);
-  const Bytes bytes(encoded.begin(), encoded.end());
-  const BlockRef ref = TemporaryCommon(kind);
-  PutBlockBytes(session_.images, ref, 0, bytes);
-  session_.link.SendDT1(ParamAddress(ref, 0), bytes);
+  // A rename like any other: every window shows it, and it can be undone.
+  const ParamGroup group = kind == UnitKind::Performance ? ParamGroup::PerformanceCommon
+                           : kind == UnitKind::Patch     ? ParamGroup::PatchCommon
+                                                         : ParamGroup::RhythmCommon;
+  SetParamName(session_, ParamKey{group, 0, 0}, name);
 }
 
 }  // namespace brenmar

@@ -1,5 +1,8 @@
 #include "ui/shell/main_window.h"
 
+#include "core/history/edit_history.h"
+#include "ui/widgets/history_actions.h"
+
 #include "ui/editors/performance/performance_window.h"
 
 #include "ui/widgets/screen_fit.h"
@@ -140,6 +143,8 @@ MainWindow::MainWindow(Session& session, Settings& settings, std::filesystem::pa
   hub_.Add(queue_.get());
   queueWindow_ = new SendQueueWindow(*queue_, this);
   commands_ = std::make_unique<ProgramCommands>(session_, engine_.chain, engine_.sender, *queue_);
+  history_ = std::make_unique<EditHistory>(session_, engine_.sender);
+  history_->WatchChanged([this] { RefreshHistoryActions(); });
   // What the core and the dialogs report (files loaded and saved, expansion boards) goes to
   // panel 4, where the user reads the result of every action.
   statusWatch_ = WatchHandle(session_.hub, session_.hub.WatchStatus([this](const std::string& text) {
@@ -151,6 +156,7 @@ MainWindow::MainWindow(Session& session, Settings& settings, std::filesystem::pa
 }
 
 MainWindow::~MainWindow() {
+  SharedHistoryActions() = HistoryActions{};
   statusWatch_.Reset();
   session_.hub.selectView = nullptr;
   qApp->removeEventFilter(keyFilter_);
@@ -183,6 +189,34 @@ void MainWindow::BuildMenus() {
   FillRecentMenu(recent);
   file->addSeparator();
   file->addAction("E&xit", this, &QWidget::close);
+
+  // Undo and Redo stay live for their keys and ask the history themselves; the entries show
+  // what they would do while the menu is open.
+  QMenu* edit = bar->addMenu("&Edit");
+  edit->setObjectName("MainEditMenu");
+  undoAction_ = edit->addAction("&Undo", this, &MainWindow::UndoStep);
+  undoAction_->setObjectName("Undo");
+  undoAction_->setShortcut(QKeySequence::Undo);
+  redoAction_ = edit->addAction("&Redo", this, &MainWindow::RedoStep);
+  redoAction_->setObjectName("Redo");
+  redoAction_->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
+  edit->addSeparator();
+  compareAction_ = edit->addAction("&Compare With Stored Sound");
+  compareAction_->setObjectName("Compare");
+  compareAction_->setCheckable(true);
+  compareAction_->setToolTip("Hear the sound as it was received or loaded; again to return to the edit");
+  connect(compareAction_, &QAction::triggered, this, [this](bool on) { SetComparing(on); });
+  SharedHistoryActions() = HistoryActions{undoAction_, redoAction_, [this] { RefreshHistoryActions(); }};
+  connect(edit, &QMenu::aboutToShow, this, [this] {
+    RefreshHistoryActions();
+    undoAction_->setEnabled(history_->CanUndo());
+    redoAction_->setEnabled(history_->CanRedo());
+  });
+  connect(edit, &QMenu::aboutToHide, this, [this] {
+    undoAction_->setEnabled(true);
+    redoAction_->setEnabled(true);
+  });
+  RefreshHistoryActions();
 
   QMenu* midi = bar->addMenu("&Midi");
   midi->addAction("&Midi Setup ", QKeySequence(Qt::Key_F2), this, [this] {
@@ -243,11 +277,43 @@ void MainWindow::BuildMenus() {
     }
   });
 
-  instrumentMenus_ = {midi, view, librarians, setup, windowMenu};
+  instrumentMenus_ = {edit, midi, view, librarians, setup, windowMenu};
 
   QMenu* help = bar->addMenu("&Help");
   help->addAction("&Help Contents", QKeySequence(Qt::Key_F1), this, &MainWindow::ShowHelp);
   help->addAction("&About", this, &MainWindow::ShowAbout);
+}
+
+void MainWindow::RefreshHistoryActions() {
+  if (!undoAction_ || !history_) return;
+  const QString undo = QString::fromStdString(history_->UndoName());
+  const QString redo = QString::fromStdString(history_->RedoName());
+  undoAction_->setText(undo.isEmpty() ? "&Undo" : "&Undo " + undo);
+  redoAction_->setText(redo.isEmpty() ? "&Redo" : "&Redo " + redo);
+  compareAction_->setChecked(history_->Comparing());
+}
+
+void MainWindow::UndoStep() {
+  const std::string name = history_->UndoName();
+  if (!history_->Undo()) {
+    status_->Set(4, "Nothing to undo in this view");
+    return;
+  }
+  status_->Set(4, QString::fromStdString(" Undone: " + name));
+}
+
+void MainWindow::RedoStep() {
+  const std::string name = history_->RedoName();
+  if (!history_->Redo()) {
+    status_->Set(4, "Nothing to redo in this view");
+    return;
+  }
+  status_->Set(4, QString::fromStdString(" Redone: " + name));
+}
+
+void MainWindow::SetComparing(bool on) {
+  history_->SetComparing(on);
+  RefreshHistoryActions();
 }
 
 void MainWindow::BuildToolbar() {

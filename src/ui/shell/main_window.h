@@ -31,6 +31,7 @@ namespace brenmar {
 class ChildWindows;
 class CommandLogWindow;
 class DataFileService;
+class EditHistory;
 class HelpWindow;
 class LastCommandWindow;
 class Librarians;
@@ -132,6 +133,12 @@ class MainWindow : public QMainWindow, public WindowHost {
   QWidget* Widget() override { return this; }
   ProgramCommands& Commands() override { return *commands_; }
   SendQueue& Queue() { return *queue_; }
+  EditHistory* History() override { return history_.get(); }
+  // The Edit menu's commands: the last step of the edited areas back or forward, and the
+  // comparison with the stored sound; each says in panel 4 what it did.
+  void UndoStep();
+  void RedoStep();
+  void SetComparing(bool on);
   SendQueueWindow* QueueWindow() const { return queueWindow_; }
 
  protected:
@@ -197,6 +204,11 @@ class MainWindow : public QMainWindow, public WindowHost {
   NoteKeyFilter* keyFilter_ = nullptr;
   std::unique_ptr<DataFileService> dataFiles_;
   std::unique_ptr<SendQueue> queue_;
+  std::unique_ptr<EditHistory> history_;
+  QAction* undoAction_ = nullptr;
+  QAction* redoAction_ = nullptr;
+  QAction* compareAction_ = nullptr;
+  void RefreshHistoryActions();
   SendQueueWindow* queueWindow_ = nullptr;
   std::unique_ptr<ProgramCommands> commands_;
   std::vector<QMenu*> instrumentMenus_;  // the menus held back while a transfer runs

@@ -1,5 +1,7 @@
 #include "ui/widgets/edit_menu.h"
 
+#include "ui/widgets/history_actions.h"
+
 #include <memory>
 
 #include <QAction>
@@ -13,6 +15,7 @@ QMenu* AttachEditMenu(QWidget* window, EditMenuItems items) {
   auto shared = std::make_shared<EditMenuItems>(std::move(items));
   auto* menu = new QMenu(window);
   menu->setObjectName("EditMenu");
+  OfferHistoryIn(menu);
   QAction* copy = menu->addAction(shared->copyText, window, [shared] { shared->copy(); });
   copy->setObjectName("EditCopy");
   copy->setShortcut(QKeySequence::Copy);

@@ -1,8 +1,10 @@
 #include "ui/widgets/program_window.h"
 
+#include "ui/widgets/compare_button.h"
 #include "ui/widgets/edit_menu.h"
 #include "ui/widgets/program_commands.h"
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +39,23 @@ void ProgramWindow::SetCommands(ProgramCommands* commands) {
   AttachEditMenu(this, {"&Copy", "&Paste", [commands, family] { commands->CopyProgram(family); },
                         [commands, family] { commands->PasteProgram(family); },
                         [commands, family] { return commands->RecordName({family, kWholeProgram}); }});
+}
+
+void ProgramWindow::SetHistory(EditHistory* history) {
+  if (!history || !select_ || findChild<CompareButton*>()) return;
+  auto* compare = new CompareButton(*history, select_->parentWidget());
+  compare->setObjectName(naming_.prefix + "Compare");
+  if (auto* line = qobject_cast<QBoxLayout*>(select_->parentWidget()->layout())) {
+    line->insertWidget(line->indexOf(select_), compare);
+  }
+  connect(compare, &CompareButton::ComparingChanged, this, [this](bool comparing) {
+    comparing_ = comparing;
+    ApplyLocks();
+  });
+}
+
+void ProgramWindow::ApplyLocks() {
+  for (QWidget* widget : locked_) widget->setEnabled(!selecting_ && !comparing_);
 }
 
 void ProgramWindow::MakeNameWidgets(QWidget* parent) {
@@ -125,7 +144,7 @@ void ProgramWindow::ShowSelected(const SelectedProgram& selected) {
 void ProgramWindow::ToggleSelect() {
   selecting_ = !selecting_;
   select_->setText(selecting_ ? "EDIT" : "SELECT");
-  for (QWidget* widget : locked_) widget->setEnabled(!selecting_);
+  ApplyLocks();
   Q_EMIT SelectChanged(selecting_);
 }
 

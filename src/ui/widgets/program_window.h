@@ -16,6 +16,7 @@ class QPushButton;
 namespace brenmar {
 
 class ClickLabel;
+class EditHistory;
 class ProgramCommands;
 class RequestChain;
 struct Session;
@@ -38,6 +39,8 @@ class ProgramWindow : public EditorBody {
   // Copy and paste of the whole program (the Edit menu: right button, Ctrl+C, Ctrl+V) and the
   // Receive button go through these commands.
   void SetCommands(ProgramCommands* commands);
+  // COMPARE beside SELECT: the stored sound instead of the edit, locking what SELECT locks.
+  void SetHistory(EditHistory* history);
   // SELECT shows the bank list beside the window and locks the editing parts; EDIT (the second
   // click) goes back.
   void ToggleSelect();
@@ -86,6 +89,7 @@ class ProgramWindow : public EditorBody {
   ProgramCommands* commands_ = nullptr;
   Naming naming_;
   bool selecting_ = false;
+  bool comparing_ = false;
   ClickLabel* name_ = nullptr;
   QLabel* number_ = nullptr;
   QLineEdit* rename_ = nullptr;
@@ -95,6 +99,8 @@ class ProgramWindow : public EditorBody {
   std::vector<WatchHandle> watches_;
 
  private:
+  void ApplyLocks();
+
   std::vector<QWidget*> locked_;
 };
 

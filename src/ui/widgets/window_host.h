@@ -8,6 +8,7 @@ class QWidget;
 namespace brenmar {
 
 class ChildWindows;
+class EditHistory;
 class ProgramCommands;
 
 // What an editor may ask of the window it lives in. Editors register their windows with one of
@@ -39,6 +40,9 @@ class WindowHost {
 
   // Copy and paste of the edited programs and their blocks, and the send queue's receives.
   virtual ProgramCommands& Commands() = 0;
+
+  // The undo history and the comparison with the stored sound; null where none is kept.
+  virtual EditHistory* History() { return nullptr; }
 
   // The widget an editor's dialogs open over, and what its connections to the host live with.
   virtual QWidget* Widget() = 0;

@@ -44,6 +44,7 @@ void RegisterPatchCommonWindows(WindowHost& host, Session& session, RequestChain
   host.Windows().Define(WithContents(PatchWindow::kName, QSize(580, 740), [owner, &session, chain] {
     auto* window = new PatchWindow(session, chain);
     window->SetCommands(&owner->Commands());
+    window->SetHistory(owner->History());
     QObject::connect(window, &PatchWindow::ShowPage, owner->Widget(),
                      [owner](int code) { owner->ShowPatchPage(code); });
     QObject::connect(window, &PatchWindow::OpenWindow, owner->Widget(),

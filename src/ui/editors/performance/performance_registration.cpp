@@ -47,6 +47,7 @@ void RegisterPerformanceWindows(WindowHost& host, Session& session, RequestChain
                          [owner, &session, chain] {
                            auto* window = new PerformanceWindow(session, chain);
                            window->SetCommands(&owner->Commands());
+                           window->SetHistory(owner->History());
                            QObject::connect(window, &PerformanceWindow::OpenWindow, owner->Widget(),
                                             [owner](const QString& name) { owner->Windows().Show(name); });
                            QObject::connect(window, &PerformanceWindow::OpenWindowWith, owner->Widget(),

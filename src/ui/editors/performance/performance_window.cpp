@@ -1,5 +1,7 @@
 #include "ui/editors/performance/performance_window.h"
 
+#include "ui/widgets/compare_button.h"
+
 #include "ui/widgets/edit_menu.h"
 #include "ui/widgets/program_commands.h"
 
@@ -118,7 +120,7 @@ void PerformanceWindow::ToggleSelect() {
   selecting_ = !selecting_;
   select_->setText(selecting_ ? "EDIT" : "SELECT");
   select_->setToolTip(selecting_ ? "Back to the part list (the parts are received again)" : "Performance bank list");
-  for (QWidget* widget : locked_) widget->setEnabled(!selecting_);
+  ApplyLocks();
   Q_EMIT SelectChanged(selecting_);
 }
 
@@ -127,7 +129,22 @@ void PerformanceWindow::EndSelecting() {
   selecting_ = false;
   select_->setText("SELECT");
   select_->setToolTip("Performance bank list");
-  for (QWidget* widget : locked_) widget->setEnabled(true);
+  ApplyLocks();
+}
+
+void PerformanceWindow::SetHistory(EditHistory* history) {
+  if (!history || !buttons_ || findChild<CompareButton*>()) return;
+  auto* compare = new CompareButton(*history, select_->parentWidget());
+  compare->setObjectName("PerfCompare");
+  buttons_->addWidget(compare, 2, 2);
+  connect(compare, &CompareButton::ComparingChanged, this, [this](bool comparing) {
+    comparing_ = comparing;
+    ApplyLocks();
+  });
+}
+
+void PerformanceWindow::ApplyLocks() {
+  for (QWidget* widget : locked_) widget->setEnabled(!selecting_ && !comparing_);
 }
 
 QLabel* PerformanceWindow::NameLabel() const { return name_; }
@@ -182,6 +199,7 @@ QWidget* PerformanceWindow::BuildCommon() {
   }
 
   auto* buttons = new QGridLayout;
+  buttons_ = buttons;
   buttons->setHorizontalSpacing(4);
   auto addButton = [&](const QString& text, const QString& objectName, const QString& tip, int r, int c) {
     auto* button = new QPushButton(text, group);

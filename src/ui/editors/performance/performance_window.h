@@ -8,6 +8,7 @@
 #include "core/editing/observer_hub.h"
 #include "core/editing/selected_program.h"
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMdiSubWindow;
@@ -15,6 +16,7 @@ class QPushButton;
 
 namespace brenmar {
 
+class EditHistory;
 class ProgramCommands;
 
 class ClickLabel;
@@ -31,6 +33,9 @@ class PerformanceWindow : public EditorBody {
   // The Edit menu (the whole performance: right button, Ctrl+C, Ctrl+V) and the Receive button go through
   // these commands.
   void SetCommands(ProgramCommands* commands);
+  // COMPARE beside SELECT: the stored performance and current part's program instead of the
+  // edit, locking what SELECT locks.
+  void SetHistory(EditHistory* history);
   static constexpr const char* kName = "D_Perform";
   static constexpr const char* kCaption = "Performance";
 
@@ -90,7 +95,10 @@ class PerformanceWindow : public EditorBody {
   QLineEdit* rename_ = nullptr;
   QPushButton* select_ = nullptr;
   bool selecting_ = false;
-  std::vector<QWidget*> locked_;  // disabled while the bank list is shown
+  bool comparing_ = false;
+  std::vector<QWidget*> locked_;  // disabled while the bank list is shown or while comparing
+  QGridLayout* buttons_ = nullptr;
+  void ApplyLocks();
   std::array<QLabel*, 4> chorus_{};  // type, level, output assign, output select
   std::array<QLabel*, 3> reverb_{};  // type, level, output assign
   std::vector<WatchHandle> watches_;

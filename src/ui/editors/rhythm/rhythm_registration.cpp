@@ -44,6 +44,7 @@ std::vector<ChildWindowDef> RhythmWindowDefs(Session& session, RequestChain* cha
   defs.push_back(WithContents(RhythmWindow::kName, QSize(820, 640), [&session, chain, all, hooks] {
     auto* window = new RhythmWindow(session, chain);
     window->SetCommands(hooks.commands);
+    window->SetHistory(hooks.history);
     QObject::connect(window, &RhythmWindow::ShowPage, window, [hooks](int code) {
       if (hooks.showPage) hooks.showPage(code);
     });
@@ -98,6 +99,7 @@ void RegisterRhythmWindows(WindowHost& host, Session& session, RequestChain* cha
   hooks.showPage = [owner](int code) { owner->ShowRhythmPage(code); };
   hooks.write = [owner] { owner->WriteXV(kRhythmSetLength); };
   hooks.commands = &host.Commands();
+  hooks.history = host.History();
   for (ChildWindowDef& def : RhythmWindowDefs(session, chain, host.Windows(), hooks)) host.Windows().Define(std::move(def));
   InstallRhythmViewHooks(host.Windows(), session);
 }

@@ -9,6 +9,7 @@
 namespace brenmar {
 
 class ChildWindows;
+class EditHistory;
 class ProgramCommands;
 class RequestChain;
 struct Session;
@@ -19,6 +20,7 @@ struct RhythmWindowHooks {
   std::function<void(int code)> showPage;  // ShowRhythmPage
   std::function<void()> write;             // write the rhythm set to user memory
   ProgramCommands* commands = nullptr;     // copy, paste and receive; none: those do nothing
+  EditHistory* history = nullptr;          // COMPARE; none: no such button
 };
 
 // The rhythm tone Edit menu of the "Send Level" window ("&Copy Tone Key", "&Paste Tone Key"):

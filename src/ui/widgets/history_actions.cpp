@@ -1,0 +1,26 @@
+#include "ui/widgets/history_actions.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace brenmar {
+
+HistoryActions& SharedHistoryActions() {
+  static HistoryActions actions;
+  return actions;
+}
+
+void OfferHistoryIn(QMenu* menu) {
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
+    HistoryActions& shared = SharedHistoryActions();
+    if (!shared.undo || !shared.redo) return;
+    if (shared.refresh) shared.refresh();
+    if (menu->actions().contains(shared.undo.data())) return;
+    QAction* first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
+    menu->insertAction(first, shared.undo);
+    menu->insertAction(first, shared.redo);
+    if (first) menu->insertSeparator(first);
+  });
+}
+
+}  // namespace brenmar

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+
+#include <QPointer>
+
+class QAction;
+class QMenu;
+
+namespace brenmar {
+
+// The main window's Undo and Redo, which every editor's pop-up menu shows as well, so that one
+// history answers wherever the user asks for it.
+struct HistoryActions {
+  QPointer<QAction> undo;
+  QPointer<QAction> redo;
+  // Brings their texts and states up to date (as a menu opens).
+  std::function<void()> refresh;
+};
+
+HistoryActions& SharedHistoryActions();
+// Puts Undo and Redo at the top of `menu` each time it opens, when the main window made them.
+void OfferHistoryIn(QMenu* menu);
+
+}  // namespace brenmar
