@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "core/banks/program_kinds.h"
 #include "core/clipboard/program_copy.h"
 #include "core/clipboard/send_queue.h"
 #include "core/editing/change_ops.h"
@@ -320,6 +321,117 @@ TEST(UndoE2e, TheWriteDialogsRenameIsAnUndoableEditEveryWindowHears) {
   EXPECT_EQ(rig.history.UndoName(), "Name");
   EXPECT_EQ(DecodeName(GetBlockBytes(rig.session.images, {Area::Patch, kPatchModeSlot, kBlockCommon, 0}, 0, 12)),
             "Renamed     ");
+}
+
+}  // namespace
+}  // namespace brenmar
+
+namespace brenmar {
+namespace {
+
+class CompareE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    original_ = rig_.Image();
+    SetParam(rig_.session, {ParamGroup::Tone, 0, 0}, 17);
+    SetParam(rig_.session, {ParamGroup::PatchCommon, 0, 14}, 99);
+    rig_.Run();
+    edited_ = rig_.Image();
+    ASSERT_NE(edited_, original_);
+  }
+
+  UndoRig rig_;
+  Bytes original_;
+  Bytes edited_;
+};
+
+TEST_F(CompareE2e, TheStoredSoundPlaysAndTheEditComesBackExactly) {
+  const std::size_t before = rig_.engine.sender.FramesSent();
+  ASSERT_TRUE(rig_.history.SetComparing(true));
+  rig_.Run();
+  EXPECT_TRUE(rig_.history.Comparing());
+  EXPECT_EQ(rig_.Image(), original_);
+  EXPECT_EQ(rig_.Instrument(), original_);
+  EXPECT_EQ(rig_.engine.sender.FramesSent() - before, 2u) << "only the two blocks that differ";
+
+  ASSERT_TRUE(rig_.history.SetComparing(false));
+  rig_.Run();
+  EXPECT_EQ(rig_.Image(), edited_);
+  EXPECT_EQ(rig_.Instrument(), edited_);
+  // The steps are all still there.
+  EXPECT_EQ(rig_.history.UndoCount({Area::Patch, kPatchModeSlot}), 2u);
+}
+
+TEST_F(CompareE2e, AnEditWhileComparingFirstReturnsToTheEdit) {
+  rig_.history.SetComparing(true);
+  SetParam(rig_.session, {ParamGroup::Tone, 1, 0}, 5);
+  rig_.Run();
+  EXPECT_FALSE(rig_.history.Comparing());
+  Bytes expected = edited_;
+  const BlockDef* tones = FindBlock(Layout::Patch, kBlockRepeat32);
+  expected[static_cast<std::size_t>(tones->imageBase + tones->imageStride)] = 5;  // tone 2's level
+  EXPECT_EQ(rig_.Image(), expected);
+  EXPECT_EQ(rig_.Instrument(), expected);
+  EXPECT_EQ(rig_.history.UndoCount({Area::Patch, kPatchModeSlot}), 3u);
+}
+
+TEST_F(CompareE2e, UsingTheSoundEndsTheComparisonFirst) {
+  const std::vector<std::pair<std::string, std::function<void(UndoRig&)>>> uses = {
+      {"copy", [](UndoRig& r) { CopyToClipboard(r.session, r.engine.chain, {{ProgramFamily::Patch, kWholeProgram}, 0, std::nullopt}); }},
+      {"write", [](UndoRig& r) { r.engine.writer.Write(UnitKind::Patch, 5); }},
+      {"undo", [](UndoRig& r) { r.history.Undo(); }},
+      {"selection", [](UndoRig& r) { ShowSelectedProgram(r.session, 87, 64, 1); }},
+  };
+  for (const auto& [name, use] : uses) {
+    SCOPED_TRACE(name);
+    rig_.history.SetComparing(true);
+    rig_.Run();
+    ASSERT_EQ(rig_.Image(), original_);
+    use(rig_);
+    EXPECT_FALSE(rig_.history.Comparing());
+    if (name == "copy" || name == "write") {
+      rig_.Run();
+      EXPECT_EQ(rig_.Image(), edited_) << "the stored sound never replaces the edit";
+    }
+  }
+}
+
+TEST_F(CompareE2e, TheStoredSoundIsWhatWasLastReceived) {
+  // Another sound arrives from the instrument: it is the stored sound from now on.
+  const Byte other[] = {42};
+  rig_.instrument.Write(ParamAddress({Area::Patch, kPatchModeSlot, kBlockCommon, 0}, 15), other);
+  rig_.engine.chain.Start(ChainMode::OneUnit, {Area::Patch, kPatchModeSlot, kBlockCommon, 0});
+  rig_.Run();
+  const Bytes received = rig_.Image();
+  SetParam(rig_.session, {ParamGroup::PatchCommon, 0, 15}, 10);
+  rig_.Run();
+  rig_.history.SetComparing(true);
+  rig_.Run();
+  EXPECT_EQ(rig_.Image(), received);
+  EXPECT_EQ(rig_.Instrument(), received);
+}
+
+TEST(CompareE2eView, ThePerformanceViewComparesThePerformanceAndTheCurrentPartsPatch) {
+  UndoRig rig;
+  rig.session.edit.EditMode = Mode::Performance;
+  rig.session.edit.CurrentPart = 1;
+  rig.TakeFromInstrument(Area::Performance, 0);
+  rig.TakeFromInstrument(Area::Patch, 1);
+  const Byte userPatch[] = {87, 64, 0};
+  PutBlockBytes(rig.session.images, {Area::Performance, 0, kBlockRepeat32, 1}, kPartProgramIndex, userPatch);
+  ASSERT_EQ(PartProgramKind(rig.session.images, Area::Performance, 0, 1), ProgramKind::Patch);
+  const Bytes perf = ImageUnit(rig.session, Area::Performance, 0);
+  const Bytes patch = ImageUnit(rig.session, Area::Patch, 1);
+  SetParam(rig.session, {ParamGroup::PerformanceCommon, 0, 12}, 3);
+  SetParam(rig.session, {ParamGroup::Tone, 2, 0}, 3);
+  rig.Run();
+  rig.history.SetComparing(true);
+  rig.Run();
+  EXPECT_EQ(ImageUnit(rig.session, Area::Performance, 0), perf);
+  EXPECT_EQ(ImageUnit(rig.session, Area::Patch, 1), patch);
+  EXPECT_EQ(InstrumentUnit(rig.instrument, Area::Patch, 1), patch);
+  rig.history.SetComparing(false);
+  EXPECT_NE(ImageUnit(rig.session, Area::Patch, 1), patch);
 }
 
 }  // namespace

@@ -107,6 +107,8 @@ void DataFileService::LoadWithDialog(FileKindId kind) {
 void DataFileService::SaveWithDialog(FileKindId kind) {
   const QString path = Choose(kind, true);
   if (path.isEmpty()) return;
+  // What is saved is the edit, never the stored sound being compared with it.
+  SettleEdits(session_);
   const auto slice = SliceFor(kind, session_.edit);
   const std::filesystem::path target = PathFromQt(path);
   const std::string error = IsSyxPath(target)

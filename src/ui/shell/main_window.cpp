@@ -1,6 +1,7 @@
 #include "ui/shell/main_window.h"
 
 #include "core/history/edit_history.h"
+#include "ui/widgets/compare_button.h"
 #include "ui/widgets/history_actions.h"
 
 #include "ui/editors/performance/performance_window.h"
@@ -27,7 +28,7 @@
 #include <QVBoxLayout>
 
 #include "core/editing/session_files.h"
-#include "core/editing/system_ops.h"
+#include "core/editing/change_ops.h"
 #include "core/files/data_files.h"
 #include "core/files/port_names.h"
 #include "core/memory/images.h"
@@ -157,6 +158,8 @@ MainWindow::MainWindow(Session& session, Settings& settings, std::filesystem::pa
 
 MainWindow::~MainWindow() {
   SharedHistoryActions() = HistoryActions{};
+  // The editors' windows outlive the history (they are children, it is a member).
+  for (CompareButton* compare : findChildren<CompareButton*>()) compare->Detach();
   statusWatch_.Reset();
   session_.hub.selectView = nullptr;
   qApp->removeEventFilter(keyFilter_);
@@ -406,8 +409,9 @@ int MainWindow::HeightOf(const QString& name) {
 }
 
 void MainWindow::SendSoundMode(Byte mode) {
-  // System common offset 0 is the sound mode: shown, stored and sent like any System edit.
-  SetSystemCommon(session_, 0, mode);
+  // System common offset 0 is the sound mode: shown, stored and sent like any System edit, but
+  // a view chosen is no edit to undo.
+  SetParam(session_, {ParamGroup::SystemCommon, 0, 0}, mode, ChangeOrigin::Select);
 }
 
 void MainWindow::HidePerformanceGroup() {
@@ -738,6 +742,8 @@ void MainWindow::RunClosingSequence() {
     transfer->Close();
   }
   engine_.chain.Stop();
+  // The instrument keeps the edit, not the stored sound it was being compared with.
+  if (history_) history_->Settle();
   if (midiSetup_) midiSetup_->StoreIntoSettings();
   // One line per file that could not be written, all told at once: a full disk fails them all.
   std::string lost;

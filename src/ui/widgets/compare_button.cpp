@@ -4,23 +4,33 @@
 
 namespace brenmar {
 
-CompareButton::CompareButton(EditHistory& history, QWidget* parent) : QPushButton("COMPARE", parent), history_(history) {
+CompareButton::CompareButton(EditHistory& history, QWidget* parent) : QPushButton("COMPARE", parent), history_(&history) {
   setObjectName("Compare");
   setCheckable(true);
   setAutoDefault(false);
   setToolTip("Hear the sound as it was received or loaded (the edit is kept); click again to return to the edit");
   connect(this, &QPushButton::clicked, this, [this](bool on) {
-    history_.SetComparing(on);
+    if (history_) history_->SetComparing(on);
     Follow();
   });
-  watch_ = history_.WatchChanged([this] { Follow(); });
+  watch_ = history_->WatchChanged([this] { Follow(); });
   Follow();
 }
 
-CompareButton::~CompareButton() { history_.Unwatch(watch_); }
+CompareButton::~CompareButton() { Detach(); }
+
+void CompareButton::Detach() {
+  if (history_) history_->Unwatch(watch_);
+  history_ = nullptr;
+}
+
+void CompareButton::hideEvent(QHideEvent* event) {
+  if (history_ && history_->Comparing()) history_->SetComparing(false);
+  QPushButton::hideEvent(event);
+}
 
 void CompareButton::Follow() {
-  const bool comparing = history_.Comparing();
+  const bool comparing = history_ && history_->Comparing();
   if (isChecked() != comparing) setChecked(comparing);
   setText(comparing ? "EDIT" : "COMPARE");
   if (comparing == shown_) return;

@@ -14,15 +14,21 @@ class CompareButton : public QPushButton {
  public:
   CompareButton(EditHistory& history, QWidget* parent);
   ~CompareButton() override;
+  // Lets go of the history before it goes (the main window's end); the button then does nothing.
+  void Detach();
 
  Q_SIGNALS:
   // The comparison began (true) or ended: the window locks what SELECT locks.
   void ComparingChanged(bool comparing);
 
+ protected:
+  // A window closed or put away while comparing leaves the edit playing.
+  void hideEvent(QHideEvent* event) override;
+
  private:
   void Follow();
 
-  EditHistory& history_;
+  EditHistory* history_;
   int watch_ = 0;
   bool shown_ = false;
 };

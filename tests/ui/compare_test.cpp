@@ -1,0 +1,139 @@
+// Undo and compare as the user meets them in the program against its built-in instrument: the
+// main window's Edit menu names the step, Ctrl+Z takes it back on the instrument, and COMPARE
+// plays the stored sound while locking what SELECT locks, until it is clicked again, the
+// window closes or the user edits.
+#include <QAction>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QtTest>
+
+#include "core/clipboard/send_queue.h"
+#include "core/editing/change_ops.h"
+#include "core/history/edit_history.h"
+#include "core/memory/images.h"
+#include "program_rig.h"
+#include "ui/editors/patch/patch_window.h"
+#include "ui/editors/performance/performance_window.h"
+#include "ui/widgets/child_windows.h"
+
+using namespace brenmar;
+using namespace brenmar::test;
+
+namespace {
+
+const BlockRef kCommon{Area::Patch, kPatchModeSlot, kBlockCommon, 0};
+constexpr int kLevel = 14;
+
+struct Fixture : ProgramRig {
+  Fixture() : ProgramRig(Start::Returning) {
+    Instrument().FillRandom(11);
+    Main().show();
+    QVERIFY(QTest::qWaitForWindowActive(&Main()));
+  }
+  bool Idle() { return Settled() && !Main().Queue().Running(); }
+  Byte OnInstrument(int offset) { return Instrument().Read(ParamAddress(kCommon, offset), 1).at(0); }
+  Byte InImage(int offset) { return GetBlockBytes(GetSession().images, kCommon, offset, 1).at(0); }
+  QPushButton* Button(const char* window, const char* name) {
+    QMdiSubWindow* frame = Main().Windows().Find(window);
+    return frame ? frame->findChild<QPushButton*>(name) : nullptr;
+  }
+  QAction* EditAction(const char* name) { return Main().menuBar()->findChild<QAction*>(name); }
+};
+
+}  // namespace
+
+class CompareTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void theEditMenuNamesTheStepAndCtrlZTakesItBackOnTheInstrument() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    f.Main().SelectView(2);
+    QTRY_VERIFY(f.Idle());
+    const Byte original = f.InImage(kLevel);
+    QCOMPARE(f.OnInstrument(kLevel), original);
+    const int edited = original == 100 ? 50 : 100;
+    SetParam(f.GetSession(), {ParamGroup::PatchCommon, 0, kLevel}, edited);
+    QTRY_COMPARE(int(f.OnInstrument(kLevel)), edited);
+
+    QMenu* menu = f.Main().menuBar()->findChild<QMenu*>("MainEditMenu");
+    QVERIFY(menu);
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    QCOMPARE(f.EditAction("Undo")->text(), QString("&Undo Level"));
+    QVERIFY(f.EditAction("Undo")->isEnabled());
+    QVERIFY(!f.EditAction("Redo")->isEnabled());
+    QMetaObject::invokeMethod(menu, "aboutToHide");
+
+    QTest::keyClick(&f.Main(), Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE(f.OnInstrument(kLevel), original);
+    QCOMPARE(f.InImage(kLevel), original);
+    QCOMPARE(f.Main().Status().Text(4).trimmed(), QString("Undone: Level"));
+    QTest::keyClick(&f.Main(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE(int(f.OnInstrument(kLevel)), edited);
+    QTest::keyClick(&f.Main(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&f.Main(), Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE(f.Main().Status().Text(4), QString("Nothing to undo in this view"));
+  }
+
+  void compareLocksThePatchWindowAndPlaysTheStoredSoundUntilClickedAgain() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    f.Main().SelectView(2);
+    QTRY_VERIFY(f.Idle());
+    QPushButton* compare = f.Button(PatchWindow::kName, "PatchCompare");
+    QVERIFY(compare);
+    QPushButton* receive = f.Button(PatchWindow::kName, "PatchReceive");
+    const Byte stored = f.InImage(kLevel);
+    const int edited = stored == 100 ? 50 : 100;
+    SetParam(f.GetSession(), {ParamGroup::PatchCommon, 0, kLevel}, edited);
+    QTRY_COMPARE(int(f.OnInstrument(kLevel)), edited);
+
+    QTest::mouseClick(compare, Qt::LeftButton);
+    QTRY_COMPARE(f.OnInstrument(kLevel), stored);
+    QCOMPARE(compare->text(), QString("EDIT"));
+    QVERIFY(compare->isChecked());
+    QVERIFY(!receive->isEnabled());
+    QVERIFY(f.EditAction("Compare")->isChecked());
+
+    QTest::mouseClick(compare, Qt::LeftButton);
+    QTRY_COMPARE(int(f.OnInstrument(kLevel)), edited);
+    QCOMPARE(compare->text(), QString("COMPARE"));
+    QVERIFY(receive->isEnabled());
+
+    // An edit while comparing returns to the edit first and keeps both.
+    QTest::mouseClick(compare, Qt::LeftButton);
+    QTRY_COMPARE(f.OnInstrument(kLevel), stored);
+    SetParam(f.GetSession(), {ParamGroup::PatchCommon, 0, 15}, 3);
+    QTRY_COMPARE(int(f.OnInstrument(kLevel)), edited);
+    QVERIFY(!compare->isChecked());
+    QVERIFY(receive->isEnabled());
+
+    // Closing the window while comparing leaves the edit on the instrument.
+    QTest::mouseClick(compare, Qt::LeftButton);
+    QTRY_COMPARE(f.OnInstrument(kLevel), stored);
+    f.Main().Windows().Find(PatchWindow::kName)->close();
+    QTRY_COMPARE(int(f.OnInstrument(kLevel)), edited);
+    QVERIFY(!f.Main().History()->Comparing());
+  }
+
+  void thePerformanceWindowHasItsCompareToo() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    f.Main().SelectView(1);
+    QTRY_VERIFY(f.Idle());
+    QPushButton* compare = f.Button(PerformanceWindow::kName, "PerfCompare");
+    QVERIFY(compare);
+    QTest::mouseClick(compare, Qt::LeftButton);
+    QVERIFY(f.Main().History()->Comparing());
+    QVERIFY(!f.Button(PerformanceWindow::kName, "PerfWrite")->isEnabled());
+    QTest::mouseClick(compare, Qt::LeftButton);
+    QVERIFY(!f.Main().History()->Comparing());
+    QVERIFY(f.Button(PerformanceWindow::kName, "PerfWrite")->isEnabled());
+  }
+};
+
+QTEST_MAIN(CompareTest)
+#include "compare_test.moc"
