@@ -311,6 +311,21 @@ TEST(UndoE2e, HistoryKeepsAThousandStepsPerAreaWithinItsBytes) {
   EXPECT_LT(rig.history.ByteCount(), 384u * 1024u);
 }
 
+TEST(UndoE2e, UndoingAStructureChangeSwitchesTheToneWindowsBack) {
+  UndoRig rig;
+  std::vector<std::pair<int, bool>> switched;
+  rig.session.hub.onStructure = [&](const StructureChange& change) { switched.emplace_back(change.value, change.showWindows); };
+  const int before = GetBlockBytes(rig.session.images, {Area::Patch, kPatchModeSlot, kBlockCommon, 0}, 13, 1).at(0);
+  const int other = before == 1 ? 0 : 1;
+  SetParam(rig.session, {ParamGroup::PatchCommon, 0, 13}, other);
+  switched.clear();
+  rig.history.Undo();
+  ASSERT_FALSE(switched.empty());
+  EXPECT_EQ(switched.back(), std::make_pair(before, true));
+  rig.history.Redo();
+  EXPECT_EQ(switched.back(), std::make_pair(other, true));
+}
+
 TEST(UndoE2e, TheWriteDialogsRenameIsAnUndoableEditEveryWindowHears) {
   UndoRig rig;
   int heard = 0;

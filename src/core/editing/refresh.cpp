@@ -1,6 +1,7 @@
 #include "core/editing/refresh.h"
 
 #include "core/editing/view_fill.h"
+#include "core/memory/images.h"
 #include "core/editing/session.h"
 
 namespace brenmar {
@@ -110,6 +111,14 @@ void RefreshStoredBlock(Session& session, const BlockRef& ref) {
     default:
       return;
   }
+}
+
+void ShowStructureChange(Session& session, const BlockRef& common, int before) {
+  if (common.area != Area::Patch || common.block != kBlockCommon || !ShowsPatchSlot(session, common.slot)) return;
+  constexpr int kStructureIndex = 13;
+  const Bytes now = GetBlockBytes(session.images, common, kStructureIndex, 1);
+  if (now.empty() || now[0] == before || !session.hub.onStructure) return;
+  session.hub.onStructure(StructureChange{now[0], session.edit.EditMode, true});
 }
 
 SelectedProgram ClassifyProgram(const Session& session, int msb, int lsb, int program) {

@@ -27,6 +27,11 @@ void RefreshEffect(Session& session, const BlockRef& ref);
 // rhythm block refill, System blocks tell their windows. Other blocks have no parameter windows.
 void RefreshStoredBlock(Session& session, const BlockRef& ref);
 
+// After a user's step wrote a patch's common block whole or in part (undo, compare, a whole
+// unit changed): when its structure byte changed and the windows show the slot, the tone side
+// switches as for the user's own choice of structure.
+void ShowStructureChange(Session& session, const BlockRef& common, int before);
+
 // Classifies a bank select MSB, LSB and program; no side effects.
 SelectedProgram ClassifyProgram(const Session& session, int msb, int lsb, int program);
 // Shows a newly selected patch or rhythm set: switches to the Patch or Rhythm view when

@@ -29,6 +29,7 @@ std::size_t ChangeUnit(Session& session, Area area, int slot, ByteView unit, con
       if (first < 0) continue;
       const ByteView changed = unit.subspan(base + static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
       if (session.recorder) session.recorder->WillWrite(ref, first, changed, nullptr);
+      const Bytes structure = area == Area::Patch && block.code == kBlockCommon ? GetBlockBytes(session.images, ref, 13, 1) : Bytes{};
       PutBlockBytes(session.images, ref, first, changed);
       if (!session.edit.SuppressSend) {
         try {
@@ -39,6 +40,7 @@ std::size_t ChangeUnit(Session& session, Area area, int slot, ByteView unit, con
         }
       }
       RefreshStoredBlock(session, ref);
+      if (!structure.empty()) ShowStructureChange(session, ref, structure[0]);
     }
   }
   return sent;

@@ -338,7 +338,25 @@ bool EditHistory::Redo() {
   return true;
 }
 
+namespace {
+
+// The structure byte of a patch's common block as the image holds it, -1 for another block.
+int StructureIn(const MemoryImages& images, const BlockRef& ref) {
+  if (ref.area != Area::Patch || ref.block != kBlockCommon) return -1;
+  const Bytes bytes = GetBlockBytes(images, ref, 13, 1);
+  return bytes.empty() ? -1 : bytes[0];
+}
+
+}  // namespace
+
 void EditHistory::Apply(std::vector<Write>& writes, bool back) {
+  std::vector<std::pair<BlockRef, int>> structures;
+  for (const Write& w : writes) {
+    const int structure = StructureIn(session_.images, w.ref);
+    if (structure >= 0 && std::none_of(structures.begin(), structures.end(), [&](const auto& s) { return s.first == w.ref; })) {
+      structures.emplace_back(w.ref, structure);
+    }
+  }
   applying_ = true;
   // Ranges per block, in the order the blocks were first reached.
   struct Range {
@@ -374,6 +392,7 @@ void EditHistory::Apply(std::vector<Write>& writes, bool back) {
     }
     RefreshStoredBlock(session_, r.ref);
   }
+  for (const auto& [ref, before] : structures) ShowStructureChange(session_, ref, before);
 }
 
 std::size_t EditHistory::UndoCount(const AreaKey& key) const {
@@ -441,6 +460,10 @@ bool EditHistory::SetComparing(bool on) {
     edited_.clear();
   }
   comparing_ = on;
+  std::vector<std::pair<BlockRef, int>> structures;
+  for (const auto& [ref, bytes] : shown) {
+    if (const int structure = StructureIn(session_.images, ref); structure >= 0) structures.emplace_back(ref, structure);
+  }
   applying_ = true;
   for (const auto& [ref, bytes] : shown) {
     PutBlockBytes(session_.images, ref, 0, bytes);
@@ -448,6 +471,7 @@ bool EditHistory::SetComparing(bool on) {
   }
   applying_ = false;
   for (const auto& [ref, bytes] : shown) RefreshStoredBlock(session_, ref);
+  for (const auto& [ref, before] : structures) ShowStructureChange(session_, ref, before);
   session_.hub.ShowStatus(on ? " Comparing: the stored sound plays; the next edit returns to the edit"
                              : " Back to the edit");
   Notify();
