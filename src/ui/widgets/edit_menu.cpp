@@ -34,6 +34,8 @@ QMenu* AttachEditMenu(QWidget* window, EditMenuItems items) {
   // live and asks itself, since a disabled action's key would do nothing at all.
   QObject::connect(menu, &QMenu::aboutToShow, window, refresh);
   QObject::connect(menu, &QMenu::aboutToHide, window, [paste] { paste->setEnabled(true); });
+  if (!shared->more.empty()) menu->addSeparator();
+  for (const auto& [text, run] : shared->more) menu->addAction(text, window, run);
   for (QAction* action : {copy, paste}) {
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     window->addAction(action);

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QString>
 
@@ -23,6 +25,8 @@ struct EditMenuItems {
   std::function<std::optional<QString>()> pasteName;
   // The paste entry names the record ("&Paste " + name); false keeps the caption as it is.
   bool nameInPaste = true;
+  // More entries below a separator ("&Vary…"), each with what it does.
+  std::vector<std::pair<QString, std::function<void()>>> more;
 };
 
 // Builds the menu and attaches it to `window`: Ctrl+C and Ctrl+V while the window or one of its

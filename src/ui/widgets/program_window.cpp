@@ -36,9 +36,11 @@ void ProgramWindow::SetCommands(ProgramCommands* commands) {
   if (commands_ || !commands) return;
   commands_ = commands;
   const ProgramFamily family = naming_.kind == SelectedProgram::Kind::Rhythm ? ProgramFamily::Rhythm : ProgramFamily::Patch;
-  AttachEditMenu(this, {"&Copy", "&Paste", [commands, family] { commands->CopyProgram(family); },
-                        [commands, family] { commands->PasteProgram(family); },
-                        [commands, family] { return commands->RecordName({family, kWholeProgram}); }});
+  EditMenuItems items{"&Copy", "&Paste", [commands, family] { commands->CopyProgram(family); },
+                      [commands, family] { commands->PasteProgram(family); },
+                      [commands, family] { return commands->RecordName({family, kWholeProgram}); }};
+  items.more.emplace_back("&Vary\u2026", [this] { Q_EMIT VaryRequested(); });
+  AttachEditMenu(this, std::move(items));
 }
 
 void ProgramWindow::SetHistory(EditHistory* history) {

@@ -61,6 +61,8 @@ class ProgramWindow : public EditorBody {
   // A window by its name (the effect windows, the rhythm parameter mix).
   void OpenWindow(const QString& name);
   void WriteRequested();
+  // The Edit menu's "Vary…": randomize or blend the program.
+  void VaryRequested();
   // The SELECT / EDIT switch changed: true while the bank list is shown.
   void SelectChanged(bool selecting);
 
