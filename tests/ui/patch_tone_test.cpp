@@ -90,7 +90,7 @@ std::vector<const ParamDef*> RowsOf(const ToneDetailLayout& layout) {
   for (const ParamDef& def : Catalogue(ParamGroup::Tone)) {
     if (def.control == ControlKind::WaveSelect) continue;
     for (const ToneSection& section : layout.sections) {
-      if (section.Holds(def.index)) rows.push_back(&def);
+      if (section.Holds(def)) rows.push_back(&def);
     }
   }
   return rows;

@@ -107,7 +107,7 @@ std::vector<std::pair<QString, const ParamDef*>> EditedRows() {
   for (const RhythmDetailLayout& layout : RhythmDetailLayouts()) {
     for (const ParamDef& def : Catalogue(ParamGroup::RhythmTone)) {
       for (const ToneSection& section : layout.sections) {
-        if (section.Holds(def.index) && def.control != ControlKind::WaveSelect) rows.emplace_back(layout.name, &def);
+        if (section.Holds(def) && def.control != ControlKind::WaveSelect) rows.emplace_back(layout.name, &def);
       }
     }
   }

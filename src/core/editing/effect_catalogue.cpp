@@ -1,6 +1,8 @@
 #include "core/editing/effect_catalogue.h"
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 
 #include "core/memory/value_codec.h"
 #include "core/editing/effect_pages.h"
@@ -17,8 +19,9 @@ const std::vector<MfxPage>& Pages() {
   return pages;
 }
 
-EffectRow Def(int param, std::string_view caption, int max, DisplayRule rule) {
-  return EffectRow{param, caption, max, rule, {}};
+EffectRow Def(int param, std::string_view caption, int max, DisplayRule rule,
+              std::string_view section = kChorusSection) {
+  return EffectRow{param, caption, max, rule, {}, std::string(section)};
 }
 
 const std::vector<std::vector<ChorusRow>>& ChorusTable() {
@@ -48,25 +51,26 @@ const std::vector<std::vector<ChorusRow>>& ChorusTable() {
 }
 
 const std::vector<std::vector<EffectRow>>& ReverbTable() {
+  constexpr std::string_view kReverb = kReverbSection;
   static const std::vector<EffectRow> srv = {
-      Def(0, "Pre Delay", 125, R::PreDelay),
-      Def(1, "Reverb Time", 127, R::Plain),
-      Def(2, "Simulated Size", 7, R::PlusOne),
-      Def(3, "High Freq Cut", 20, R::HighFreqCut),
-      Def(4, "Reverb Density", 127, R::Plain),
-      Def(5, "Diffusion", 127, R::Plain),
-      Def(6, "Low Freq Damp", 19, R::LowFreqDamp),
-      Def(7, "LF Damp Gain", 36, R::DampGain),
-      Def(8, "High Freq Damp", 5, R::HighFreqDamp),
-      Def(9, "HF Damp Gain", 36, R::DampGain),
+      Def(0, "Pre Delay", 125, R::PreDelay, kReverb),
+      Def(1, "Reverb Time", 127, R::Plain, kReverb),
+      Def(2, "Simulated Size", 7, R::PlusOne, kReverb),
+      Def(3, "High Freq Cut", 20, R::HighFreqCut, kReverb),
+      Def(4, "Reverb Density", 127, R::Plain, kReverb),
+      Def(5, "Diffusion", 127, R::Plain, kReverb),
+      Def(6, "Low Freq Damp", 19, R::LowFreqDamp, kReverb),
+      Def(7, "LF Damp Gain", 36, R::DampGain, kReverb),
+      Def(8, "High Freq Damp", 5, R::HighFreqDamp, kReverb),
+      Def(9, "HF Damp Gain", 36, R::DampGain, kReverb),
   };
   // OFF has no rows; REVERB edits its character (parameter 0) with a list instead of a row.
   static const std::vector<std::vector<EffectRow>> table = {
       {},
       {
-          Def(1, "Time", 127, R::Plain),
-          Def(2, "High Freq Dump", 17, R::EqFreq),
-          Def(3, "Feedback", 127, R::Plain),
+          Def(1, "Time", 127, R::Plain, kReverb),
+          Def(2, "High Freq Dump", 17, R::EqFreq, kReverb),
+          Def(3, "Feedback", 127, R::Plain, kReverb),
       },
       srv,
       srv,
@@ -200,6 +204,58 @@ const EffectRow* FindReverbRow(int type, int param) {
     if (row.param == param) return &row;
   }
   return nullptr;
+}
+
+const EffectRow& ReverbCharacterRow() {
+  static const std::vector<std::string> texts = [] {
+    std::vector<std::string> all;
+    for (int c = 0; HasTableIndex(ValueTable::ReverbCharTexts, c); ++c) all.push_back(TableText(ValueTable::ReverbCharTexts, c));
+    return all;
+  }();
+  static const EffectRow row = [] {
+    EffectRow r{kReverbCharacterParam, "Character", static_cast<int>(texts.size()) - 1, R::Listed, {},
+                std::string(kReverbSection)};
+    for (const std::string& text : texts) r.texts.push_back(text);
+    return r;
+  }();
+  return row;
+}
+
+std::string SectionId(std::string_view caption) {
+  std::string id;
+  bool gap = false;
+  for (const char c : caption) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u)) {
+      if (gap && !id.empty()) id += '-';
+      gap = false;
+      id += static_cast<char>(std::tolower(u));
+    } else {
+      gap = true;
+    }
+  }
+  return id;
+}
+
+std::string MfxHeadingOf(std::string_view section) {
+  static const std::map<std::string, std::string, std::less<>> headings = [] {
+    std::map<std::string, std::string, std::less<>> first;
+    for (int type = 1; type < kMfxTypeCount; ++type) {
+      const MfxPage& page = MfxPageOf(type);
+      for (const auto* column : {&page.left, &page.right}) {
+        for (const PageLine& line : *column) {
+          if (line.kind != PageLine::Kind::Heading) continue;
+          std::string_view text = line.heading;
+          while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+          while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+          first.emplace(SectionId(text), std::string(text));
+        }
+      }
+    }
+    return first;
+  }();
+  const auto found = headings.find(section);
+  return found == headings.end() ? std::string() : found->second;
 }
 
 }  // namespace brenmar

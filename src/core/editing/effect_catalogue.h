@@ -49,14 +49,27 @@ inline constexpr int kReverbRowCount = 10;
 
 // One row of an effect page: the parameter it edits, its caption, the slider's range 0..max,
 // and how its value is shown. Rows with their own value texts (rule Listed) carry them, value
-// v showing texts[v].
+// v showing texts[v]. Its section is that of the page heading it stands under (SectionId of
+// the heading), for the chorus and reverb rows kChorusSection and kReverbSection.
 struct EffectRow {
   int param = 0;
   std::string_view caption;
   int max = 0;
   DisplayRule rule = DisplayRule::Plain;
   std::vector<std::string_view> texts;
+  std::string section;
 };
+
+// The sections of the effect blocks' parameter slots, whatever the type.
+inline constexpr std::string_view kMfxSection = "mfx";
+inline constexpr std::string_view kChorusSection = "chorus";
+inline constexpr std::string_view kReverbSection = "reverb";
+
+// The section id of a caption: lower case, every run of other characters than letters and
+// digits one "-" ("Overdrive / Distortion" -> "overdrive-distortion").
+std::string SectionId(std::string_view caption);
+// The first MFX page heading whose id is `section`, without its outer blanks; empty for none.
+std::string MfxHeadingOf(std::string_view section);
 
 // One line of a page column, top to bottom: a group heading, a row, or an empty line.
 struct PageLine {
@@ -113,5 +126,7 @@ std::span<const EffectRow> ReverbRowsOf(int type);
 const EffectRow* FindReverbRow(int type, int param);
 inline constexpr int kReverbCharacterParam = 0;
 inline constexpr int kReverbTypeReverb = 1;
+// The character of "REVERB" as a row: its values are the items of ReverbCharTexts.
+const EffectRow& ReverbCharacterRow();
 
 }  // namespace brenmar

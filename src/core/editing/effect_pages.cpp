@@ -21,14 +21,14 @@ PageLine Blank() {
 
 PageLine Row(int param, std::string_view caption, int max, DisplayRule rule) {
   PageLine line;
-  line.row = EffectRow{param, caption, max, rule, {}};
+  line.row = EffectRow{param, caption, max, rule, {}, {}};
   return line;
 }
 
 // A row with its own value texts, one for each value 0..max.
 PageLine Row(int param, std::string_view caption, int max, std::vector<std::string_view> texts) {
   PageLine line;
-  line.row = EffectRow{param, caption, max, R::Listed, std::move(texts)};
+  line.row = EffectRow{param, caption, max, R::Listed, std::move(texts), {}};
   return line;
 }
 
@@ -44,6 +44,19 @@ MfxPage SameRows(const MfxPage& other, int type, std::string_view firstHeading) 
   page.type = type;
   page.left.front().heading = firstHeading;
   return page;
+}
+
+// Each row takes the section of the heading above it; the right column goes on under the
+// left's last heading until it has one of its own. Done once the pages are complete, so that
+// the pages that share another's rows have their own first heading.
+void AssignSections(MfxPage& page) {
+  std::string section;
+  for (auto* column : {&page.left, &page.right}) {
+    for (PageLine& line : *column) {
+      if (line.kind == PageLine::Kind::Heading) section = SectionId(line.heading);
+      if (line.kind == PageLine::Kind::Row) line.row.section = section;
+    }
+  }
 }
 
 }  // namespace
@@ -1933,6 +1946,7 @@ std::vector<MfxPage> BuildMfxPages() {
                        Row(1, "Out", 1, R::OutputMode),
                        Row(2, "Level", 127, R::Plain),
                    });
+  for (MfxPage& page : pages) AssignSections(page);
   return pages;
 }
 

@@ -24,6 +24,16 @@ int EnvelopeLayout::PointOfLevel(int index) const {
   return at >= 0 && at < levels ? at + firstPoint : -1;
 }
 
+bool EnvelopeLayout::Holds(const ParamDef& def) const {
+  if (def.group != group) return false;
+  switch (kind) {
+    case EnvelopeKind::Pitch: return def.section == "pitch-env";
+    case EnvelopeKind::Tvf: return def.section == "tvf" || def.section == "tvf-env";
+    case EnvelopeKind::Tva: return def.section == "tva" || def.section == "tva-env";
+  }
+  return false;
+}
+
 EnvelopeLayout LayoutOf(EnvelopeKind kind, ParamGroup group) {
   const bool rhythm = group == ParamGroup::RhythmTone;
   const ParamGroup g = rhythm ? ParamGroup::RhythmTone : ParamGroup::Tone;

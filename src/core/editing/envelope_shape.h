@@ -47,6 +47,9 @@ struct EnvelopeLayout {
   int PointOfLevel(int index) const;
   // Whether a point can be grabbed (the TVA has no P0).
   bool Movable(int point) const { return point >= firstPoint && point < kEnvelopePoints; }
+  // Whether the envelope's window shows a parameter: those of its sections ("tvf" and
+  // "tvf-env" for the TVF).
+  bool Holds(const ParamDef& def) const;
 };
 
 EnvelopeLayout LayoutOf(EnvelopeKind kind, ParamGroup group);

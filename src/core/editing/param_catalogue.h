@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/editing/display_rules.h"
 #include "core/editing/value_tables.h"
@@ -61,7 +62,8 @@ enum class ControlKind {
 };
 
 // One parameter, written once: windows build their rows from it, change operations take the
-// display rule and byte width from it.
+// display rule and byte width from it. Its section is what the windows group it under: a short
+// lower-case id ("tvf-env", "lfo1"), whose caption SectionTitle gives.
 struct ParamDef {
   ParamGroup group;
   int index;  // byte offset in the block
@@ -75,6 +77,7 @@ struct ParamDef {
   ValueEncoding encoding = ValueEncoding::Plain;
   int width = 1;  // bytes in the block
   std::string heading;  // short column heading where a grid shows the parameter ("Lev")
+  std::string section;
 
   bool IsName() const { return rule == DisplayRule::Name; }
 };
@@ -96,6 +99,33 @@ std::span<const ParamDef> Catalogue(ParamGroup group);
 const ParamDef* FindParam(ParamGroup group, int index);
 // The parameter whose bytes cover `index`, or null.
 const ParamDef* ParamCovering(ParamGroup group, int index);
+
+// The caption of a section as a window shows it over its rows ("TVF", "Pitch Env", "LFO 1",
+// "Wave 2"); numbered sections take their family's caption and number. The sections of the
+// effect pages' rows are their headings. Empty for an unknown id.
+std::string SectionTitle(std::string_view section);
+// The family of a numbered section ("control3" -> "control"), which a window may show in one
+// box; any other id is its own family.
+std::string_view SectionFamily(std::string_view section);
+// Whether a parameter lies in `section`, or in a numbered section of the family `section`.
+bool InSection(const ParamDef& def, std::string_view section);
+// The sections of a group in catalogue order, each once.
+std::vector<std::string> SectionsOf(ParamGroup group);
+
+// What a parameter is called outside its window (undo texts, command-line paths): its label
+// without outer blanks and arrows, led by its section's caption where the same label occurs
+// more than once in its group ("Pitch Env Depth" and "TVF Env Depth"; "Frequency" alone). No
+// two entries of a group share a title.
+std::string ParamTitle(const ParamDef& def);
+
+struct EffectRow;
+// What parameter `param` (0-based) of an effect group's block means under effect type `type`:
+// its row in the effect catalogue, or null for a slot the type leaves unused.
+const EffectRow* EffectParamRow(ParamGroup group, int type, int param);
+// The title of an effect parameter under a type, as ParamTitle: its row's caption, led by the
+// row's section where the caption repeats on the type's page; the slot's own title for a slot
+// the type leaves unused. Titles are unique among a type's rows and the group's fixed fields.
+std::string EffectParamTitle(ParamGroup group, int type, int param);
 
 // The display text of `value` for a parameter by its rule (wave numbers show as internal wave
 // names; the change operations look them up by the block's group instead).

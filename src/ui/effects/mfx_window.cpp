@@ -18,6 +18,8 @@ namespace brenmar {
 
 namespace {
 
+constexpr std::string_view kSendSection = "mfx-send";
+
 QString Qt8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QLabel* Heading(QWidget* parent) {
@@ -97,14 +99,17 @@ QWidget* MfxWindow::BuildSide() {
   connect(types_, &QListWidget::itemActivated, this, choose);
   column->addWidget(types_, 1);
 
-  auto* sends = new QGroupBox("MFX Send Levels", side);
+  auto* sends = new QGroupBox(QString::fromStdString(SectionTitle(kSendSection)), side);
   auto* grid = new QGridLayout(sends);
-  for (int i = 0; i < 3; ++i) {
-    const ParamRow row = BuildParamRow(sends, session_, {ParamGroup::Mfx, 0, kMfxSendIndex + i}, "MFX");
-    row.caption->setText(QString::fromStdString(row.def->heading));
-    grid->addWidget(row.caption, i, 0);
-    grid->addWidget(row.value, i, 1);
-    grid->addWidget(row.slider, i, 2);
+  int line = 0;
+  for (const ParamDef& def : Catalogue(ParamGroup::Mfx)) {
+    if (def.section != kSendSection) continue;
+    const ParamRow row = BuildParamRow(sends, session_, {ParamGroup::Mfx, 0, def.index}, "MFX");
+    row.caption->setText(QString::fromStdString(def.heading));
+    grid->addWidget(row.caption, line, 0);
+    grid->addWidget(row.value, line, 1);
+    grid->addWidget(row.slider, line, 2);
+    ++line;
   }
   column->addWidget(sends);
   const ParamRow output = BuildParamRow(side, session_, {ParamGroup::Mfx, 0, kMfxOutputIndex}, "MFX");
@@ -116,7 +121,7 @@ QWidget* MfxWindow::BuildSide() {
 }
 
 QWidget* MfxWindow::BuildControls() {
-  auto* box = new QGroupBox("Control", this);
+  auto* box = new QGroupBox(QString::fromStdString(SectionTitle("mfx-control")), this);
   auto* grid = new QGridLayout(box);
   grid->addWidget(new QLabel("Control Source", box), 0, 0);
   grid->addWidget(new QLabel("Destination", box), 0, 1);

@@ -50,6 +50,24 @@ TEST(EnvelopeShape, LayoutsNameTheCatalogueRows) {
   }
 }
 
+// A window shows the parameters of its envelope's sections: exactly those of its index range,
+// and none of the other side's.
+TEST(EnvelopeShape, LayoutsHoldTheirSections) {
+  for (const ParamGroup side : kSides) {
+    for (const EnvelopeKind kind : kKinds) {
+      const EnvelopeLayout layout = LayoutOf(kind, side);
+      int held = 0;
+      for (const ParamDef& def : Catalogue(side)) {
+        EXPECT_EQ(layout.Holds(def), def.index >= layout.first && def.index <= layout.last) << def.label << " " << def.index;
+        held += layout.Holds(def) ? 1 : 0;
+      }
+      EXPECT_GT(held, kind == EnvelopeKind::Tva ? 8 : 10);
+      const ParamGroup other = side == ParamGroup::Tone ? ParamGroup::RhythmTone : ParamGroup::Tone;
+      for (const ParamDef& def : Catalogue(other)) EXPECT_FALSE(layout.Holds(def)) << def.label;
+    }
+  }
+}
+
 TEST(EnvelopeShape, TopLevelsWithoutTimesDrawAFlatLineAtTheTop) {
   const auto line = Polyline(Values({0, 0, 0, 0}, {127, 127, 127, 127, 127}));
   ASSERT_EQ(line.size(), 7u);

@@ -7,6 +7,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <string_view>
+
 #include "core/editing/session.h"
 #include "ui/editors/patch/patch_common_support.h"
 #include "ui/widgets/param_widgets.h"
@@ -32,14 +35,16 @@ QWidget* Scrolled(QWidget* owner, QWidget* content) {
   return scroll;
 }
 
-// One group of common rows: caption, then the slider and value, the menu label or the switch.
-QGroupBox* CommonGroup(QWidget* parent, Session& session, const QString& title, std::initializer_list<int> indexes) {
-  auto* group = new QGroupBox(title, parent);
+// One group of common rows, the parameters of the sections named, the first of which gives the
+// caption: caption, then the slider and value, the menu label or the switch.
+QGroupBox* CommonGroup(QWidget* parent, Session& session, std::initializer_list<std::string_view> sections) {
+  auto* group = new QGroupBox(QString::fromStdString(SectionTitle(*sections.begin())), parent);
   auto* grid = new QGridLayout(group);
   grid->setVerticalSpacing(2);
   int row = 0;
-  for (int index : indexes) {
-    const ParamRow r = BuildParamRow(group, session, PatchCommonKey(index), "ComOut");
+  for (const ParamDef& def : Catalogue(ParamGroup::PatchCommon)) {
+    if (std::find(sections.begin(), sections.end(), def.section) == sections.end()) continue;
+    const ParamRow r = BuildParamRow(group, session, PatchCommonKey(def.index), "ComOut");
     grid->addWidget(r.caption, row, 0);
     if (r.slider) {
       r.slider->setOrientation(Qt::Horizontal);
@@ -68,13 +73,13 @@ CommonOutputWindow::CommonOutputWindow(Session& session, RequestChain* chain, QW
   auto* columns = new QHBoxLayout(content);
   columns->setContentsMargins(6, 6, 6, 6);
   auto* left = new QVBoxLayout;
-  left->addWidget(CommonGroup(content, session, "Common", {13, 14, 15, 16, 39, 40}));
-  left->addWidget(CommonGroup(content, session, "Tune", {17, 18, 19, 20, 21}));
-  left->addWidget(CommonGroup(content, session, "Bend Range", {41, 42}));
+  left->addWidget(CommonGroup(content, session, {"common", "output"}));
+  left->addWidget(CommonGroup(content, session, {"tune"}));
+  left->addWidget(CommonGroup(content, session, {"bend-range"}));
   auto* right = new QVBoxLayout;
-  right->addWidget(CommonGroup(content, session, "Mono/Poly and Portamento", {22, 23, 24, 25, 26, 27, 28, 29}));
-  right->addWidget(CommonGroup(content, session, "Clock", {30, 31, 33}));
-  right->addWidget(CommonGroup(content, session, "Offsets", {34, 35, 36, 37, 38}));
+  right->addWidget(CommonGroup(content, session, {"portamento"}));
+  right->addWidget(CommonGroup(content, session, {"clock"}));
+  right->addWidget(CommonGroup(content, session, {"offsets"}));
   columns->addLayout(left, 1);
   columns->addLayout(right, 1);
   Scrolled(this, content);
@@ -97,8 +102,7 @@ MatrixWindow::MatrixWindow(Session& session, RequestChain* chain, QWidget* paren
   for (int c = 0; c < kMatrixCount; ++c) {
     const int base = kMatrixFirst + kMatrixStride * c;
     const ParamDef& source = DefOf(PatchCommonKey(base));
-    // "Matrix 2" from "Matrix 2 Source".
-    auto* group = new QGroupBox(QString::fromStdString(source.label).section(' ', 0, 1), content);
+    auto* group = new QGroupBox(QString::fromStdString(SectionTitle(source.section)), content);
     group->setObjectName(QString("Matrix%1").arg(c + 1));
     auto* rows = new QGridLayout(group);
     rows->setVerticalSpacing(2);

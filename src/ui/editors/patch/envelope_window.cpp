@@ -553,7 +553,7 @@ QWidget* EnvelopeWindow::BuildBody() {
   auto* grid = new QGridLayout(others);
   int line = 0;
   for (const ParamDef& def : Catalogue(layout_.group)) {
-    if (def.index < layout_.first || def.index > layout_.last) continue;
+    if (!layout_.Holds(def)) continue;
     if (layout_.PointOfTime(def.index) > 0 || layout_.PointOfLevel(def.index) >= 0) continue;
     const ParamRow row = BuildParamRow(others, session_, KeyOf(layout_, def.index), prefix);
     const int r = line / 2;

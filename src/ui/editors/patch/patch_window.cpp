@@ -13,6 +13,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <vector>
+
 #include "core/editing/change_ops.h"
 #include "core/editing/system_ops.h"
 #include "core/editing/value_tables.h"
@@ -35,9 +37,16 @@ constexpr int kToneStride = 9;
 constexpr int kPageCommon = 0;
 constexpr int kPageMatrix = 1;
 constexpr int kPageTmt = 13;
-// The common values the window shows, in reading order: the structure heads the list.
-constexpr int kCommonIndexes[] = {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
-                                  28, 29, 30, 31, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42};
+// The common values the window shows, in catalogue order (the structure heads the list):
+// every section but the name and category, which the header shows, and the matrix, which
+// has a page of its own.
+std::vector<int> CommonIndexes() {
+  std::vector<int> indexes;
+  for (const ParamDef& def : Catalogue(ParamGroup::PatchCommon)) {
+    if (def.section != "patch" && SectionFamily(def.section) != "matrix") indexes.push_back(def.index);
+  }
+  return indexes;
+}
 
 }  // namespace
 
@@ -95,14 +104,15 @@ QWidget* PatchWindow::BuildCommon(QWidget* parent) {
   group->setObjectName("PatchCommon");
   auto* grid = new QGridLayout(group);
   grid->setVerticalSpacing(2);
-  constexpr int kRows = (std::size(kCommonIndexes) + 1) / 2;
+  const std::vector<int> indexes = CommonIndexes();
+  const int rows = (static_cast<int>(indexes.size()) + 1) / 2;
   int n = 0;
-  for (int index : kCommonIndexes) {
+  for (int index : indexes) {
     // The window shows values only; sliders live on the common output page, which a click on
     // any caption or value that is not a menu or switch opens.
     const ParamRow r = BuildValueRow(group, index);
-    const int row = n % kRows;
-    const int column = 2 * (n / kRows);
+    const int row = n % rows;
+    const int column = 2 * (n / rows);
     ++n;
     grid->addWidget(r.caption, row, column);
     if (r.picture) {

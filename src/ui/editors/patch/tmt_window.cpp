@@ -255,7 +255,7 @@ TmtWindow::TmtWindow(Session& session, RequestChain* chain, QWidget* parent)
 }
 
 QWidget* TmtWindow::BuildStructure(QWidget* parent) {
-  auto* group = new QGroupBox("Structure", parent);
+  auto* group = new QGroupBox(QString::fromStdString(SectionTitle("structure")), parent);
   auto* grid = new QGridLayout(group);
   grid->setVerticalSpacing(2);
   for (int pair = 0; pair < 2; ++pair) {
@@ -289,7 +289,7 @@ QWidget* TmtWindow::BuildStructure(QWidget* parent) {
 }
 
 QWidget* TmtWindow::BuildZones(QWidget* parent) {
-  auto* group = new QGroupBox("Zones", parent);
+  auto* group = new QGroupBox(QString::fromStdString(SectionTitle("zones")), parent);
   auto* columns = new QHBoxLayout(group);
   auto* keys = new QGridLayout;
   keys->setVerticalSpacing(2);
@@ -343,7 +343,7 @@ QWidget* TmtWindow::BuildZones(QWidget* parent) {
 }
 
 QWidget* TmtWindow::BuildFades(QWidget* parent) {
-  auto* group = new QGroupBox("Fade Widths", parent);
+  auto* group = new QGroupBox(QString::fromStdString(SectionTitle("fade-widths")), parent);
   auto* grid = new QGridLayout(group);
   grid->setVerticalSpacing(2);
   const int fades[] = {3, 4, 7, 8};  // offsets within a tone's nine bytes

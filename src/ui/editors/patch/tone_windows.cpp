@@ -36,14 +36,27 @@ constexpr const char* kWaveSideProperty = "waveSide";
 int WaveSideOf(int index) { return index == 44 ? 0 : index == 48 ? 1 : -1; }
 
 
+// The pages of the main window's ShowPatchPage that the sections' captions and values open.
+constexpr int kTonePage = 12;
+constexpr int kSendPage = 20;
+constexpr int kReceivePage = 21;
+constexpr int kSwitchPage = 22;
+constexpr int kLfo1Page = 30;
+constexpr int kLfo2Page = 31;
+constexpr int kPitchEnvPage = 40;
+constexpr int kTvfEnvPage = 41;
+constexpr int kTvaEnvPage = 42;
+constexpr int kToneWavePage = 50;
+constexpr int kRhythmAssignTypeIndex = 12;
+
 // The overview's groups; the detail windows reuse them.
-const ToneSection kToneSection{"Tone", 12, 0, 11, {17}};
-const ToneSection kWaveSection{"Wave", 12, 39, 57, {}};
-const ToneSection kSendSection{"Send Level", 20, 12, 16, {}};
-const ToneSection kReceiveSection{"Receive", 21, 18, 22, {}};
-const ToneSection kSwitchSection{"Control Switch", 22, 23, 38, {}};
-const ToneSection kLfo1Section{"LFO 1", 30, 109, 122, {}};
-const ToneSection kLfo2Section{"LFO 2", 31, 123, 136, {}};
+const ToneSection kToneSection{{"tone", "output"}, kTonePage};
+const ToneSection kWaveSection{{"wave"}, kTonePage};
+const ToneSection kSendSection{{"send"}, kSendPage};
+const ToneSection kReceiveSection{{"receive"}, kReceivePage};
+const ToneSection kSwitchSection{{"control"}, kSwitchPage};
+const ToneSection kLfo1Section{{"lfo1"}, kLfo1Page};
+const ToneSection kLfo2Section{{"lfo2"}, kLfo2Page};
 
 // The envelopes have their own windows; the overview links to them.
 struct EnvelopeLink {
@@ -54,9 +67,14 @@ struct EnvelopeLink {
 constexpr EnvelopeLink kEnvelopeLinks[] = {
     {"Pitch Envelope", 40, EnvelopeKind::Pitch}, {"TVF Envelope", 41, EnvelopeKind::Tvf}, {"TVA Envelope", 42, EnvelopeKind::Tva}};
 
-ToneSection ControlSection(int control) {
-  const int first = 23 + 4 * control;
-  return ToneSection{QString("Control %1").arg(control + 1), 22, first, first + 3, {}};
+ToneSection ControlSection(int control) { return ToneSection{{"control" + std::to_string(control + 1)}, kSwitchPage}; }
+
+// The envelope pages by the envelope's sections, shared by patch and rhythm tones.
+int EnvelopePageOf(const ParamDef& def) {
+  if (def.section == "pitch-env") return kPitchEnvPage;
+  if (def.section == "tvf" || def.section == "tvf-env") return kTvfEnvPage;
+  if (def.section == "tva" || def.section == "tva-env") return kTvaEnvPage;
+  return -1;
 }
 
 // A group of the overview whose title opens the group's page.
@@ -93,40 +111,43 @@ class SectionBox : public QGroupBox {
 }  // namespace
 
 int PageOfToneIndex(int index) {
-  if (index == 44 || index == 48) return 50;
-  if ((index >= 0 && index <= 10) || (index >= 52 && index <= 57)) return 12;
-  if (index >= 12 && index <= 16) return 20;
-  if (index >= 18 && index <= 22) return 21;
-  if (index >= 23 && index <= 38) return 22;
-  if (index >= 58 && index <= 71) return 40;
-  if (index >= 72 && index <= 93) return 41;
-  if (index >= 94 && index <= 108) return 42;
-  if (index >= 109 && index <= 122) return 30;
-  if (index >= 123 && index <= 136) return 31;
-  return -1;
+  const ParamDef* def = FindParam(ParamGroup::Tone, index);
+  if (!def) return -1;
+  // The wave names open the wave selector; the rest of the wave selection opens nothing.
+  if (def->control == ControlKind::WaveSelect) return WaveSideOf(index) >= 0 ? kToneWavePage : -1;
+  // The tone's and the wave's settings open the tone page; the output assign opens its menu.
+  if (def->section == "tone" || def->section == "wave") return kTonePage;
+  for (const ToneSection* s : {&kSendSection, &kReceiveSection, &kSwitchSection, &kLfo1Section, &kLfo2Section}) {
+    if (s->Holds(*def)) return s->page;
+  }
+  return EnvelopePageOf(*def);
 }
 
 int PageOfRhythmToneIndex(int index) {
-  // The assign type (12) and the output assign (27) open their menus instead.
-  if (index >= 13 && index <= 21) return 2;
-  if (index == 32) return 2;
-  if (index >= 22 && index <= 26) return 4;
-  if (index >= 28 && index <= 31) return 3;
-  if (index >= kRhythmWaveBase && index < kRhythmWaveBase + kRhythmWaveCount * kRhythmWaveStride) return 10;
-  if (index >= 149 && index <= 161) return 40;
-  if (index >= 162 && index <= 181) return 41;
-  if (index >= 182 && index <= 192) return 42;
-  return -1;
+  const ParamDef* def = FindParam(ParamGroup::RhythmTone, index);
+  if (!def || def->IsName()) return -1;
+  // The assign type and the output assign open their menus instead.
+  if (index == kRhythmAssignTypeIndex || def->section == "output") return -1;
+  if (def->section == "tone") return kRhythmTonePage;
+  if (def->section == "send") return kRhythmSendPage;
+  if (def->section == "receive") return kRhythmReceivePage;
+  if (SectionFamily(def->section) == "wave") return kRhythmWavePage;
+  return EnvelopePageOf(*def);
 }
 
-bool ToneSection::Holds(int index) const {
-  return (index >= first && index <= last) || std::find(also.begin(), also.end(), index) != also.end();
+QString ToneSection::Title() const {
+  return sections.empty() ? QString() : QString::fromStdString(SectionTitle(sections.front()));
+}
+
+bool ToneSection::Holds(const ParamDef& def) const {
+  if (def.IsName()) return false;
+  return std::any_of(sections.begin(), sections.end(), [&def](const std::string& s) { return InSection(def, s); });
 }
 
 const std::vector<ToneDetailLayout>& ToneDetailLayouts() {
   // The detail windows leave the wave selection to the wave selector.
   static const std::vector<ToneDetailLayout> layouts = {
-      {"E_TonePar", "Patch Tone Parameters", {kToneSection, ToneSection{"Wave", 12, 52, 57, {}}}, 1},
+      {"E_TonePar", "Patch Tone Parameters", {kToneSection, kWaveSection}, 1},
       {"E_Send", "Sends and Receive", {kSendSection, kReceiveSection}, 1},
       {"E_CntSw", "Control Switches", {ControlSection(0), ControlSection(1), ControlSection(2), ControlSection(3)}, 1},
       {"E_LFO", "LFO ", {kLfo1Section, kLfo2Section}, 1},
@@ -232,19 +253,20 @@ void ToneWindowBase::UpdateCaption() { SetCaption(CaptionText()); }
 
 QWidget* ToneWindowBase::BuildSection(const ToneSection& section, bool withSliders) {
   QGroupBox* box = nullptr;
+  const QString title = section.Title();
   if (!withSliders && section.page >= 0) {
     const int page = section.page;
-    box = new SectionBox(section.title, [this, page] { Q_EMIT OpenPage(page); });
-    box->setToolTip(QString("Click the title %1 to open its page").arg(section.title));
+    box = new SectionBox(title, [this, page] { Q_EMIT OpenPage(page); });
+    box->setToolTip(QString("Click the title %1 to open its page").arg(title));
   } else {
-    box = new QGroupBox(section.title);
+    box = new QGroupBox(title);
   }
   auto* grid = new QGridLayout(box);
   grid->setVerticalSpacing(2);
   int row = 0;
   const QString prefix = objectName() + "_";
   for (const ParamDef& def : Catalogue(group_)) {
-    if (!section.Holds(def.index)) continue;
+    if (!section.Holds(def)) continue;
     // The wave selection is chosen in the wave selector; the detail windows leave it out.
     if (withSliders && def.control == ControlKind::WaveSelect) continue;
     ParamRow r = BuildParamRow(box, session_, ParamKey{group_, kCurrentInstance, def.index}, prefix);

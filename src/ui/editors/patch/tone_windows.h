@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include <QString>
@@ -23,17 +24,20 @@ struct Session;
 int PageOfToneIndex(int index);
 // The same for a rhythm tone parameter (the codes of ShowRhythmPage).
 int PageOfRhythmToneIndex(int index);
+// The rhythm pages the rhythm tone windows' sections open.
+inline constexpr int kRhythmTonePage = 2;
+inline constexpr int kRhythmReceivePage = 3;
+inline constexpr int kRhythmSendPage = 4;
+inline constexpr int kRhythmWavePage = 10;
 
-// A run of tone parameters shown together; every catalogue row from `first` to `last` (and those
-// of `also`) belongs to it.
+// A group box of tone parameters: the catalogue sections (or section families) it shows, the
+// first of which gives its caption. Names have their own rename box and are never in one.
 struct ToneSection {
-  QString title;
+  std::vector<std::string> sections;
   int page = -1;  // what a click on the overview's group caption opens
-  int first = 0;
-  int last = 0;
-  std::vector<int> also;
 
-  bool Holds(int index) const;
+  QString Title() const;
+  bool Holds(const ParamDef& def) const;
 };
 
 // The four buttons that pick the tone a window shows; the current one stays pressed.

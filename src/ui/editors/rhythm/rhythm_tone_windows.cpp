@@ -31,10 +31,7 @@ constexpr int kWavePage = 51;  // the wave selector opened from the WMT window
 constexpr int kWaveLeftOffset = 6;
 constexpr int kWaveRightOffset = 10;
 
-ToneSection WaveSection(int wave) {
-  const int base = kRhythmWaveBase + kRhythmWaveStride * wave;
-  return ToneSection{QString("Wave %1").arg(wave + 1), 10, base, base + kRhythmWaveStride - 1, {}};
-}
+ToneSection WaveSection(int wave) { return ToneSection{{"wave" + std::to_string(wave + 1)}, kRhythmWavePage}; }
 
 QScrollArea* Scrolling(QWidget* parent, QWidget* content) {
   auto* scroll = new QScrollArea(parent);
@@ -125,8 +122,8 @@ void RhythmToneName::BeginRename() { BeginLabelRename(window(), label_, rename_)
 
 const std::vector<RhythmDetailLayout>& RhythmDetailLayouts() {
   static const std::vector<RhythmDetailLayout> layouts = {
-      {"R_TonePar", "Rhythm Tone Parameters", {ToneSection{"Tone", 2, 12, 21, {27, 32}}}},
-      {"R_Send", "Sends and Receive", {ToneSection{"Send Level", 4, 22, 26, {}}, ToneSection{"Receive", 3, 28, 31, {}}}},
+      {"R_TonePar", "Rhythm Tone Parameters", {ToneSection{{"tone", "output"}, kRhythmTonePage}}},
+      {"R_Send", "Sends and Receive", {ToneSection{{"send"}, kRhythmSendPage}, ToneSection{{"receive"}, kRhythmReceivePage}}},
   };
   return layouts;
 }
@@ -159,15 +156,16 @@ RhythmWmtWindow::RhythmWmtWindow(Session& session, RequestChain* chain, QWidget*
   grid->setVerticalSpacing(2);
   const QString prefix = objectName() + "_";
   for (int w = 0; w < kRhythmWaveCount; ++w) {
-    auto* heading = new QLabel(QString("Wave %1").arg(w + 1), content);
+    auto* heading = new QLabel(WaveSection(w).Title(), content);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
     grid->addWidget(heading, 0, 1 + 2 * w, 1, 2, Qt::AlignHCenter);
   }
   int row = 1;
+  const ToneSection firstWave = WaveSection(0);
   for (const ParamDef& first : Catalogue(ParamGroup::RhythmTone)) {
-    if (first.index < kRhythmWaveBase || first.index >= kRhythmWaveBase + kRhythmWaveStride) continue;
+    if (!firstWave.Holds(first)) continue;
     // "Wave 1 Coarse Tune" names the row "Coarse Tune"; the columns say which wave.
     grid->addWidget(new QLabel(LabelTail(first, 2), content), row, 0);
     for (int w = 0; w < kRhythmWaveCount; ++w) {
@@ -238,9 +236,10 @@ RhythmToneOverview::RhythmToneOverview(Session& session, RequestChain* chain, QW
   columns->setContentsMargins(0, 0, 0, 0);
   auto* left = new QVBoxLayout;
   auto* right = new QVBoxLayout;
-  left->addWidget(BuildSection(ToneSection{"Tone", 2, 12, 21, {32}}, false));
-  left->addWidget(BuildSection(ToneSection{"Send Level", 4, 22, 26, {27}}, false));
-  left->addWidget(BuildSection(ToneSection{"Receive", 3, 28, 31, {}}, false));
+  left->addWidget(BuildSection(ToneSection{{"tone"}, kRhythmTonePage}, false));
+  // The output assign stands with the sends here, with the tone in the detail window.
+  left->addWidget(BuildSection(ToneSection{{"send", "output"}, kRhythmSendPage}, false));
+  left->addWidget(BuildSection(ToneSection{{"receive"}, kRhythmReceivePage}, false));
   left->addWidget(BuildEnvelopeLinks(content));
   left->addStretch(1);
   for (int w = 0; w < kRhythmWaveCount; ++w) right->addWidget(BuildSection(WaveSection(w), false));
