@@ -99,7 +99,7 @@ std::vector<EditKind> EditKinds() {
            SetParam(r.session, {ParamGroup::Tone, 0, 90}, 127 - v);
          }
        },
-       "Tm 2"},
+       "TVF Env Tm 2"},
       {"zone drag",
        [](UndoRig& r) {
          EditStepScope drag(r.session, "Keyboard Zone");

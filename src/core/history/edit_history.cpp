@@ -50,32 +50,22 @@ std::optional<ParamGroup> GroupOfBlock(const BlockRef& ref) {
   }
 }
 
-// The caption of an effect parameter under the block's current type.
-std::string EffectParamName(const MemoryImages& images, ParamGroup group, const BlockRef& ref, int offset) {
-  const int type = EffectTypeIn(images, ref);
-  const EffectRow* row = nullptr;
-  if (group == ParamGroup::Mfx && offset >= kMfxParamBase) row = FindMfxRow(type, (offset - kMfxParamBase) / 4);
-  if (group == ParamGroup::Chorus && offset >= kChorusParamBase) {
-    if (const ChorusRow* chorus = FindChorusRow(type, (offset - kChorusParamBase) / 4)) row = &chorus->def;
-  }
-  if (group == ParamGroup::Reverb && offset >= kReverbParamBase) row = FindReverbRow(type, (offset - kReverbParamBase) / 4);
-  return row ? std::string(row->caption) : std::string();
-}
-
-// What a step that begins with this write is called: the parameter it changes.
+// What a step that begins with this write is called: the parameter it changes, by its title
+// (an effect parameter by what it means under the block's type).
 std::string NameOfWrite(const MemoryImages& images, const BlockRef& ref, int offset) {
   const auto group = GroupOfBlock(ref);
   if (!group) return "Edit";
-  if (IsEffectGroup(*group)) {
-    std::string name = EffectParamName(images, *group, ref, offset);
-    if (!name.empty()) return name;
-  }
   const ParamDef* def = ParamCovering(*group, offset);
   if (!def) return "Edit";
-  std::string label = def->label;
-  label.erase(0, label.find_first_not_of(' '));
-  while (!label.empty() && (label.back() == ' ' || label.back() == '-' || label.back() == '>')) label.pop_back();
-  return label.empty() ? "Edit" : label;
+  const int base = *group == ParamGroup::Mfx      ? kMfxParamBase
+                   : *group == ParamGroup::Chorus ? kChorusParamBase
+                   : *group == ParamGroup::Reverb ? kReverbParamBase
+                                                  : -1;
+  if (base >= 0 && def->index >= base) {
+    return EffectParamTitle(*group, EffectTypeIn(images, ref), (def->index - base) / 4);
+  }
+  const std::string title = ParamTitle(*def);
+  return title.empty() ? "Edit" : title;
 }
 
 bool SameWrite(const BlockRef& ref, int offset, std::size_t size, const auto& write) {
