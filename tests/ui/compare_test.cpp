@@ -3,6 +3,10 @@
 // plays the stored sound while locking what SELECT locks, until it is clicked again, the
 // window closes or the user edits.
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QSlider>
+#include <QSpinBox>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +19,7 @@
 #include "core/memory/images.h"
 #include "program_rig.h"
 #include "ui/editors/patch/patch_window.h"
+#include "ui/editors/patch/vary_dialog.h"
 #include "ui/editors/performance/performance_window.h"
 #include "ui/widgets/child_windows.h"
 
@@ -38,6 +43,20 @@ struct Fixture : ProgramRig {
   QPushButton* Button(const char* window, const char* name) {
     QMdiSubWindow* frame = Main().Windows().Find(window);
     return frame ? frame->findChild<QPushButton*>(name) : nullptr;
+  }
+  Bytes EditedUnit() {
+    return GetImageBytes(GetSession().images.BuffImage, SlotImageOffset(Area::Patch, kPatchModeSlot), LayoutSize(Layout::Patch));
+  }
+  Bytes InstrumentUnit() {
+    Bytes unit(LayoutSize(Layout::Patch), 0);
+    for (const BlockDef& def : LayoutBlocks(Layout::Patch)) {
+      for (int i = 0; i < def.count; ++i) {
+        const Bytes block = Instrument().Read(ParamAddress({Area::Patch, kPatchModeSlot, def.code, i}, 0),
+                                              static_cast<std::size_t>(def.size));
+        std::copy(block.begin(), block.end(), unit.begin() + def.imageBase + i * def.imageStride);
+      }
+    }
+    return unit;
   }
   QAction* EditAction(const char* name) { return Main().menuBar()->findChild<QAction*>(name); }
 };
@@ -117,6 +136,61 @@ class CompareTest : public QObject {
     f.Main().Windows().Find(PatchWindow::kName)->close();
     QTRY_COMPARE(int(f.OnInstrument(kLevel)), edited);
     QVERIFY(!f.Main().History()->Comparing());
+  }
+
+  // "Vary…" from the patch window's Edit menu: a randomize and a blend are one step each, on
+  // the instrument too, and Ctrl+Z takes each back.
+  void varyAndBlendAreOneUndoStepEach() {
+    Fixture f;
+    QTRY_VERIFY(f.Settled());
+    f.Main().SelectView(2);
+    QTRY_VERIFY(f.Idle());
+    // The blocks the patch's structure leaves out were never fetched: take them as they are.
+    PutImageBytes(f.GetSession().images.BuffImage, SlotImageOffset(Area::Patch, kPatchModeSlot), f.InstrumentUnit());
+    const Bytes original = f.EditedUnit();
+
+    QMdiSubWindow* frame = f.Main().Windows().Find(PatchWindow::kName);
+    auto* menu = frame->widget()->findChild<QMenu*>("EditMenu");
+    QVERIFY(menu);
+    QAction* vary = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->text() == QString("&Vary\u2026")) vary = action;
+    }
+    QVERIFY(vary);
+    vary->trigger();
+    auto* dialog = f.Main().findChild<VaryDialog*>("VaryPatch");
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+
+    dialog->Amount()->setValue(100);
+    dialog->Seed()->setValue(4711);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("VaryRandomize"), Qt::LeftButton);
+    const Bytes varied = f.EditedUnit();
+    QVERIFY(varied != original);
+    QTRY_COMPARE(f.InstrumentUnit(), varied);
+    QCOMPARE(f.Main().History()->UndoName(), std::string("Vary"));
+    QVERIFY(dialog->Result()->text().startsWith("Varied"));
+
+    // Blend all the way toward a copied patch: the edited patch becomes it.
+    Bytes other = original;
+    for (std::size_t i = 12; i < other.size(); i += 37) other[i] = static_cast<Byte>((other[i] + 1) % 2);
+    f.GetSession().programClipboards.Set({ProgramFamily::Patch, kWholeProgram}, {other});
+    dialog->close();
+    vary->trigger();
+    dialog = f.Main().findChild<VaryDialog*>("VaryPatch");
+    QTRY_VERIFY(dialog && dialog->isVisible());
+    QVERIFY(dialog->Source()->currentText().startsWith("Clipboard"));
+    dialog->BlendAmount()->setValue(100);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("VaryBlend"), Qt::LeftButton);
+    QCOMPARE(f.EditedUnit(), other);
+    QTRY_COMPARE(f.InstrumentUnit(), other);
+
+    QTest::keyClick(&f.Main(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.EditedUnit(), varied);
+    QTest::keyClick(&f.Main(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.EditedUnit(), original);
+    QTRY_COMPARE(f.InstrumentUnit(), original);
+    dialog->close();
   }
 
   void thePerformanceWindowHasItsCompareToo() {

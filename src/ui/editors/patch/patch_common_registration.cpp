@@ -1,5 +1,7 @@
 #include "ui/editors/patch/patch_common_registration.h"
 
+#include "ui/editors/patch/vary_dialog.h"
+
 #include "ui/widgets/edit_menu.h"
 #include "ui/widgets/program_commands.h"
 
@@ -45,6 +47,9 @@ void RegisterPatchCommonWindows(WindowHost& host, Session& session, RequestChain
     auto* window = new PatchWindow(session, chain);
     window->SetCommands(&owner->Commands());
     window->SetHistory(owner->History());
+    QObject::connect(window, &PatchWindow::VaryRequested, owner->Widget(), [owner, &session] {
+      OpenVaryDialog(session, ProgramFamily::Patch, owner->Widget());
+    });
     QObject::connect(window, &PatchWindow::ShowPage, owner->Widget(),
                      [owner](int code) { owner->ShowPatchPage(code); });
     QObject::connect(window, &PatchWindow::OpenWindow, owner->Widget(),

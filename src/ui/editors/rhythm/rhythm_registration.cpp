@@ -1,5 +1,7 @@
 #include "ui/editors/rhythm/rhythm_registration.h"
 
+#include "ui/editors/patch/vary_dialog.h"
+
 #include <QMdiSubWindow>
 
 #include "core/editing/session.h"
@@ -45,6 +47,9 @@ std::vector<ChildWindowDef> RhythmWindowDefs(Session& session, RequestChain* cha
     auto* window = new RhythmWindow(session, chain);
     window->SetCommands(hooks.commands);
     window->SetHistory(hooks.history);
+    QObject::connect(window, &RhythmWindow::VaryRequested, window, [&session, window] {
+      OpenVaryDialog(session, ProgramFamily::Rhythm, window->window());
+    });
     QObject::connect(window, &RhythmWindow::ShowPage, window, [hooks](int code) {
       if (hooks.showPage) hooks.showPage(code);
     });
