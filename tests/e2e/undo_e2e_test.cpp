@@ -18,6 +18,7 @@
 #include "core/editing/refresh.h"
 #include "core/editing/session_files.h"
 #include "core/editing/unit_edit.h"
+#include "core/editing/variations.h"
 #include "core/history/edit_history.h"
 #include "core/memory/images.h"
 #include "tests/e2e/instrument_rig.h"
@@ -130,6 +131,22 @@ std::vector<EditKind> EditKinds() {
          EXPECT_EQ(ChangeUnit(r.session, Area::Patch, kPatchModeSlot, unit, "Vary"), 3u);
        },
        "Vary"},
+      {"vary",
+       [](UndoRig& r) {
+         VaryChoice choice;
+         choice.sections = {"tvf", "tva", "lfo1"};
+         const Bytes varied = Randomize(Layout::Patch, r.Image(), choice, 1.0, 42);
+         EXPECT_GT(ChangeUnit(r.session, Area::Patch, kPatchModeSlot, varied, "Vary"), 0u);
+       },
+       "Vary"},
+      {"blend",
+       [](UndoRig& r) {
+         Bytes other = r.Image();
+         other[14] = static_cast<Byte>((other[14] + 64) % 128);    // patch level
+         other[400] = static_cast<Byte>((other[400] + 64) % 128);  // tone 1 level
+         EXPECT_GT(ChangeUnit(r.session, Area::Patch, kPatchModeSlot, Blend(Layout::Patch, r.Image(), other, 0.5), "Blend"), 0u);
+       },
+       "Blend"},
       {"librarian send",
        [](UndoRig& r) {
          Bytes record = InstrumentUnit(r.instrument, Area::UserPatch, 3);

@@ -177,7 +177,10 @@ class CompareTest : public QObject {
     f.GetSession().programClipboards.Set({ProgramFamily::Patch, kWholeProgram}, {other});
     dialog->close();
     vary->trigger();
-    dialog = f.Main().findChild<VaryDialog*>("VaryPatch");
+    dialog = nullptr;
+    for (VaryDialog* open : f.Main().findChildren<VaryDialog*>("VaryPatch")) {
+      if (open->isVisible()) dialog = open;
+    }
     QTRY_VERIFY(dialog && dialog->isVisible());
     QVERIFY(dialog->Source()->currentText().startsWith("Clipboard"));
     dialog->BlendAmount()->setValue(100);

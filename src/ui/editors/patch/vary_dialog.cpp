@@ -29,7 +29,6 @@ constexpr int kUserPrograms = 128;
 const char* const kFirstChoice[] = {"tvf", "tvf-env", "tva", "tva-env"};
 
 Area EditedArea(ProgramFamily family) { return family == ProgramFamily::Rhythm ? Area::Rhythm : Area::Patch; }
-Area UserArea(ProgramFamily family) { return family == ProgramFamily::Rhythm ? Area::UserRhythm : Area::UserPatch; }
 
 QSlider* PercentSlider(QWidget* parent, int value, QLabel* shown, const QString& name) {
   auto* slider = new QSlider(Qt::Horizontal, parent);
@@ -232,7 +231,8 @@ bool VaryDialog::BlendNow() {
 VaryDialog* OpenVaryDialog(Session& session, ProgramFamily family, QWidget* parent) {
   const QString name = family == ProgramFamily::Rhythm ? "VaryRhythm" : "VaryPatch";
   auto* dialog = parent ? parent->findChild<VaryDialog*>(name, Qt::FindDirectChildrenOnly) : nullptr;
-  if (!dialog) {
+  // A closed one is on its way out (it deletes itself) and lists what was there when it opened.
+  if (!dialog || !dialog->isVisible()) {
     dialog = new VaryDialog(session, family, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
   }
