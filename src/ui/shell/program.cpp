@@ -1,5 +1,9 @@
 #include "ui/shell/program.h"
 
+#include <QListWidget>
+
+#include "ui/editors/patch/vary_dialog.h"
+
 #include "ui/banks/bank_registration.h"
 #include "ui/banks/bank_window.h"
 #include "core/clipboard/send_queue.h"
@@ -416,6 +420,15 @@ void Program::TakeScreenshots() {
     choose();
     save(frame, file);
     frame->hide();
+  }
+  // "Vary…" of the Patch-mode patch, scrolled to the sections it chooses first.
+  if (VaryDialog* vary = OpenVaryDialog(session_, ProgramFamily::Patch, main_.get())) {
+    QListWidget* sections = vary->SectionList();
+    for (int row = sections->count() - 1; row >= 0; --row) {
+      if (sections->item(row)->checkState() == Qt::Checked) sections->scrollToItem(sections->item(row), QAbstractItemView::PositionAtCenter);
+    }
+    save(vary, "vary.png");
+    vary->close();
   }
   main_->SelectView(1);
   {
