@@ -44,6 +44,8 @@
 #include "ui/editors/performance/performance_window.h"
 #include "ui/editors/performance/voice_reserve_window.h"
 #include "ui/editors/rhythm/rhythm_mix_window.h"
+#include "ui/editors/rhythm/rhythm_tone_windows.h"
+#include "ui/editors/system/scale_tune_window.h"
 #include "ui/shell/mixer_panel.h"
 #include "ui/widgets/child_windows.h"
 #include "ui/widgets/zone_row.h"
@@ -53,6 +55,7 @@ using namespace brenmar::test;
 
 namespace {
 
+constexpr int kSystemView = 0;
 constexpr int kPerformanceView = 1;
 constexpr int kPatchView = 2;
 constexpr int kRhythmView = 3;
@@ -60,6 +63,7 @@ constexpr int kCutoff = 73;  // a tone's cutoff frequency, 0..127
 const AreaKey kPatchArea{Area::Patch, kPatchModeSlot};
 const AreaKey kRhythmArea{Area::Rhythm, kPatchModeSlot};
 const AreaKey kPerformanceArea{Area::Performance, 0};
+const AreaKey kSystemArea{Area::System, 0};
 const char* const kTva = "E_TVA";
 
 QPoint HandleCentre(QSlider* slider) {
@@ -386,6 +390,20 @@ std::vector<Gesture> Gestures() {
          DragSlider(voices->Slider(), 30);
        },
        ""},
+      {"scale tune slider drag", kSystemView, kSystemArea,
+       [](Fixture& f) {
+         f.Hold({ParamGroup::ScaleTune, 0, 0}, 64);
+         QVERIFY(f.Open(ScaleTuneWindow::kName));
+       },
+       [](Fixture& f, int) {
+         auto* tunes = qobject_cast<ScaleTuneWindow*>(f.Main().Windows().Find(ScaleTuneWindow::kName)->widget());
+         QTableWidget* grid = tunes->Grid();
+         QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           grid->visualItemRect(grid->item(1, 1)).center());
+         QCOMPARE(tunes->SelectedPart(), 0);
+         DragSlider(tunes->findChild<QSlider*>("SlidS"), 30);
+       },
+       ""},
       {"patch rename letter by letter", kPatchView, kPatchArea, [](Fixture& f) { QVERIFY(f.Open(PatchWindow::kName)); },
        [](Fixture& f, int round) {
          auto* window = qobject_cast<PatchWindow*>(f.Main().Windows().Find(PatchWindow::kName)->widget());
@@ -405,6 +423,15 @@ std::vector<Gesture> Gestures() {
          TypeName(window->NameLabel(), window->RenameBox(), round == 0 ? "Stage" : "Studio");
          QTest::keyClick(window->RenameBox(), Qt::Key_Enter);
          QVERIFY(!window->RenameBox()->isVisible());
+       },
+       "Rename"},
+      {"rhythm tone rename letter by letter", kRhythmView, kRhythmArea,
+       [](Fixture& f) { QVERIFY(f.Open(RhythmToneOverview::kName)); },
+       [](Fixture& f, int round) {
+         auto* window = qobject_cast<RhythmToneOverview*>(f.Main().Windows().Find(RhythmToneOverview::kName)->widget());
+         TypeName(window->Name()->Label(), window->Name()->RenameBox(), round == 0 ? "Snare" : "Rim");
+         QTest::keyClick(window->Name()->RenameBox(), Qt::Key_Return);
+         QVERIFY(!window->Name()->RenameBox()->isVisible());
        },
        "Rename"},
   };
