@@ -205,6 +205,56 @@ TEST(UndoE2e, UndoSendsOneDataSetPerChangedRangeOfABlock) {
   EXPECT_EQ(rig.engine.sender.FramesSent() - before, 2u);  // tone 1 and tone 2, each once
 }
 
+// A rename cancelled with Escape puts the old name back; a drag may come back to where it began.
+TEST(UndoE2e, AGestureThatEndsWhereItBeganLeavesNoStep) {
+  UndoRig rig;
+  const Bytes original = rig.Image();
+  const ParamKey level{ParamGroup::Tone, 0, 0};
+  const ParamKey other{ParamGroup::PatchCommon, 0, 14};
+  const int from = GetBlockBytes(rig.session.images, {Area::Patch, kPatchModeSlot, kBlockRepeat32, 0}, 0, 1).at(0);
+  {
+    EditStepScope drag(rig.session);
+    SetParam(rig.session, level, from == 10 ? 11 : 10);
+    SetParam(rig.session, level, from);
+  }
+  EXPECT_FALSE(rig.history.CanUndo());
+  EXPECT_EQ(rig.Image(), original);
+
+  // What came back goes; what changed stays, and goes back whole.
+  const int otherFrom = GetBlockBytes(rig.session.images, {Area::Patch, kPatchModeSlot, kBlockCommon, 0}, 14, 1).at(0);
+  {
+    EditStepScope drag(rig.session);
+    SetParam(rig.session, level, from == 10 ? 11 : 10);
+    SetParam(rig.session, other, otherFrom == 3 ? 4 : 3);
+    SetParam(rig.session, level, from);
+  }
+  ASSERT_EQ(rig.history.UndoCount({Area::Patch, kPatchModeSlot}), 1u);
+  EXPECT_EQ(rig.history.UndoName(), "Level");
+  EXPECT_TRUE(rig.history.Undo());
+  EXPECT_EQ(rig.Image(), original);
+}
+
+// A write that comes back to its bytes but shares them with another write of the step keeps
+// its place: the other one's bytes before were taken after it.
+TEST(UndoE2e, AnUnchangedWriteThatAnotherOverlapsStaysInItsStep) {
+  UndoRig rig;
+  const BlockRef common{Area::Patch, kPatchModeSlot, kBlockCommon, 0};
+  const Bytes original = rig.Image();
+  const Bytes name = GetBlockBytes(rig.session.images, common, 0, 4);
+  const auto write = [&](int offset, const Bytes& bytes) {
+    rig.history.WillWrite(common, offset, bytes, nullptr);
+    PutBlockBytes(rig.session.images, common, offset, bytes);
+  };
+  rig.history.BeginStep("Rename");
+  write(0, Bytes{'W', 'X', 'Y', 'Z'});
+  write(2, Bytes{'Q'});
+  write(0, name);
+  rig.history.EndStep();
+  ASSERT_EQ(rig.Image(), original);
+  rig.history.Undo();
+  EXPECT_EQ(rig.Image(), original);
+}
+
 TEST(UndoE2e, StepsUndoNewestFirstAndANewEditDropsTheRedo) {
   UndoRig rig;
   const Bytes original = rig.Image();

@@ -360,7 +360,7 @@ class ShellTest : public QObject {
     auto* box = new QLineEdit(&window);
     box->resize(80, 10);
     box->hide();
-    EndRenameOnEnterOrFocusLoss(&window, box);
+    EndRenameOnEnterOrFocusLoss(&window, box, nullptr);
     window.show();
     BeginLabelRename(&window, label, box);
     QVERIFY(box->isVisible());

@@ -170,6 +170,31 @@ void EditHistory::BeginStep(const std::string& text) {
 void EditHistory::EndStep() {
   if (depth_ == 0) return;
   if (--depth_ > 0) return;
+  // A gesture that came back to where it began (a rename cancelled with Escape, a slider
+  // dragged away and back) leaves nothing an Undo could show.
+  for (auto& [key, history] : areas_) {
+    if (history.undo.empty() || history.undo.back().seq != gestureSeq_) continue;
+    Step& step = history.undo.back();
+    history.bytes -= step.Size();
+    // A write that another of the step overlaps stays: putting its bytes back keeps the order
+    // of the two right.
+    const auto overlapped = [&step](const Write& w) {
+      return std::any_of(step.writes.begin(), step.writes.end(), [&w](const Write& other) {
+        return &other != &w && other.ref == w.ref && other.offset < w.offset + static_cast<int>(w.after.size()) &&
+               w.offset < other.offset + static_cast<int>(other.after.size());
+      });
+    };
+    std::vector<Write> kept;
+    for (const Write& w : step.writes) {
+      if (w.before != w.after || overlapped(w)) kept.push_back(w);
+    }
+    step.writes = std::move(kept);
+    if (step.writes.empty()) {
+      history.undo.pop_back();
+    } else {
+      history.bytes += step.Size();
+    }
+  }
   gestureSeq_ = 0;
   gestureName_.clear();
   Notify();

@@ -178,7 +178,8 @@ BankWindow::BankWindow(Session& session, RequestChain* chain, ProgramCommands* c
   rename_->setAccessibleName("New name");
   rename_->setMaxLength(static_cast<int>(kNameLength));
   rename_->hide();
-  EndRenameOnEnterOrFocusLoss(this, rename_);
+  // A user program's name lives in user memory, which keeps no undo history.
+  EndRenameOnEnterOrFocusLoss(this, rename_, nullptr);
   connect(rename_, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (renaming_ < 0 || !commands_) return;
     commands_->RenameUserProgram(FamilyOf(Kind()), renaming_, FitNameField(text));

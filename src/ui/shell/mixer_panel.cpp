@@ -13,7 +13,9 @@
 #include <QWheelEvent>
 
 #include "core/editing/change_ops.h"
+#include "core/editing/edit_recorder.h"
 #include "core/editing/session.h"
+#include "ui/widgets/edit_gesture.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {
@@ -55,10 +57,11 @@ QSlider* MakeVertical(QSlider* slider) {
 
 // The group slider: remembers where the units were when the hand took it, so a unit that met
 // a limit comes back to its own distance when the group returns. The right button puts the
-// group's own value on every unit.
+// group's own value on every unit. One move of the hand (a drag, a key held, a turn of the
+// wheel) is one undo step, however many units it changes.
 class GroupSlider : public QSlider {
  public:
-  using QSlider::QSlider;
+  GroupSlider(Session& session, QWidget* parent) : QSlider(Qt::Vertical, parent), step_(session) {}
   std::function<void()> onBegin;
   std::function<void()> onEnd;
   std::function<void()> onRight;
@@ -77,15 +80,15 @@ class GroupSlider : public QSlider {
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
     QSlider::mouseReleaseEvent(event);
-    End();
+    if (!(event->buttons() & (Qt::LeftButton | Qt::MiddleButton))) End();
   }
   void keyPressEvent(QKeyEvent* event) override {
-    if (!event->isAutoRepeat()) Begin();
+    if (!event->isAutoRepeat() && Moves(event->key())) Begin();
     QSlider::keyPressEvent(event);
   }
   void keyReleaseEvent(QKeyEvent* event) override {
     QSlider::keyReleaseEvent(event);
-    if (!event->isAutoRepeat()) End();
+    if (!event->isAutoRepeat() && Moves(event->key()) && !isSliderDown()) End();
   }
   void wheelEvent(QWheelEvent* event) override {
     if (!hasFocus()) {
@@ -96,18 +99,54 @@ class GroupSlider : public QSlider {
     QSlider::wheelEvent(event);
     End();
   }
+  // Whatever takes the hand away (the strip hidden, a pop-up, the slider disabled for another
+  // row) ends the move: its release will never come.
+  void hideEvent(QHideEvent* event) override {
+    QSlider::hideEvent(event);
+    Abandon();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QSlider::focusOutEvent(event);
+    Abandon();
+  }
+  void changeEvent(QEvent* event) override {
+    QSlider::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) Abandon();
+  }
 
  private:
+  static bool Moves(int key) {
+    switch (key) {
+      case Qt::Key_Left:
+      case Qt::Key_Right:
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+      case Qt::Key_Home:
+      case Qt::Key_End: return true;
+      default: return false;
+    }
+  }
   void Begin() {
     if (active) return;
     active = true;
+    step_.Begin();
     if (onBegin) onBegin();
   }
   void End() {
     if (!active) return;
     active = false;
     if (onEnd) onEnd();
+    step_.End();
   }
+  void Abandon() {
+    if (!active) return;
+    if (isSliderDown()) setSliderDown(false);
+    End();
+  }
+
+  EditGesture step_;
 };
 
 MixerStrip::MixerStrip(Session& session, MixerKind kind, QWidget* parent)
@@ -183,7 +222,7 @@ void MixerStrip::BuildUnits(QWidget* strip) {
   if (names.group) {
     auto* column = makeColumn("All", QString());
     column->setFixedWidth(ColumnWidth(kind_));
-    group_ = new GroupSlider(Qt::Vertical, column);
+    group_ = new GroupSlider(session_, column);
     group_->setObjectName(names.group);
     MakeVertical(group_);
     group_->setFocusPolicy(Qt::StrongFocus);
@@ -198,6 +237,7 @@ void MixerStrip::BuildUnits(QWidget* strip) {
     group_->onEnd = [this] { groupMove_.reset(); };
     group_->onRight = [this] {
       if (row_ < 0) return;
+      const EditStepScope step(session_);
       BeginGroupMove();
       PutOnUnits(groupMove_->AllAt(group_->value()));
       groupMove_.reset();
@@ -279,8 +319,9 @@ void MixerStrip::BeginGroupMove() {
 
 void MixerStrip::OnGroupMoved(int value) {
   if (row_ < 0) return;
-  // A move without a press (a program's own setValue) starts and ends on its own.
+  // A move without a press (a program's own setValue) starts and ends on its own, as one step.
   const bool own = !groupMove_;
+  const EditStepScope step(session_);
   BeginGroupMove();
   PutOnUnits(groupMove_->At(value));
   groupLast_ = value;

@@ -1,6 +1,7 @@
 #include "ui/widgets/entry_helpers.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QAbstractSlider>
 #include <QEvent>
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QTableWidget>
 
+#include "ui/widgets/edit_gesture.h"
 #include "ui/widgets/key_preview.h"
 
 namespace brenmar {
@@ -83,12 +85,17 @@ namespace {
 
 class RenameEnder : public QObject {
  public:
-  RenameEnder(QWidget* window, QLineEdit* box) : QObject(box), window_(window), box_(box) {
+  RenameEnder(QWidget* window, QLineEdit* box, Session* session) : QObject(box), window_(window), box_(box) {
+    if (session) step_.emplace(*session);
     box->installEventFilter(this);
     QObject::connect(box, &QLineEdit::returnPressed, this, [this] { End(); });
   }
 
   bool eventFilter(QObject*, QEvent* event) override {
+    // The box shows when a rename begins: every name typed from here to its end is one step.
+    if (event->type() == QEvent::Show && step_) step_->Begin("Rename");
+    // Hidden with its window (closed, minimised): the rename is over.
+    if (event->type() == QEvent::Hide && step_ && step_->Open()) End();
     if (event->type() == QEvent::FocusOut && box_->isVisible()) End();
     const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
     if (key && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && box_->isVisible()) {
@@ -111,17 +118,20 @@ class RenameEnder : public QObject {
     End();
   }
   void End() {
+    // Closed before the box hides, whose hiding would end it again.
+    if (step_) step_->End();
     box_->hide();
     SetKeyPreview(window_, true);
   }
   QPointer<QWidget> window_;  // the box may outlive the window it renames in
   QLineEdit* box_;
+  std::optional<EditGesture> step_;
 };
 
 }  // namespace
 
-void EndRenameOnEnterOrFocusLoss(QWidget* window, QLineEdit* box) {
-  if (box) new RenameEnder(window, box);
+void EndRenameOnEnterOrFocusLoss(QWidget* window, QLineEdit* box, Session* session) {
+  if (box) new RenameEnder(window, box, session);
 }
 
 void DeleteGridSelection(QTableWidget* grid, const std::function<void(int)>& removeEntry) {

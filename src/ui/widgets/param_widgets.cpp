@@ -14,6 +14,7 @@
 
 #include "core/editing/change_ops.h"
 #include "core/editing/session.h"
+#include "ui/widgets/edit_gesture.h"
 #include "ui/widgets/entry_helpers.h"
 
 namespace brenmar {
@@ -70,6 +71,9 @@ ParamSlider::ParamSlider(Session& session, const ParamKey& key, ChangeFn change,
   setFocusPolicy(Qt::StrongFocus);
   DescribeControl(this, def_);
   last_ = value();
+  // A drag is one undo step, whatever else its moves write (an adjusted value, a linked slider);
+  // the arrow keys and the wheel move one parameter, whose steps join by themselves.
+  GroupDragEdits(this, session);
   connect(this, &QSlider::valueChanged, this, &ParamSlider::OnValueChanged);
   watch_ = WatchHandle(session.hub, session.hub.Watch(key, [this](const ParamUpdate& update) {
     if (!update.Moves(this) || isSliderDown()) return;

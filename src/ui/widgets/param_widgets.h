@@ -36,7 +36,7 @@ const ParamDef& DefOf(const ParamKey& key);
 // A slider over the entry's range. The user's moves call the change operation; every change
 // the hub reports moves it, except its own and any while the user holds it, and a move made by
 // the hub sends nothing. The wheel only turns it once it has the focus, so scrolling a window
-// never edits a sound.
+// never edits a sound. A drag with the mouse is one undo step.
 class ParamSlider : public QSlider {
   Q_OBJECT
  public:

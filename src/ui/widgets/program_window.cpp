@@ -73,7 +73,7 @@ void ProgramWindow::MakeNameWidgets(QWidget* parent) {
   rename_->setAccessibleName(nameText);
   rename_->setMaxLength(static_cast<int>(kNameLength));
   rename_->hide();
-  EndRenameOnEnterOrFocusLoss(this, rename_);
+  EndRenameOnEnterOrFocusLoss(this, rename_, &session_);
   connect(rename_, &QLineEdit::textEdited, this, [this](const QString& text) {
     SetParamName(session_, ParamKey{naming_.common, 0, 0}, FitNameField(text), ChangeOrigin::User, rename_);
   });

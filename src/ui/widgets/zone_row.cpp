@@ -268,7 +268,19 @@ void ZoneRow::focusInEvent(QFocusEvent* event) {
 
 void ZoneRow::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
+  DropDrag();
   update();
+}
+
+void ZoneRow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  DropDrag();
+}
+
+void ZoneRow::DropDrag() {
+  if (!drag_) return;
+  drag_.reset();
+  if (onGuide) onGuide(-1);
 }
 
 void ZoneRow::Step(int delta) {

@@ -38,7 +38,8 @@ class ZoneKeyboard : public QWidget {
 // between its lower and upper limit markers. A marker is dragged with the mouse, or moved from
 // the keyboard while the row has the focus. Every edit goes out through `apply`, which is the
 // change path; the row shows the zone the hub reports. "Part" is the unit the row stands for
-// (a part, a tone), as the zone model names it.
+// (a part, a tone), as the zone model names it. Its owner makes a drag one undo step
+// (GroupDragEdits), as the row knows nothing of the history.
 class ZoneRow : public QWidget {
   Q_OBJECT
  public:
@@ -74,9 +75,12 @@ class ZoneRow : public QWidget {
   void leaveEvent(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   double Reach() const;
+  // A drag whose release will go elsewhere: the marker stops following the pointer.
+  void DropDrag();
   void Hover(double x);
   void Step(int delta);
   QString HoverText() const;

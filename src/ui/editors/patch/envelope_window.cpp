@@ -23,11 +23,13 @@
 #include <QWheelEvent>
 
 #include "core/editing/change_ops.h"
+#include "core/editing/edit_recorder.h"
 #include "core/editing/view_fill.h"
 #include "core/engine/request_chain.h"
 #include "core/link/note_names.h"
 #include "core/memory/images.h"
 #include "core/editing/session.h"
+#include "ui/widgets/edit_gesture.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {
@@ -101,6 +103,7 @@ EnvelopeView::EnvelopeView(Session& session, const EnvelopeLayout& layout, QWidg
   setToolTip(
       "Drag a point to change its time and level.\nKeys: Enter the next point, Left/Right its time, Up/Down its "
       "level, PageUp/PageDown ten levels, Ctrl with Left/Right ten steps.");
+  GroupDragEdits(this, session);
   follower_.Load();
 }
 
@@ -281,7 +284,14 @@ void EnvelopeView::focusInEvent(QFocusEvent* event) {
 
 void EnvelopeView::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
+  // Its release will go elsewhere: a point must not follow the pointer afterwards.
+  drag_.reset();
   update();
+}
+
+void EnvelopeView::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  drag_.reset();
 }
 
 void EnvelopeView::Step(int timeDelta, int levelDelta) {
@@ -365,6 +375,7 @@ EnvelopeGroupSlider::EnvelopeGroupSlider(Session& session, EnvelopeView& view, b
   const QString name = times ? "Group Time Slider" : "Group Level Slider";
   setAccessibleName(name);
   setToolTip(name + (times ? ": moves every time together" : ": moves every level together"));
+  GroupDragEdits(this, session);
   connect(this, &QSlider::sliderPressed, this, [this] { pressed_ = view_.Values(); last_ = value(); });
   connect(this, &QSlider::sliderReleased, this, [this] {
     pressed_.reset();
@@ -389,6 +400,7 @@ void EnvelopeGroupSlider::mousePressEvent(QMouseEvent* event) {
   event->accept();
   if (session_.edit.SuppressSend) return;
   const EnvelopeLayout& layout = view_.Layout();
+  const EditStepScope step(session_);
   for (const EnvelopeEdit& edit : SetAll(layout, view_.Values(), times_, ValueAt(event->position().toPoint()))) {
     SetParam(session_, ParamKey{layout.group, kCurrentInstance, edit.index}, edit.value, ChangeOrigin::User, this);
   }
@@ -417,6 +429,8 @@ void EnvelopeGroupSlider::OnMoved(int value) {
     edits = ShiftAll(layout, view_.Values(), view_.Values(), times_, value - last_);
     last_ = value;
   }
+  // Every time or level a key moves goes back at once; within a drag this joins the drag's step.
+  const EditStepScope step(session_);
   for (const EnvelopeEdit& edit : edits) {
     SetParam(session_, ParamKey{layout.group, kCurrentInstance, edit.index}, edit.value, ChangeOrigin::User, this);
   }

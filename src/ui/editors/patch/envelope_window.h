@@ -42,7 +42,8 @@ class EnvelopeFollower {
 // The envelope drawn as a polyline with a handle on each movable point. A handle is dragged
 // with the mouse, or moved from the keyboard while the drawing has the focus (Enter picks the
 // next point, the arrows move it). Every change goes through the change path with the drawing
-// as its source: one data set per value that changes, never one per pixel.
+// as its source: one data set per value that changes, never one per pixel. A drag is one undo
+// step; hidden or left without the focus mid-drag, the drag is over.
 class EnvelopeView : public QWidget {
   Q_OBJECT
  public:
@@ -74,6 +75,7 @@ class EnvelopeView : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   QPointF ToWidget(const EnvelopePoint& point) const;
@@ -109,7 +111,8 @@ class EnvelopeThumbnail : public QWidget {
 // "Group Time Slider" and "Group Level Slider": every time or level moved together by the
 // distance the slider travels from where it was pressed. The slider rests in the middle. The
 // right button sets every time or level to the value under the pointer, read on the times' and
-// levels' own 0..127 from the left (bottom) end of the groove to the right (top) end.
+// levels' own 0..127 from the left (bottom) end of the groove to the right (top) end. A drag,
+// a key press and a right click are each one undo step.
 class EnvelopeGroupSlider : public QSlider {
   Q_OBJECT
  public:

@@ -1,6 +1,7 @@
 #include "ui/editors/patch/s_key_model.h"
 
 #include "core/editing/change_ops.h"
+#include "core/editing/edit_recorder.h"
 #include "core/link/note_names.h"
 #include "core/memory/images.h"
 #include "core/memory/value_codec.h"
@@ -114,6 +115,9 @@ bool SKeyModel::setData(const QModelIndex& index, const QVariant& value, int rol
   if (param < 0 || !ok) return false;
   const ParamDef& def = *FindParam(ParamGroup::SKey, param);
   if (v < def.min || v > def.max) return false;
+  // Each committed cell is a step of its own: the model is the source of every cell, and two
+  // edits of one cell in a row must not join as a slider's moves do.
+  const EditStepScope step(session_);
   return SetParam(session_, {ParamGroup::SKey, index.row(), param}, v, ChangeOrigin::User, this);
 }
 

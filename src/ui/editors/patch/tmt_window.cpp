@@ -19,6 +19,7 @@
 #include "core/editing/session.h"
 #include "ui/editors/patch/patch_common_support.h"
 #include "ui/editors/patch/structure_diagram.h"
+#include "ui/widgets/edit_gesture.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {
@@ -181,6 +182,21 @@ void TmtVelocityPanel::mouseReleaseEvent(QMouseEvent* event) {
   update();
 }
 
+void TmtVelocityPanel::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  dragTone_ = -1;
+  dragMarker_ = -1;
+  pointerVelocity_ = -1;
+  update();
+}
+
+void TmtVelocityPanel::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  dragTone_ = -1;
+  dragMarker_ = -1;
+  pointerVelocity_ = -1;
+}
+
 void TmtVelocityPanel::Step(int delta) {
   const PartZone& z = zones_[static_cast<std::size_t>(focusTone_)];
   const ZoneLimit limit = focusMarker_ ? ZoneLimit::Upper : ZoneLimit::Lower;
@@ -313,6 +329,7 @@ QWidget* TmtWindow::BuildZones(QWidget* parent) {
       return SetTmtKeyZone(session_, 2 * t + marker, edit.key);
     };
     row->onGuide = [this](int key) { SetGuide(key); };
+    GroupDragEdits(row, session_);
     keyRows_[static_cast<std::size_t>(t)] = row;
     keys->addWidget(toneSwitch.caption, t, 0);
     keys->addWidget(toneSwitch.picture, t, 1);
@@ -329,6 +346,7 @@ QWidget* TmtWindow::BuildZones(QWidget* parent) {
   velocityBox->setVerticalSpacing(2);
   velocity_ = new TmtVelocityPanel(group);
   velocity_->apply = [this](int tone, int marker, int v) { return SetTmtVelocityZone(session_, 2 * tone + marker, v); };
+  GroupDragEdits(velocity_, session_);
   velocityBox->addWidget(velocity_, 0, 0, 1, kTmtTones);
   for (int t = 0; t < kTmtTones; ++t) {
     for (int m = 0; m < 2; ++m) {

@@ -16,6 +16,7 @@
 
 #include "core/editing/change_ops.h"
 #include "core/editing/session.h"
+#include "ui/widgets/edit_gesture.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {
@@ -133,6 +134,7 @@ QWidget* KeyZoneWindow::BuildZones() {
     row->onStepRow = [this, r](int delta) {
       rows_[static_cast<std::size_t>(std::clamp(r + delta, 0, kZonePageParts - 1))]->setFocus(Qt::OtherFocusReason);
     };
+    GroupDragEdits(row, session_);
     rows_[i] = row;
     grid->addWidget(row, line, 3);
 

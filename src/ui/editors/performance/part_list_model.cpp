@@ -3,6 +3,7 @@
 #include <QFont>
 
 #include "core/editing/change_ops.h"
+#include "core/editing/edit_recorder.h"
 #include "core/editing/performance_ops.h"
 #include "core/banks/program_kinds.h"
 #include "core/memory/images.h"
@@ -104,6 +105,9 @@ bool PartListModel::setData(const QModelIndex& index, const QVariant& value, int
   bool ok = false;
   const int v = value.toInt(&ok);
   if (offset < 0 || !ok) return false;
+  // Each committed cell is a step of its own: the model is the source of every cell, and two
+  // edits of one cell in a row must not join as a slider's moves do.
+  const EditStepScope step(session_);
   return SetParam(session_, {ParamGroup::PerformancePart, index.row(), offset}, v, ChangeOrigin::User, this);
 }
 

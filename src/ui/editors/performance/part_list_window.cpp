@@ -18,6 +18,7 @@
 #include "core/engine/request_chain.h"
 #include "core/editing/session.h"
 #include "ui/editors/performance/part_list_model.h"
+#include "ui/widgets/edit_gesture.h"
 #include "ui/widgets/entry_helpers.h"
 #include "ui/widgets/param_widgets.h"
 
@@ -63,6 +64,7 @@ PartListWindow::PartListWindow(Session& session, RequestChain* chain, QWidget* p
   slider_->setObjectName("PartSlider");
   slider_->setFocusPolicy(Qt::StrongFocus);
   slider_->hide();
+  GroupDragEdits(slider_, session_);
   top->addWidget(slider_);
   value_ = new ClickLabel(this);
   value_->setObjectName("PartValue");

@@ -170,7 +170,7 @@ QWidget* PerformanceWindow::BuildCommon() {
   rename_->setObjectName("PerfRename");
   rename_->setMaxLength(static_cast<int>(kNameLength));
   rename_->hide();
-  EndRenameOnEnterOrFocusLoss(this, rename_);
+  EndRenameOnEnterOrFocusLoss(this, rename_, &session_);
   connect(rename_, &QLineEdit::textEdited, this,
           [this](const QString& text) { SetPerformanceName(session_, FitNameField(text)); });
   connect(name_, &ClickLabel::Clicked, this, [this] { BeginRename(); });

@@ -12,6 +12,7 @@
 
 #include "core/editing/performance_ops.h"
 #include "core/editing/session.h"
+#include "ui/widgets/edit_gesture.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {
@@ -48,6 +49,7 @@ VoiceReserveWindow::VoiceReserveWindow(Session& session, QWidget* parent)
   slider_->setFocusPolicy(Qt::StrongFocus);
   slider_->setMinimumWidth(120);
   slider_->hide();  // until a row is chosen
+  GroupDragEdits(slider_, session_);
   connect(slider_, &QSlider::valueChanged, this, &VoiceReserveWindow::OnSliderMoved);
   bar->addWidget(slider_, 1);
   valueLabel_ = new QLabel(this);

@@ -19,6 +19,7 @@
 #include "core/memory/images.h"
 #include "core/memory/value_codec.h"
 #include "core/editing/session.h"
+#include "ui/widgets/edit_gesture.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {
@@ -140,6 +141,7 @@ RhythmMixWindow::RhythmMixWindow(Session& session, QWidget* parent) : EditorBody
     row.slider->setObjectName(QString("R_pMix_slider%1").arg(r));
     row.slider->setFocusPolicy(Qt::StrongFocus);
     row.slider->setMinimumWidth(120);
+    GroupDragEdits(row.slider, session_);
     connect(row.slider, &QSlider::valueChanged, this, [this, r](int value) {
       if (filling_ || index_ < 0) return;
       const int key = top_ + r;

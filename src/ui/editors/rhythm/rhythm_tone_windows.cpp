@@ -105,7 +105,7 @@ RhythmToneName::RhythmToneName(Session& session, const QString& objectName, QWid
   rename_->setAccessibleName("Rhythm Tone Name");
   rename_->setMaxLength(static_cast<int>(kNameLength));
   rename_->hide();
-  EndRenameOnEnterOrFocusLoss(this, rename_);
+  EndRenameOnEnterOrFocusLoss(this, rename_, &session_);
   const ParamKey key{ParamGroup::RhythmTone, kCurrentInstance, 0};
   connect(rename_, &QLineEdit::textEdited, this,
           [this, key](const QString& text) { SetParamName(session_, key, FitNameField(text), ChangeOrigin::User, rename_); });

@@ -15,6 +15,7 @@
 #include "core/memory/images.h"
 #include "core/engine/request_chain.h"
 #include "core/editing/session.h"
+#include "ui/widgets/edit_gesture.h"
 #include "ui/widgets/param_widgets.h"
 
 namespace brenmar {
@@ -65,6 +66,7 @@ ScaleTuneWindow::ScaleTuneWindow(Session& session, RequestChain* chain, QWidget*
   slider_->setRange(def.min, def.max);
   slider_->setMinimumWidth(160);
   slider_->hide();  // until a cell is entered
+  GroupDragEdits(slider_, session_);
   connect(slider_, &QSlider::valueChanged, this, &ScaleTuneWindow::OnSliderMoved);
   bar->addWidget(slider_, 1);
   bar->addStretch(0);
