@@ -30,16 +30,23 @@ const char* const kFirstChoice[] = {"tvf", "tvf-env", "tva", "tva-env"};
 
 Area EditedArea(ProgramFamily family) { return family == ProgramFamily::Rhythm ? Area::Rhythm : Area::Patch; }
 
-QSlider* PercentSlider(QWidget* parent, int value, QLabel* shown, const QString& name) {
+// An amount from 0 to 100 % with its value beside it, as one row of `form`.
+QSlider* AddPercentRow(QFormLayout* form, QWidget* parent, int value, const QString& name, const QString& tip) {
+  auto* line = new QHBoxLayout;
+  auto* shown = new QLabel(parent);
   auto* slider = new QSlider(Qt::Horizontal, parent);
   slider->setObjectName(name);
   slider->setRange(0, 100);
   slider->setPageStep(10);
   slider->setAccessibleName(name);
+  slider->setToolTip(tip);
   QObject::connect(slider, &QSlider::valueChanged, shown, [shown](int v) { shown->setText(QString("%1 %").arg(v)); });
   slider->setValue(value);
   shown->setText(QString("%1 %").arg(value));
   shown->setMinimumWidth(shown->fontMetrics().horizontalAdvance("100 %") + 4);
+  line->addWidget(slider, 1);
+  line->addWidget(shown);
+  form->addRow("Amount", line);
   return slider;
 }
 
@@ -93,13 +100,7 @@ QWidget* VaryDialog::BuildRandomize() {
   also->addStretch(1);
   form->addRow("Also", also);
 
-  auto* amountLine = new QHBoxLayout;
-  auto* amountShown = new QLabel(page);
-  amount_ = PercentSlider(page, 20, amountShown, "VaryAmount");
-  amount_->setToolTip("How far each parameter may move, as a share of its whole range");
-  amountLine->addWidget(amount_, 1);
-  amountLine->addWidget(amountShown);
-  form->addRow("Amount", amountLine);
+  amount_ = AddPercentRow(form, page, 20, "VaryAmount", "How far each parameter may move, as a share of its whole range");
 
   auto* seedLine = new QHBoxLayout;
   seed_ = new QSpinBox(page);
@@ -138,13 +139,7 @@ QWidget* VaryDialog::BuildBlend() {
                       "user program as Brenmar last received it");
   FillSources();
   form->addRow("Toward", source_);
-  auto* amountLine = new QHBoxLayout;
-  auto* amountShown = new QLabel(page);
-  blendAmount_ = PercentSlider(page, 50, amountShown, "VaryBlendAmount");
-  blendAmount_->setToolTip("0 % keeps the edited program, 100 % gives the other one");
-  amountLine->addWidget(blendAmount_, 1);
-  amountLine->addWidget(amountShown);
-  form->addRow("Amount", amountLine);
+  blendAmount_ = AddPercentRow(form, page, 50, "VaryBlendAmount", "0 % keeps the edited program, 100 % gives the other one");
   auto* go = new QPushButton("Blend", page);
   go->setObjectName("VaryBlend");
   go->setToolTip("Blend the edited program now (Ctrl+Z takes it back)");
@@ -163,6 +158,12 @@ void VaryDialog::FillSources() {
         family_ == ProgramFamily::Rhythm ? session_.banks.RhythmName(0, u) : session_.banks.PatchName(0, u);
     source_->addItem(QString("USER:%1 %2").arg(u + 1, 3, 10, QChar('0')).arg(QString::fromStdString(name).trimmed()), u);
   }
+}
+
+Bytes VaryDialog::EditedUnit() const {
+  const Area area = EditedArea(family_);
+  return GetImageBytes(session_.images.Of(area), SlotImageOffset(area, session_.edit.EditSlot()),
+                       LayoutSize(AreaInfo(area).layout));
 }
 
 void VaryDialog::Report(const std::string& text) {
@@ -186,7 +187,7 @@ bool VaryDialog::RandomizeNow() {
   const Area area = EditedArea(family_);
   const int slot = session_.edit.EditSlot();
   const Layout layout = AreaInfo(area).layout;
-  const Bytes unit = GetImageBytes(session_.images.Of(area), SlotImageOffset(area, slot), LayoutSize(layout));
+  const Bytes unit = EditedUnit();
   const Bytes varied = Randomize(layout, unit, choice, amount_->value() / 100.0, static_cast<std::uint64_t>(seed_->value()));
   const std::size_t sent = ChangeUnit(session_, area, slot, varied, "Vary");
   if (varied == unit) {
@@ -207,7 +208,7 @@ bool VaryDialog::BlendNow() {
   const Area area = EditedArea(family_);
   const int slot = session_.edit.EditSlot();
   const Layout layout = AreaInfo(area).layout;
-  const Bytes unit = GetImageBytes(session_.images.Of(area), SlotImageOffset(area, slot), LayoutSize(layout));
+  const Bytes unit = EditedUnit();
   const int u = source_->currentData().toInt();
   Bytes other;
   if (u < 0) {

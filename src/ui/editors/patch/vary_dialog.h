@@ -43,6 +43,7 @@ class VaryDialog : public QDialog {
   QWidget* BuildRandomize();
   QWidget* BuildBlend();
   void FillSources();
+  Bytes EditedUnit() const;
   void Report(const std::string& text);
 
   Session& session_;
