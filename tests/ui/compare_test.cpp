@@ -74,6 +74,15 @@ class CompareTest : public QObject {
     QTRY_VERIFY(f.Idle());
     const Byte original = f.InImage(kLevel);
     QCOMPARE(f.OnInstrument(kLevel), original);
+    // An editor's pop-up offers Undo only when there is something to undo; closed, the key
+    // stays live.
+    auto* popup = f.Main().Windows().Find(PatchWindow::kName)->widget()->findChild<QMenu*>("EditMenu");
+    QVERIFY(popup);
+    QMetaObject::invokeMethod(popup, "aboutToShow");
+    QVERIFY(popup->actions().contains(f.EditAction("Undo")));
+    QVERIFY(!f.EditAction("Undo")->isEnabled());
+    QMetaObject::invokeMethod(popup, "aboutToHide");
+    QVERIFY(f.EditAction("Undo")->isEnabled());
     const int edited = original == 100 ? 50 : 100;
     SetParam(f.GetSession(), {ParamGroup::PatchCommon, 0, kLevel}, edited);
     QTRY_COMPARE(int(f.OnInstrument(kLevel)), edited);

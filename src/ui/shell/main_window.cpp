@@ -209,16 +209,18 @@ void MainWindow::BuildMenus() {
   compareAction_->setCheckable(true);
   compareAction_->setToolTip("Hear the sound as it was received or loaded; again to return to the edit");
   connect(compareAction_, &QAction::triggered, this, [this](bool on) { SetComparing(on); });
-  SharedHistoryActions() = HistoryActions{undoAction_, redoAction_, [this] { RefreshHistoryActions(); }};
-  connect(edit, &QMenu::aboutToShow, this, [this] {
+  const auto showing = [this] {
     RefreshHistoryActions();
     undoAction_->setEnabled(history_->CanUndo());
     redoAction_->setEnabled(history_->CanRedo());
-  });
-  connect(edit, &QMenu::aboutToHide, this, [this] {
+  };
+  const auto hidden = [this] {
     undoAction_->setEnabled(true);
     redoAction_->setEnabled(true);
-  });
+  };
+  SharedHistoryActions() = HistoryActions{undoAction_, redoAction_, showing, hidden};
+  connect(edit, &QMenu::aboutToShow, this, showing);
+  connect(edit, &QMenu::aboutToHide, this, hidden);
   RefreshHistoryActions();
 
   QMenu* midi = bar->addMenu("&Midi");

@@ -14,8 +14,10 @@ namespace brenmar {
 struct HistoryActions {
   QPointer<QAction> undo;
   QPointer<QAction> redo;
-  // Brings their texts and states up to date (as a menu opens).
-  std::function<void()> refresh;
+  // As a menu with them opens: their texts, and enabled only when there is something to do.
+  std::function<void()> showing;
+  // As it closes: enabled again, so that their keys always reach the history.
+  std::function<void()> hidden;
 };
 
 HistoryActions& SharedHistoryActions();
