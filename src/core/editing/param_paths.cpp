@@ -82,14 +82,12 @@ bool AllDigits(std::string_view s) {
 // the block has its section, so that the label may be left to the section.
 std::string EntrySuffix(ParamGroup group, std::string_view section, std::string_view label, bool alone) {
   const std::string_view block = WordsOf(group).block;
-  std::string sectionPart;
+  std::string sectionPart(section);
   std::string_view rest;
   if (section == block) {
     sectionPart.clear();
-  } else if (LeadsWith(section, block, rest) && !rest.empty()) {
+  } else if (LeadsWith(section, block, rest)) {
     sectionPart = std::string(rest);
-  } else {
-    sectionPart = std::string(section);
   }
   std::vector<std::string> leads = {std::string(block), std::string(section), Slug(SectionTitle(section)), sectionPart};
   std::sort(leads.begin(), leads.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
@@ -126,23 +124,25 @@ struct SuffixTable {
   std::vector<std::pair<std::string, int>> entries;  // in order
   std::unordered_map<std::string, int> byName;
   std::unordered_map<int, std::string> byKey;
+  std::unordered_map<std::string, int> perSection;  // entries of each section
 };
 
 // Suffixes that repeat (after slugging) are numbered in order from "-2", skipping any that
-// another entry, or `taken`, already has.
+// another entry, or `taken` (the block's fixed fields, for an effect type's rows), already has.
 SuffixTable MakeSuffixes(ParamGroup group, const std::vector<Named>& named, const SuffixTable* taken = nullptr) {
+  SuffixTable table;
   std::vector<std::string> base;
   std::unordered_set<std::string> used;
   if (taken) {
     for (const auto& [name, key] : taken->entries) used.insert(name);
+    table.perSection = taken->perSection;
   }
-  std::unordered_map<std::string, int> perSection;
+  std::unordered_map<std::string, int>& perSection = table.perSection;
   for (const Named& n : named) ++perSection[n.section];
   for (const Named& n : named) {
     base.push_back(EntrySuffix(group, n.section, n.label, perSection[n.section] == 1));
     used.insert(base.back());
   }
-  SuffixTable table;
   std::unordered_set<std::string> given;
   if (taken) {
     for (const auto& [name, key] : taken->entries) given.insert(name);
@@ -274,8 +274,9 @@ const PlaceIndex& Places() {
           if (!GroupLivesIn(group, area.area)) continue;
           for (int i = 0; i < GroupOf(group).instances; ++i) {
             const ParamPlace place{area.area, slot, group, i};
-            built.byPrefix.emplace(MakePrefix(place), built.places.size());
-            built.prefixes.push_back(MakePrefix(place));
+            std::string prefix = MakePrefix(place);
+            built.byPrefix.emplace(prefix, built.places.size());
+            built.prefixes.push_back(std::move(prefix));
             built.places.push_back(place);
           }
         }

@@ -32,7 +32,7 @@ namespace brenmar {
 //   patch.mfx.type, performance.chorus.level, part5.rhythm.reverb.output.assign
 //                                       the effect blocks' fixed fields
 //   patch.mfx.overdrive-distortion.drive  an effect parameter, by its row under the block's
-//                                       current type
+//                                       current type (here 72, ROTARY MULTI)
 //
 // Numbers are the ones the windows show: parts, tones and MIDI channels from 1, user programs
 // from 1, S-Keys and rhythm keys by key number 21..108.
@@ -42,9 +42,11 @@ namespace brenmar {
 // block's word loses it ("mfx-type" in an MFX block is "type"). The label part is the label as
 // a slug ("#" reads "sharp"), less the leading words the path has already said: the block's
 // word, the section's id or caption ("Keyboard Range Lower" under key-range is "lower",
-// "MFX Output Assign" under output is "assign"); a label that says nothing more than its
-// section leaves the path ending at the section ("patch.mfx.type"). Where two entries of a
-// block would still share a path, the later ones in catalogue order take "-2", "-3", ...
+// "MFX Output Assign" under output is "assign"); the label of a section's only entry that
+// says nothing more than its section leaves the path ending at the section ("patch.mfx.type",
+// "part5.program"), so that no path leads on to another. Where two entries of a block would
+// still share a path, the later ones in catalogue order take "-2", "-3", ... (the rows of an
+// effect type in screen order, after the block's fixed fields).
 //
 // The Performance has one block of each effect: the MFX 1..3 of a performance are chosen by
 // its effect sources (performance common 48..50) from that block and the parts' patches and
@@ -96,7 +98,8 @@ struct ResolvedPath {
   int effectParam = -1;
   int effectType = -1;
 
-  // The catalogue entry at `index` (for an effect parameter, its slot's entry).
+  // The catalogue entry at `index` (for an effect parameter, its slot's entry); throws
+  // std::out_of_range when there is none.
   const ParamDef& Def() const;
   bool operator==(const ResolvedPath&) const = default;
 };
@@ -106,7 +109,7 @@ Address ParamPathAddress(const ResolvedPath& resolved);
 // The current type of an effect block (the place of an Mfx, Chorus or Reverb group), or empty
 // when it is not known. Called only for paths that need it.
 using EffectTypeLookup = std::function<std::optional<int>(const ParamPlace&)>;
-// Reads the type byte of the block in the images.
+// Reads the type byte of the block in the images, which must outlive the lookup.
 EffectTypeLookup EffectTypesIn(const MemoryImages& images);
 
 // The path of a catalogue entry at a place. An effect parameter's slot entry takes the type

@@ -202,6 +202,12 @@ TEST(ParamPaths, EveryRowOfEveryEffectTypeHasAUniquePathThatParsesBackUnderItsTy
         EXPECT_EQ(ParamPath(place, named.at.Def(), type), named.path);
         params.insert(named.at.effectParam);
       }
+      // No path of the block leads on to another of its paths.
+      for (const std::string& path : seen) {
+        for (std::size_t dot = path.find('.'); dot != std::string::npos; dot = path.find('.', dot + 1)) {
+          EXPECT_FALSE(seen.count(path.substr(0, dot))) << path << " type " << type;
+        }
+      }
       // Every parameter the type shows is named, the others are not.
       for (int p = 0; p < SlotCount(group); ++p) {
         const bool shown = EffectParamRow(group, type, p) != nullptr;
@@ -278,6 +284,14 @@ TEST(ParamPaths, EffectParametersAreReadUnderTheTypeInTheImages) {
   EXPECT_TRUE(ParsePath("part5.patch.reverb.level"));
   EXPECT_EQ(EffectBlockPaths(reverb, 0).size(), EffectBlockPaths(reverb, 99).size() + 3) << "OFF lists its fixed fields";
   EXPECT_TRUE(EffectBlockPaths(reverb, 99).empty());
+  // A row by its heading and caption.
+  const std::optional<ResolvedPath> drive = ParsePath("patch.mfx.overdrive-distortion.drive", Always(72));
+  ASSERT_TRUE(drive);
+  const EffectRow* row72 = EffectParamRow(ParamGroup::Mfx, 72, drive->effectParam);
+  ASSERT_NE(row72, nullptr);
+  EXPECT_EQ(row72->caption, "Drive");
+  EXPECT_EQ(row72->section, "overdrive-distortion");
+  EXPECT_EQ(drive->index, SlotIndex(ParamGroup::Mfx, drive->effectParam));
 }
 
 TEST(ParamPaths, ListingTakesWholePartsOfThePrefix) {
