@@ -1,10 +1,14 @@
 #include "midi/jack_client.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
@@ -61,6 +65,50 @@ void CancellationBack(int before) {
 // again. Clients opened on the next server belong to the next epoch.
 std::atomic<std::uint64_t> serverEpoch{0};
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
+
+// The libjack threads that told of a server's death, until they have ended. Such a thread
+// still runs libjack's own code for a moment after our shutdown callback has returned (its
+// notification's cleanup, then the thread's end), and libjack's next jack_client_open cancels
+// the threads of every client of the dead server, at whatever instruction they are. A
+// cancellation landing in that cleanup aborts the program ("terminate called without an active
+// exception"). So a client is opened only once those threads have ended, or after a bounded
+// wait. Linux shows a thread's end as its entry leaving /proc/self/task.
+constexpr std::size_t kEndingThreadSlots = 64;
+std::array<std::atomic<int>, kEndingThreadSlots> endingThreads{};
+constexpr auto kThreadEndWait = std::chrono::seconds(2);
+
+void NoteEndingThread() {
+#if defined(__linux__)
+  const int tid = static_cast<int>(::gettid());
+  for (auto& slot : endingThreads) {
+    int expected = 0;
+    if (slot.compare_exchange_strong(expected, tid)) return;
+  }
+#endif
+}
+
+bool ThreadRuns([[maybe_unused]] int tid) {
+#if defined(__linux__)
+  return ::access(("/proc/self/task/" + std::to_string(tid)).c_str(), F_OK) == 0;
+#else
+  return false;
+#endif
+}
+
+void AwaitEndingThreads() {
+  const auto deadline = std::chrono::steady_clock::now() + kThreadEndWait;
+  for (auto& slot : endingThreads) {
+    const int tid = slot.load();
+    if (tid == 0) continue;
+    while (ThreadRuns(tid) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!ThreadRuns(tid)) {
+      int expected = tid;
+      slot.compare_exchange_strong(expected, 0);
+    }
+  }
+}
 
 }  // namespace
 
@@ -158,6 +206,7 @@ struct JackClient::Core {
     core->serverGone = true;
     std::uint64_t epoch = core->epoch;
     serverEpoch.compare_exchange_strong(epoch, epoch + 1);
+    NoteEndingThread();
     core->gone.Raise();
     core->shutdownDone = true;
     CancellationBack(cancellation);
@@ -261,6 +310,7 @@ std::shared_ptr<JackClient> JackClient::Open(const std::string& name, bool exact
   auto core = std::make_unique<Core>();
   jack_status_t status{};
   const int options = JackNoStartServer | (exactName ? JackUseExactName : 0);
+  AwaitEndingThreads();
   core->client = jack_client_open(name.c_str(), static_cast<jack_options_t>(options), &status);
   if (!core->client) {
     if (status & JackNameNotUnique) return fail("the JACK client name \"" + name + "\" is already taken");
