@@ -58,6 +58,10 @@ bool SetRhythmToneWave(Session& session, int slot, int key, int wave, ByteView b
 // The name of wave `number` (0 = none) of a wave group (0 internal, 1 SR-JV80, 2 SRX,
 // 3 samples); empty when the list has no such entry.
 std::string WaveNameOf(const Session& session, int groupType, int number);
+// The way back: the wave number (0 for no wave) whose WaveNameOf is `text`, compared as
+// display_parse.h describes (the lowest where names repeat); none for a name the group's list
+// does not hold. Walks the group's list, as the names can change while the program runs.
+std::optional<int> WaveNumberOf(const Session& session, int groupType, std::string_view text);
 
 // Plays (status 144) or releases (128) the current rhythm key with the play velocity of the
 // session's note player: in Performance mode on the receive channel of the current part, in

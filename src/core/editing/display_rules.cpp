@@ -2,7 +2,13 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <span>
+#include <tuple>
+
+#include "core/editing/display_parse.h"
 
 namespace brenmar {
 
@@ -176,6 +182,12 @@ double MasterTuneHz(int v) {
   return last.base + (v - last.origin) / last.step * 0.1;
 }
 
+// The widest value a parameter stores is four nibbles.
+constexpr long kMaxIndexedValues = 65536;
+// Indexes kept at once; past that all are dropped and built again as they are asked for (the
+// catalogue needs far fewer).
+constexpr std::size_t kMaxIndexes = 1024;
+
 }  // namespace
 
 std::string MasterTuneText(int value) {
@@ -248,6 +260,18 @@ std::string RuleText(DisplayRule rule, ValueTable table, int v) {
     default: return EffectText(rule, v);
   }
   return {};
+}
+
+std::optional<int> RuleValueOf(DisplayRule rule, ValueTable table, std::string_view text, int min, int max) {
+  if (min > max || static_cast<long>(max) - min >= kMaxIndexedValues) return std::nullopt;
+  using Key = std::tuple<DisplayRule, ValueTable, int, int>;
+  static std::mutex mutex;
+  static std::map<Key, std::unique_ptr<DisplayTextIndex>> indexes;
+  const std::lock_guard lock(mutex);
+  if (indexes.size() >= kMaxIndexes) indexes.clear();
+  std::unique_ptr<DisplayTextIndex>& index = indexes[Key{rule, table, min, max}];
+  if (!index) index = std::make_unique<DisplayTextIndex>(min, max, [&](int v) { return RuleText(rule, table, v); });
+  return index->Find(text);
 }
 
 }  // namespace brenmar

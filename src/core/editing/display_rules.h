@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/editing/value_tables.h"
 
@@ -101,6 +103,12 @@ enum class DisplayRule {
 // The text of `value` by `rule`; `table` serves the Table rule. Values a rule has no text for
 // give an empty text.
 std::string RuleText(DisplayRule rule, ValueTable table, int value);
+// The way back: the value between `min` and `max` that RuleText shows as `text`, compared as
+// display_parse.h describes (case, blanks, the lowest of values sharing a text, a number typed
+// without its unit). None for a text no value of the range shows, for rules without texts and
+// for a range of more than 65536 values. Each rule, table and range is indexed once, on its
+// first look-up, so that a look-up costs a hash, not a walk over the range.
+std::optional<int> RuleValueOf(DisplayRule rule, ValueTable table, std::string_view text, int min, int max);
 
 // "440.0 Hz" for 1024.
 std::string MasterTuneText(int value);

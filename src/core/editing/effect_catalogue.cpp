@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/memory/value_codec.h"
+#include "core/editing/display_parse.h"
 #include "core/editing/effect_pages.h"
 #include "core/editing/value_tables.h"
 
@@ -155,6 +156,13 @@ std::string EffectRowText(const EffectRow& row, int value) {
     return std::string(row.texts[static_cast<std::size_t>(value)]);
   }
   return RuleText(row.rule, ValueTable::None, RaisedEffectValue(row, value));
+}
+
+std::optional<int> EffectRowValueOf(const EffectRow& row, std::string_view text) {
+  if (row.rule == R::Listed) {
+    return FindDisplayValue(text, 0, row.max, [&row](int v) { return EffectRowText(row, v); });
+  }
+  return RuleValueOf(row.rule, ValueTable::None, text, 0, row.max);
 }
 
 int RaisedEffectValue(const EffectRow& row, int value) {

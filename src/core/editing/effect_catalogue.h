@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -99,6 +100,11 @@ std::vector<const EffectRow*> MfxRows(int type);
 // to 1 (RateSyncMin1, RateSyncFast) show the raised value. Empty for a value the row has no
 // text for.
 std::string EffectRowText(const EffectRow& row, int value);
+// The way back: the value 0..max whose EffectRowText is `text`, compared as display_parse.h
+// describes (the lowest where several share a text, so 0 for the rate a raised 0 shows; a
+// number typed without its unit). Listed rows are read by their own texts, the others by
+// RuleValueOf (the row's texts are its rule's). None for a text the row does not show.
+std::optional<int> EffectRowValueOf(const EffectRow& row, std::string_view text);
 // The value a user's edit stores on a row: 0 raised to 1 by RateSyncMin1 and RateSyncFast,
 // everything else unchanged.
 int RaisedEffectValue(const EffectRow& row, int value);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/banks/program_kinds.h"
+#include "core/editing/display_parse.h"
 #include "core/editing/effect_catalogue.h"
 #include "core/editing/session.h"
 
@@ -28,6 +29,10 @@ const EffectRow* RowOf(ParamGroup group, int type, int index) {
       return FindReverbRow(type, (index - kReverbParamBase) / 4);
     default: return nullptr;
   }
+}
+
+bool IsDestination(ParamGroup group, int index) {
+  return group == ParamGroup::Mfx && index >= kMfxDestinationIndex && index < kMfxDestinationIndex + kMfxControlCount;
 }
 
 }  // namespace
@@ -84,7 +89,7 @@ int EffectTypeIn(const MemoryImages& images, const BlockRef& block) {
 
 std::string EffectValueText(ParamGroup group, int type, int index, int value) {
   if (const EffectRow* row = RowOf(group, type, index)) return EffectRowText(*row, value);
-  if (group == ParamGroup::Mfx && index >= kMfxDestinationIndex && index < kMfxDestinationIndex + kMfxControlCount) {
+  if (IsDestination(group, index)) {
     const auto& destinations = MfxPageOf(type).destinations;
     if (value < 0 || value >= static_cast<int>(destinations.size())) return {};
     return std::string(destinations[static_cast<std::size_t>(value)]);
@@ -92,6 +97,17 @@ std::string EffectValueText(ParamGroup group, int type, int index, int value) {
   const ParamDef* def = FindParam(group, index);
   if (!def || def->encoding == ValueEncoding::EffectNibbles) return {};
   return DisplayText(*def, value);
+}
+
+std::optional<int> EffectValueOf(ParamGroup group, int type, int index, std::string_view text) {
+  if (const EffectRow* row = RowOf(group, type, index)) return EffectRowValueOf(*row, text);
+  if (IsDestination(group, index)) {
+    const int last = static_cast<int>(MfxPageOf(type).destinations.size()) - 1;
+    return FindDisplayValue(text, 0, last, [&](int v) { return EffectValueText(group, type, index, v); });
+  }
+  const ParamDef* def = FindParam(group, index);
+  if (!def || def->encoding == ValueEncoding::EffectNibbles) return std::nullopt;
+  return DisplayValueOf(*def, text);
 }
 
 int EffectUserValue(ParamGroup group, int type, int index, int value) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/editing/param_catalogue.h"
 #include "core/memory/address_map.h"
@@ -40,6 +42,11 @@ int EffectTypeIn(const MemoryImages& images, const BlockRef& block);
 // catalogue, control destinations by the type's list, parameters by the type's row (empty for
 // a parameter the type does not show).
 std::string EffectValueText(ParamGroup group, int type, int index, int value);
+// The way back: the value at `index` of a block of type `type` that EffectValueText shows as
+// `text` (EffectRowValueOf for the type's rows, the type's list for control destinations,
+// DisplayValueOf for the fixed fields). None for a text the field does not show there, and for
+// a parameter slot the type leaves unused.
+std::optional<int> EffectValueOf(ParamGroup group, int type, int index, std::string_view text);
 // The value a user's edit of `index` stores: MFX rate rows raise 0 to 1; everything else is
 // kept.
 int EffectUserValue(ParamGroup group, int type, int index, int value);

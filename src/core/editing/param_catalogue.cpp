@@ -1,5 +1,6 @@
 #include "core/editing/param_catalogue.h"
 
+#include "core/editing/change_ops.h"
 #include "core/editing/effect_catalogue.h"
 
 #include <algorithm>
@@ -918,6 +919,17 @@ std::string EffectParamTitle(ParamGroup group, int type, int param) {
 }
 
 std::string DisplayText(const ParamDef& def, int value) { return RuleText(def.rule, def.table, value); }
+
+std::optional<int> DisplayValueOf(const ParamDef& def, std::string_view text, const Session* names, int waveGroup) {
+  if (def.IsName()) return std::nullopt;
+  if (def.rule == DisplayRule::WaveNumber) {
+    if (!names) return std::nullopt;
+    const std::optional<int> number = WaveNumberOf(*names, waveGroup, text);
+    if (!number || *number < def.min || *number > def.max) return std::nullopt;
+    return number;
+  }
+  return RuleValueOf(def.rule, def.table, text, def.min, def.max);
+}
 
 std::string RangeText(std::string label, std::string low, std::string high) {
   auto trim = [](std::string& t) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 #include "core/memory/value_codec.h"
 
 namespace brenmar {
+
+struct Session;
 
 // The parameter groups the editing core changes. The index of a parameter is its byte offset in
 // the group's block.
@@ -127,9 +130,17 @@ const EffectRow* EffectParamRow(ParamGroup group, int type, int param);
 // the type leaves unused. Titles are unique among a type's rows and the group's fixed fields.
 std::string EffectParamTitle(ParamGroup group, int type, int param);
 
-// The display text of `value` for a parameter by its rule (wave numbers show as internal wave
-// names; the change operations look them up by the block's group instead).
+// The display text of `value` for a parameter by its rule. Wave numbers have no text here: the
+// change operations show them by the session's name tables (WaveNameOf, by the block's group).
 std::string DisplayText(const ParamDef& def, int value);
+// The way back: the value in the parameter's range whose DisplayText is `text`, by RuleValueOf
+// (the lowest where several share it; "-6" for "-6 dB", case and blanks as display_parse.h
+// says). Wave numbers are read by the session's name tables, as WaveNumberOf does for the wave
+// group `waveGroup` (the block's group type byte); without `names` they have none. Names
+// (twelve characters, not a number), switches and parameters without a text have none. An
+// effect block's parameter slots show their type's rows: EffectValueOf reads those.
+std::optional<int> DisplayValueOf(const ParamDef& def, std::string_view text, const Session* names = nullptr,
+                                  int waveGroup = 0);
 
 // "Level: 0 … 127": the label and the range as shown, for tooltips.
 std::string RangeText(const ParamDef& def);
