@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "app/cli_live.h"
 #include "app/cli_ports.h"
 #include "app/cli_transfer.h"
 #include "core/files/atomic_file.h"
@@ -54,14 +55,30 @@ constexpr std::string_view kUsage =
     "                                     every block is then read back and what did not\n"
     "                                     take is sent again (--no-verify: not read back, so\n"
     "                                     a data set lost on the way goes unnoticed)\n"
+    "  get PATH... [--json] [--in NAME] [--out NAME]\n"
+    "                                     read parameters from the instrument and print\n"
+    "                                     \"PATH = VALUE (TEXT)\" lines (a name: PATH = \"NAME\");\n"
+    "                                     --json prints [{\"path\", \"value\", \"text\"}, ...]\n"
+    "  set PATH VALUE [PATH VALUE...] [--verify] [--in NAME] [--out NAME]\n"
+    "                                     send parameters to the instrument, one data set\n"
+    "                                     each, and print \"PATH = TEXT\" lines; nothing is\n"
+    "                                     sent unless every pair holds. VALUE is the text the\n"
+    "                                     windows show (\"+10\", \"-6 dB\", \"L64\"), #N the\n"
+    "                                     stored value N (as get prints it first), a plain\n"
+    "                                     number only for values without a text of their own;\n"
+    "                                     a name is its text of up to 12 characters.\n"
+    "                                     --verify reads every parameter back\n"
+    "        PATH: system.tuning.tune, part5.patch.tone2.tvf.frequency,\n"
+    "              user-patch12.name, patch.mfx.type ... (an effect row's path follows the\n"
+    "              type its block has on the instrument, or that an earlier pair sets)\n"
     "  --device N sets the device id (decimal 0..127, default 16)\n"
     "  --in NAME / --out NAME pick the first port whose name contains NAME (default: the\n"
     "        built-in Virtual XV-5080)\n"
-    "  --fill zero|factory|random[:SEED]|FILE  (receive, transmit) first fill the built-in\n"
+    "  --fill zero|factory|random[:SEED]|FILE  (receive, transmit, get, set) first fill the built-in\n"
     "        instrument's memory, which starts empty in every brenmar-cli run\n"
     "  --gap MS    (receive, transmit) least pause between SysEx frames instead of the\n"
     "        port's own pacing (MIDI ports: cable time + 20 ms); 0 for links without a cable\n"
-    "  --timeout MS  (receive, transmit, find) the longest wait for one reply (default\n"
+    "  --timeout MS  (receive, transmit, find, get, set) the longest wait for one reply (default\n"
     "        2000); a request without answer is asked twice more before the transfer stops\n"
     "  -h, --help / -v, --version  print this or the version and exit\n"
     "  Progress goes to stderr; Ctrl-C stops a transfer (exit 130, no file written).\n"
@@ -110,6 +127,7 @@ struct Options {
   std::optional<int> timeoutMs;
   // Options that only receive and transmit take, for the refusal of the others.
   std::vector<std::string> transferOnly;
+  bool json = false;  // get
   std::string error;
 };
 
@@ -156,6 +174,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.verify = args[i] == "--verify";
       options.verifyFlag = args[i];
       options.transferOnly.push_back(args[i]);
+    } else if (args[i] == "--json") {
+      options.json = true;
     } else if (args[i].starts_with("--")) {
       options.error = "unknown option " + args[i];
       return options;
@@ -420,6 +440,26 @@ int TransmitCommand(const Options& options, std::ostream& err, const CliContext&
   return CommandTransmit(transfer, err, context);
 }
 
+// get and set talk to the instrument as receive does: they take its port, fill and time-out
+// options, set its --verify.
+int LiveCommand(const Options& options, std::ostream& out, std::ostream& err, const CliContext& context) {
+  const auto& p = options.positional;
+  const bool set = p[0] == "set";
+  for (const std::string& option : options.transferOnly) {
+    if (option == "-o" || option == "--force" || (option.ends_with("verify") && !set)) {
+      return Usage(err, option + " is not for " + p[0]);
+    }
+  }
+  if (options.json && set) return Usage(err, "--json is for get");
+  const std::vector<std::string> rest(p.begin() + 1, p.end());
+  if (!set) {
+    if (rest.empty()) return Usage(err, "get needs at least one PATH");
+    return CommandGet(rest, TransferOptionsOf(options), options.json, out, err, context);
+  }
+  if (rest.empty() || rest.size() % 2 != 0) return Usage(err, "set needs PATH VALUE pairs");
+  return CommandSet(rest, TransferOptionsOf(options), options.verify.value_or(false), out, err, context);
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -443,6 +483,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (command == "receive") return ReceiveCommand(options, err, context);
   if (command == "transmit") return TransmitCommand(options, err, context);
   if (command == "convert") return CommandConvert(options, out, err);
+  if (command == "get" || command == "set") return LiveCommand(options, out, err, context);
   if (command == "find") {
     if (options.positional.size() != 1) return Usage(err, "find takes only --timeout");
     for (const std::string& option : options.transferOnly) {

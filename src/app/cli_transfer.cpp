@@ -18,6 +18,7 @@
 #include <ostream>
 
 #include "app/cli_ports.h"
+#include "app/cli_rig.h"
 #include "core/editing/session_files.h"
 #include "core/files/atomic_file.h"
 #include "core/files/syx_files.h"
@@ -85,132 +86,6 @@ class ProgressLine {
   int reported_ = 0;
   std::size_t width_ = 0;
   bool open_ = false;
-};
-
-// The session's MIDI OUT: counts the frames handed to the paced port, so that progress can
-// follow what has actually left rather than what is waiting in the queue.
-class CountingOutput : public MidiOutput {
- public:
-  explicit CountingOutput(PacedMidiOutput& port) : port_(port) {}
-  std::string Name() const override { return port_.Name(); }
-  bool IsOpen() const override { return port_.IsOpen(); }
-  void Close() override { port_.Close(); }
-
-  Micros QueuedTime() const override { return port_.QueuedTime(); }
-
-  std::size_t FramesHandedOver() const { return frames_; }
-  std::size_t FramesSent() const { return frames_ - std::min(frames_, port_.QueuedFrames()); }
-  bool Drained() const { return port_.QueuedFrames() == 0; }
-
- protected:
-  void DoSendShort(ByteView message) override {
-    port_.SendShort(message.empty() ? 0 : message[0], message.size() > 1 ? message[1] : 0,
-                    message.size() > 2 ? message[2] : 0);
-  }
-  void DoSendSysEx(ByteView frame) override {
-    ++frames_;
-    port_.SendSysEx(frame);
-  }
-
- private:
-  PacedMidiOutput& port_;
-  std::size_t frames_ = 0;
-};
-
-// Everything one transfer runs on: the application's event loop, the ports, a session and the
-// program's own data path (LinkEngine) between them.
-class TransferRig : public LinkObserver {
- public:
-  explicit TransferRig(const CliContext& context) : context_(context) {}
-  ~TransferRig() override {
-    if (ports_.input) ports_.input->SetMessageHandler({});
-    session.link.SetOutput(nullptr);
-  }
-
-  // Opens the ports and prepares the built-in instrument. On failure the reason is in err.
-  bool Open(const TransferOptions& options, std::ostream& err) {
-    standard_ = MakeStandardPorts(scheduler_, context_.instrument);
-    ports_ = OpenCliPorts(*standard_.provider, options.inPort, options.outPort, err);
-    if (!ports_.input) {
-      ShowPortProblems(standard_, err);
-      return false;
-    }
-    if (ports_.input->Name() == kVirtualPortName && ports_.output->Name() == kVirtualPortName) {
-      builtIn_ = &standard_.virtualPorts->Instrument();
-    }
-    if (!options.fill.empty()) {
-      if (!builtIn_) {
-        err << "brenmar-cli: --fill works only with the built-in " << kVirtualPortName << " as both ports\n";
-        return false;
-      }
-      if (const std::string problem = builtIn_->Fill(options.fill); !problem.empty()) {
-        err << "brenmar-cli: cannot fill the built-in instrument: " << problem << "\n";
-        return false;
-      }
-    }
-    if (options.gapMs) ports_.output->SetPacing(PacingOptions{Micros{*options.gapMs * 1000L}, false});
-    counting_ = std::make_unique<CountingOutput>(*ports_.output);
-    session.link.SetDeviceId(options.deviceId);
-    session.link.SetOutput(counting_.get());
-    if (options.timeoutMs) engine.chain.SetReplyTimeout(Micros{*options.timeoutMs * 1000L});
-    ports_.input->SetMessageHandler([this] { engine.dispatcher.OnInputReady(*ports_.input); });
-    const auto onError = [this](const std::string& text) {
-      if (portError_.empty()) portError_ = text;
-      Quit();
-    };
-    ports_.input->SetErrorHandler(onError);
-    ports_.output->SetErrorHandler(onError);
-    return true;
-  }
-
-  void BeforeTransfer() {
-    if (builtIn_ && context_.beforeTransfer) context_.beforeTransfer(*builtIn_);
-  }
-  void AfterTransfer() {
-    if (builtIn_ && context_.afterTransfer) context_.afterTransfer(*builtIn_);
-  }
-
-  // Runs the event loop until Quit (unless that has already happened).
-  void Run() {
-    if (!quit_) loop_.exec();
-  }
-  void Quit() {
-    quit_ = true;
-    loop_.quit();
-  }
-  // Runs `task` from the event loop once the current handler has returned.
-  void Later(std::function<void()> task) { scheduler_.CallAfter(Micros{0}, std::move(task)); }
-
-  const std::string& PortError() const { return portError_; }
-  const CountingOutput& Output() const { return *counting_; }
-  std::string OutputName() const { return ports_.output->Name(); }
-
-  // LinkObserver: the System walk has no dialog, so its blocks and texts come this way.
-  void OnBlockStored(const BlockRef& ref, ByteView data) override {
-    if (onBlock) onBlock(ref, data);
-  }
-  void OnStatus(StatusPanel panel, const std::string& text) override {
-    if (panel == StatusPanel::Transfer && onTransferStatus) onTransferStatus(text);
-  }
-
-  std::function<void(const BlockRef&, ByteView)> onBlock;
-  std::function<void(const std::string&)> onTransferStatus;
-
- private:
-  const CliContext& context_;
-  EnsureApplication application_;
-  QtScheduler scheduler_;
-  StandardPorts standard_;
-  CliPorts ports_;
-  std::unique_ptr<CountingOutput> counting_;
-  VirtualInstrument* builtIn_ = nullptr;
-  QEventLoop loop_;
-  bool quit_ = false;
-  std::string portError_;
-
- public:
-  Session session;
-  LinkEngine engine{session, scheduler_, *this};
 };
 
 // Whether a received file of a kind may go under this name as the kind's own file: its

@@ -30,17 +30,9 @@ bool ValidInstance(ParamGroup group, int instance) {
 
 bool ValidSlot(const ParamTarget& target) {
   const Area area = target.area.value_or(AreaOfGroup(target.group));
-  if (IsEffectGroup(target.group) && area != Area::Performance && area != Area::Patch && area != Area::Rhythm) return false;
+  // The effect blocks lie in every temporary and user program, never in System.
+  if (IsEffectGroup(target.group) && area == Area::System) return false;
   return target.slot >= 0 && target.slot < AreaInfo(area).slotCount;
-}
-
-// The wave block (group type byte) a wave number parameter belongs to.
-int GroupTypeIndexFor(ParamGroup group, int index) {
-  if (group == ParamGroup::Tone) return kToneWaveIndex;
-  if (group == ParamGroup::RhythmTone && index >= kRhythmWaveBase) {
-    return RhythmWaveSelectIndex((index - kRhythmWaveBase) / kRhythmWaveStride);
-  }
-  return -1;
 }
 
 // The type of the effect block a target names; for the type byte itself, the new value.
@@ -53,7 +45,7 @@ std::string TextFor(const Session& session, const ParamTarget& target, const Par
     return EffectValueText(def.group, EffectTypeFor(session, target, def.index, value), def.index, value);
   }
   if (def.rule != DisplayRule::WaveNumber) return DisplayText(def, value);
-  const int typeIndex = GroupTypeIndexFor(def.group, def.index);
+  const int typeIndex = WaveGroupTypeIndex(def.group, def.index);
   int groupType = 0;
   if (typeIndex >= 0) {
     const Bytes type = GetBlockBytes(session.images, BlockOfTarget(target), typeIndex, 1);
@@ -87,6 +79,14 @@ void Send(Session& session, const BlockRef& ref, int index, ByteView bytes) {
 }
 
 }  // namespace
+
+int WaveGroupTypeIndex(ParamGroup group, int index) {
+  if (group == ParamGroup::Tone) return kToneWaveIndex;
+  if (group == ParamGroup::RhythmTone && index >= kRhythmWaveBase) {
+    return RhythmWaveSelectIndex((index - kRhythmWaveBase) / kRhythmWaveStride);
+  }
+  return -1;
+}
 
 bool SendsInMode(ParamGroup group, Mode mode) {
   switch (group) {

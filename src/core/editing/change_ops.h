@@ -55,6 +55,10 @@ bool SetToneWave(Session& session, int slot, int tone, ByteView bytes);
 // The same for wave `wave` (0..3) of a rhythm tone, at tone index 34 + 29 * wave.
 bool SetRhythmToneWave(Session& session, int slot, int key, int wave, ByteView bytes);
 
+// The index of the group type byte of the wave block a wave number parameter at `index`
+// belongs to (a patch tone's, or one of a rhythm tone's four); -1 for any other parameter.
+int WaveGroupTypeIndex(ParamGroup group, int index);
+
 // The name of wave `number` (0 = none) of a wave group (0 internal, 1 SR-JV80, 2 SRX,
 // 3 samples); empty when the list has no such entry.
 std::string WaveNameOf(const Session& session, int groupType, int number);
