@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "core/editing/param_paths.h"
 #include "core/editing/system_ops.h"
 #include "core/memory/images.h"
 #include "core/memory/value_codec.h"
@@ -117,6 +118,25 @@ TEST_F(ChangeOpsTest, EveryCatalogueEntryTakesThePath) {
       EXPECT_EQ(DataOf(wire.sysEx.back()), expected);
       EXPECT_EQ(GetBlockBytes(s().images, ref, def.index, expected.size()), expected);
     }
+  }
+}
+
+// A script names its place outright: every block of every area, the user programs' effect
+// blocks among them, takes a change at the address of the place's own path, as one frame.
+TEST_F(ChangeOpsTest, AScriptsChangeAtAnExplicitAreaLandsThere) {
+  s().edit.EditMode = Mode::Performance;
+  std::size_t frames = 0;
+  for (const ParamPlace& place : AllPlaces()) {
+    const auto catalogue = Catalogue(place.group);
+    const auto def = std::find_if(catalogue.begin(), catalogue.end(), [](const ParamDef& d) { return !d.IsName(); });
+    ASSERT_NE(def, catalogue.end());
+    ParamTarget target{place.group, place.slot, place.instance, /*views=*/false};
+    target.origin = ChangeOrigin::Script;
+    target.area = place.area;
+    SCOPED_TRACE(PlacePrefix(place));
+    ASSERT_TRUE(ChangeParam(s(), target, def->index, def->min));
+    ASSERT_EQ(wire.sysEx.size(), ++frames);
+    EXPECT_EQ(AddressOf(wire.sysEx.back()), ParamPathAddress(ResolvedPath{place, def->index}));
   }
 }
 
