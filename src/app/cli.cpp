@@ -63,7 +63,7 @@ constexpr std::string_view kUsage =
     "                                     send parameters to the instrument, one data set\n"
     "                                     each, and print \"PATH = TEXT\" lines; nothing is\n"
     "                                     sent unless every pair holds. VALUE is the text the\n"
-    "                                     windows show (\"+10\", \"-6 dB\", \"L64\"), #N the\n"
+    "                                     windows show (\"-6 dB\", \"L64\", \"ON\"), #N the\n"
     "                                     stored value N (as get prints it first), a plain\n"
     "                                     number only for values without a text of their own;\n"
     "                                     a name is its text of up to 12 characters.\n"

@@ -464,7 +464,7 @@ int CommandSet(const std::vector<std::string>& pairs, const TransferOptions& opt
       }
     }
     if (item.Effect()) item.type = types.at(KeyOf(item.at->place));
-    if (item.Wave() && !change.argument.starts_with('#')) {
+    if (item.Wave()) {
       const auto group = reader.ReadByte(item.WaveGroupAddress(), "the wave group of " + item.path);
       if (!group) {
         err << "brenmar-cli: " << reader.Failure() << "\n";

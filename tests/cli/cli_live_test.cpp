@@ -56,6 +56,7 @@ const SetCase kSetCases[] = {
     {"scale_tune", "part5.scale-tune.c-sharp", "10", 74},
     {"patch_common_tmt", "patch.tmt.structure.type-1-2", "4", 3},
     {"tone", "patch.tone2.pan", "R20", 84},
+    {"tone_wave_number", "patch.tone1.wave.number-l-mono", "5", 5},
     {"part_patch_tone", "part5.patch.tone2.level", "100", 100},
     {"s_key", "patch.s-key60.mute-group", "12", 12},
     {"s_key_sample", "patch.s-key60.sample-number", "3000", 3000},
