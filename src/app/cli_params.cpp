@@ -18,6 +18,7 @@
 #include "core/editing/name_tables_load.h"
 #include "core/editing/param_paths.h"
 #include "core/editing/session.h"
+#include "core/editing/wave_selector.h"
 #include "core/files/atomic_file.h"
 #include "core/files/data_files.h"
 #include "core/files/data_folder.h"
@@ -86,6 +87,9 @@ bool IsEffectSlot(const ParamDef& def) {
 
 bool IsProgramSelect(const ParamDef& def) { return def.encoding == ValueEncoding::ProgramSelect; }
 
+// An S-Key's sample number, the one value of its block in four digits.
+bool IsSampleNumber(const ParamDef& def) { return def.group == ParamGroup::SKey && def.encoding == ValueEncoding::FourDigit; }
+
 // How a value that is no plain number of one byte is written; empty for the others.
 std::string ValueSyntax(const ParamDef& def) {
   if (def.IsName()) return std::to_string(def.width) + " characters";
@@ -95,6 +99,7 @@ std::string ValueSyntax(const ParamDef& def) {
   switch (def.encoding) {
     case ValueEncoding::TwoDigit: return "number " + range + " in two bytes of 4 bits";
     case ValueEncoding::FourDigit:
+      if (IsSampleNumber(def)) return "sample number " + range + " (0 none) in four bytes of 4 bits";
       if (def.rule == DisplayRule::WaveNumber) {
         return "wave number " + range + " (0 none) in the list of the wave block's group, four bytes of 4 bits";
       }
@@ -136,7 +141,8 @@ ParamLine LineOf(const NamedPath& named) {
     line.syntax = ValueSyntax(def);
     // The texts of names, program numbers, wave numbers and destinations depend on more than
     // the value.
-    const bool textless = def.IsName() || IsProgramSelect(def) || IsDestination(def) || def.rule == DisplayRule::WaveNumber;
+    const bool textless = def.IsName() || IsProgramSelect(def) || IsDestination(def) ||
+                          def.rule == DisplayRule::WaveNumber || IsSampleNumber(def);
     if (!textless) {
       if (IsEffectGroup(def.group) && def.index == 0) {
         text = [&](int v) { return EffectValueText(def.group, v, 0, v); };
@@ -389,6 +395,8 @@ FileValues ValuesOf(const Session& session, const std::vector<StoredRange>& stor
           const ProgramSelect select = DecodeProgramSelect(bytes);
           value.text = std::to_string(select.bankMsb) + "-" + std::to_string(select.bankLsb) + "-" +
                        std::to_string(select.program);
+        } else if (IsSampleNumber(def)) {
+          value.text = WaveNameOf(session, kSampleWaveGroup, value.value);
         } else if (IsEffectGroup(def.group) && !typeKnown && def.index != 0) {
           // Without a type, its destinations and rows mean nothing.
           value.text = IsDestination(def) ? std::to_string(value.value) : Trimmed(DisplayText(def, value.value));

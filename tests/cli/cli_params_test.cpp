@@ -130,7 +130,9 @@ TEST(CliParams, LinesTakeAddressWidthRangeAndTextsFromTheCatalogue) {
     EXPECT_EQ(line["max"].toInt(), def.max);
     const bool multiByte = def.width > 1;
     EXPECT_EQ(line.contains("syntax"), multiByte);
-    const bool textless = def.IsName() || def.encoding == ValueEncoding::ProgramSelect || def.rule == DisplayRule::WaveNumber;
+    const bool sample = def.group == ParamGroup::SKey && def.encoding == ValueEncoding::FourDigit;
+    const bool textless =
+        def.IsName() || def.encoding == ValueEncoding::ProgramSelect || def.rule == DisplayRule::WaveNumber || sample;
     if (textless) {
       EXPECT_EQ(Str(line["low"]), "");
       EXPECT_EQ(Str(line["high"]), "");
@@ -301,8 +303,9 @@ TEST(CliShow, JsonHasPathValueTextAndTheRangeMark) {
   EXPECT_EQ(marked, 1);
 }
 
-TEST(CliShow, HomeFolderGivesTheWaveNames) {
+TEST(CliShow, HomeFolderGivesTheWaveAndSampleNames) {
   PatchFile file;
+  Put(file.images, "patch.s-key60.sample-number", 2);
   const std::string path = file.Save("piano.xvt");
   testing::TempDir home;
   std::ofstream(home / "int_waves.txt") << "Test Wave One\nTest Wave Two\n";
@@ -310,6 +313,15 @@ TEST(CliShow, HomeFolderGivesTheWaveNames) {
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_NE(run.out.find("patch.tone2.wave.number-l-mono = 0001 Test Wave One\n"), std::string::npos) << run.out;
   EXPECT_FALSE(std::filesystem::exists(home / "brenmar.ini"));  // read only
+
+  // The sample names come from the file the settings name.
+  EXPECT_EQ(Cli({"show", path, "patch.s-key60.sample-number"}).out, "patch.s-key60.sample-number = 2\n");
+  std::ofstream(home / "samples.txt") << "Kick\nSnare\n";
+  Settings settings;
+  settings.sampleNameFile = (home / "samples.txt").string();
+  ASSERT_EQ(WriteSettings(home.Path(), settings), "");
+  const CliRun samples = Cli({"show", path, "patch.s-key60.sample-number", "--home", home.Path().string()});
+  EXPECT_EQ(samples.out, "patch.s-key60.sample-number = Snare\n") << samples.err;
 
   const CliRun missing = Cli({"show", path, "--home", (home / "nothing").string()});
   EXPECT_EQ(missing.code, 1);
