@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/cli_live.h"
+#include "app/cli_params.h"
 #include "app/cli_ports.h"
 #include "app/cli_transfer.h"
 #include "core/files/atomic_file.h"
@@ -80,6 +81,28 @@ constexpr std::string_view kUsage =
     "        port's own pacing (MIDI ports: cable time + 20 ms); 0 for links without a cable\n"
     "  --timeout MS  (receive, transmit, find, get, set) the longest wait for one reply (default\n"
     "        2000); a request without answer is asked twice more before the transfer stops\n"
+    "  params [PREFIX] [--json]           list the parameters under a path prefix (default:\n"
+    "                                     system, performance, part1, patch, rhythm): path,\n"
+    "                                     address, bytes, range and the texts of the lowest,\n"
+    "                                     middle and highest value, or the value's syntax; an\n"
+    "                                     effect block (patch.mfx) adds the rows of every type\n"
+    "  show FILE [PROGRAM] [--json] [--home DIR]\n"
+    "                                     print every parameter an XV data file or .syx file\n"
+    "                                     holds as \"path = text\"; PROGRAM narrows to the paths\n"
+    "                                     under it (user-patch12, user-performance3, patch,\n"
+    "                                     part5); a value out of its range shows as\n"
+    "                                     \"130 (out of range 0..127)\"\n"
+    "  diff A B [PROGRAM] [--json] [--home DIR]\n"
+    "                                     print what differs between two files over what both\n"
+    "                                     hold, \"  path: textA -> textB\" under a heading per\n"
+    "                                     program; exit 0 when nothing differs, 1 when\n"
+    "                                     something does, 2 on trouble\n"
+    "        Paths count parts 1..32, tones 1..4, MIDI channels 1..16, user programs from 1\n"
+    "        (user-patch1..128, user-performance1..64, user-rhythm1..4), rhythm keys and\n"
+    "        S-Keys by key number 21..108 (rhythm.key60, patch.s-key60)\n"
+    "  --json      (params, show, diff, get) print a JSON array instead of lines\n"
+    "  --home DIR  (show, diff, get, set) the data folder whose wave and sample names go\n"
+    "        with wave numbers (default: the names built into the program)\n"
     "  -h, --help / -v, --version  print this or the version and exit\n"
     "  Progress goes to stderr; Ctrl-C stops a transfer (exit 130, no file written).\n"
     "\n"
@@ -127,7 +150,9 @@ struct Options {
   std::optional<int> timeoutMs;
   // Options that only receive and transmit take, for the refusal of the others.
   std::vector<std::string> transferOnly;
-  bool json = false;  // get
+  // --json and --home, which only params, show, diff, get and set take.
+  FileViewOptions fileView;
+  std::vector<std::string> fileViewOnly;
   std::string error;
 };
 
@@ -167,6 +192,16 @@ Options ParseOptions(const std::vector<std::string>& args) {
       (args[i] == "--gap" ? options.gapMs : options.timeoutMs) = ms;
       options.transferOnly.push_back(args[i]);
       ++i;
+    } else if (args[i] == "--json") {
+      options.fileView.json = true;
+      options.fileViewOnly.push_back(args[i]);
+    } else if (args[i] == "--home") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        options.error = "--home needs a folder";
+        return options;
+      }
+      options.fileView.home = args[++i];
+      options.fileViewOnly.push_back("--home");
     } else if (args[i] == "--force") {
       options.force = true;
       options.transferOnly.push_back(args[i]);
@@ -174,8 +209,6 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.verify = args[i] == "--verify";
       options.verifyFlag = args[i];
       options.transferOnly.push_back(args[i]);
-    } else if (args[i] == "--json") {
-      options.json = true;
     } else if (args[i].starts_with("--")) {
       options.error = "unknown option " + args[i];
       return options;
@@ -405,6 +438,23 @@ int CommandInfo(const Options& options, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+// params, show and diff: files and the catalogue, no port.
+int FileViewCommand(const Options& options, std::ostream& out, std::ostream& err) {
+  const auto& p = options.positional;
+  if (!options.transferOnly.empty()) return Usage(err, options.transferOnly.front() + " is for receive and transmit");
+  if (p[0] == "params") {
+    if (p.size() > 2) return Usage(err, "params takes at most one PREFIX");
+    if (options.fileView.home) return Usage(err, "--home is for show and diff");
+    return CommandParams(p.size() == 2 ? p[1] : "", options.fileView, out, err);
+  }
+  if (p[0] == "show") {
+    if (p.size() < 2 || p.size() > 3) return Usage(err, "show needs a FILE and at most one PROGRAM");
+    return CommandShow(p[1], p.size() == 3 ? p[2] : "", options.fileView, out, err);
+  }
+  if (p.size() < 3 || p.size() > 4) return Usage(err, "diff needs two files and at most one PROGRAM");
+  return CommandDiff(p[1], p[2], p.size() == 4 ? p[3] : "", options.fileView, out, err);
+}
+
 TransferOptions TransferOptionsOf(const Options& options) {
   TransferOptions transfer;
   transfer.file = options.outputFile;
@@ -450,14 +500,17 @@ int LiveCommand(const Options& options, std::ostream& out, std::ostream& err, co
       return Usage(err, option + " is not for " + p[0]);
     }
   }
-  if (options.json && set) return Usage(err, "--json is for get");
+  if (options.fileView.json && set) return Usage(err, "--json is for get");
+  TransferOptions transfer = TransferOptionsOf(options);
+  transfer.names = options.fileView;
+  transfer.names.json = false;
   const std::vector<std::string> rest(p.begin() + 1, p.end());
   if (!set) {
     if (rest.empty()) return Usage(err, "get needs at least one PATH");
-    return CommandGet(rest, TransferOptionsOf(options), options.json, out, err, context);
+    return CommandGet(rest, transfer, options.fileView.json, out, err, context);
   }
   if (rest.empty() || rest.size() % 2 != 0) return Usage(err, "set needs PATH VALUE pairs");
-  return CommandSet(rest, TransferOptionsOf(options), options.verify.value_or(false), out, err, context);
+  return CommandSet(rest, transfer, options.verify.value_or(false), out, err, context);
 }
 
 }  // namespace
@@ -480,10 +533,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (!options.error.empty()) return Usage(err, options.error);
   if (options.positional.empty()) return Usage(err);
   const std::string& command = options.positional[0];
+  if (command == "params" || command == "show" || command == "diff") return FileViewCommand(options, out, err);
+  if (command == "get" || command == "set") return LiveCommand(options, out, err, context);
+  if (!options.fileViewOnly.empty()) return Usage(err, options.fileViewOnly.front() + " is for params, show and diff");
   if (command == "receive") return ReceiveCommand(options, err, context);
   if (command == "transmit") return TransmitCommand(options, err, context);
   if (command == "convert") return CommandConvert(options, out, err);
-  if (command == "get" || command == "set") return LiveCommand(options, out, err, context);
   if (command == "find") {
     if (options.positional.size() != 1) return Usage(err, "find takes only --timeout");
     for (const std::string& option : options.transferOnly) {

@@ -304,6 +304,7 @@ int CommandGet(const std::vector<std::string>& paths, const TransferOptions& opt
   if (!ResolvePaths(items, err)) return 1;
 
   TransferRig rig(context);
+  if (!LoadNames(rig.session, options.names, err)) return 1;
   if (!rig.Open(options, err)) return 1;
   rig.BeforeTransfer();
   Reader reader(rig);
@@ -438,6 +439,7 @@ int CommandSet(const std::vector<std::string>& pairs, const TransferOptions& opt
   std::vector<Change> changes;
   for (std::size_t i = 0; i < items.size(); ++i) changes.emplace_back(items[i], pairs[2 * i + 1]);
   TransferRig rig(context);
+  if (!LoadNames(rig.session, options.names, err)) return 1;
   // Everything the windows' texts settle without the instrument is checked before it is asked.
   for (Change& change : changes) {
     if (ReadableOffline(change) && !ReadArgument(rig.session, change, err)) return 1;

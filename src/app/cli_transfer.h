@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/cli.h"
+#include "app/cli_params.h"
 #include "core/common/bytes.h"
 #include "core/files/data_files.h"
 #include "core/engine/receiver.h"
@@ -32,6 +33,8 @@ struct TransferOptions {
   std::optional<int> timeoutMs;  // the request chain's reply time-out
   bool verify = true;            // transmit: read every block back and send again what differs
   Byte deviceId = kDefaultDeviceId;
+  // get and set: where the wave and sample names come from (--home).
+  FileViewOptions names;
 };
 
 int CommandReceive(const ReceiveTarget& target, const TransferOptions& options, std::ostream& err,

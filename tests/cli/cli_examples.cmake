@@ -11,6 +11,7 @@ endfunction()
 
 expect_output("F0 41 10 00 10 12 10 00 00 00 01 6F F7\n" dt1 10000000 01)
 expect_output("address 12 40 24 04\nimage buff 14730\n" address part-patch 6 32 2 4)
+expect_output("patch.chorus.type  1F 00 04 00  1  0..2  OFF | CHORUS | DELAY\n" params patch.chorus.type)
 
 execute_process(COMMAND ${CLI} no-such-command RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
 if(NOT rc EQUAL 2)

@@ -41,17 +41,7 @@ int EffectTypeFor(const Session& session, const ParamTarget& target, int index, 
 }
 
 std::string TextFor(const Session& session, const ParamTarget& target, const ParamDef& def, int value) {
-  if (IsEffectGroup(def.group)) {
-    return EffectValueText(def.group, EffectTypeFor(session, target, def.index, value), def.index, value);
-  }
-  if (def.rule != DisplayRule::WaveNumber) return DisplayText(def, value);
-  const int typeIndex = WaveGroupTypeIndex(def.group, def.index);
-  int groupType = 0;
-  if (typeIndex >= 0) {
-    const Bytes type = GetBlockBytes(session.images, BlockOfTarget(target), typeIndex, 1);
-    if (!type.empty()) groupType = type[0];
-  }
-  return WaveNameOf(session, groupType, value);
+  return ValueTextIn(session, BlockOfTarget(target), def, value);
 }
 
 ChangeOrigin OriginOf(const Session& session, const ParamTarget& target) {
@@ -86,6 +76,22 @@ int WaveGroupTypeIndex(ParamGroup group, int index) {
     return RhythmWaveSelectIndex((index - kRhythmWaveBase) / kRhythmWaveStride);
   }
   return -1;
+}
+
+std::string ValueTextIn(const Session& session, const BlockRef& block, const ParamDef& def, int value) {
+  if (IsEffectGroup(def.group)) {
+    // For the type byte itself, the type being shown is the value.
+    const int type = def.index == 0 ? value : EffectTypeIn(session.images, block);
+    return EffectValueText(def.group, type, def.index, value);
+  }
+  if (def.rule != DisplayRule::WaveNumber) return DisplayText(def, value);
+  const int typeIndex = WaveGroupTypeIndex(def.group, def.index);
+  int groupType = 0;
+  if (typeIndex >= 0) {
+    const Bytes type = GetBlockBytes(session.images, block, typeIndex, 1);
+    if (!type.empty()) groupType = type[0];
+  }
+  return WaveNameOf(session, groupType, value);
 }
 
 bool SendsInMode(ParamGroup group, Mode mode) {

@@ -66,6 +66,10 @@ std::string WaveNameOf(const Session& session, int groupType, int number);
 // display_parse.h describes (the lowest where names repeat); none for a name the group's list
 // does not hold. Walks the group's list, as the names can change while the program runs.
 std::optional<int> WaveNumberOf(const Session& session, int groupType, std::string_view text);
+// The text the windows show for `value` of `def` in `block` of the session's images: an
+// effect block's entries under the block's type (the type byte under the value itself), wave
+// numbers by the list their wave block's group type names, everything else by DisplayText.
+std::string ValueTextIn(const Session& session, const BlockRef& block, const ParamDef& def, int value);
 
 // Plays (status 144) or releases (128) the current rhythm key with the play velocity of the
 // session's note player: in Performance mode on the receive channel of the current part, in

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace brenmar {
+
+// brenmar-cli params, show and diff: the parameter paths with their addresses and ranges, and
+// the values of XV data files and .syx files by path. They read files and the catalogue only;
+// no MIDI port is opened.
+
+struct FileViewOptions {
+  bool json = false;
+  // The data folder whose wave and sample names show with wave numbers (--home DIR); without
+  // it, the names built into the program.
+  std::optional<std::string> home;
+};
+
+struct Session;
+
+// Wave and sample names into `session`: the data folder's (`options.home`), else the names
+// built into the program. False, said on `err`, for a folder that is not there; names that
+// could not be read are said and left out.
+bool LoadNames(Session& session, const FileViewOptions& options, std::ostream& err);
+
+// One line per parameter under `prefix` (empty: the default prefixes): path, address, byte
+// width, range and the texts of its lowest, middle and highest value, or the syntax of a value
+// that is no plain number. A prefix naming an effect block adds the rows of every type. 0, or
+// 1 for a prefix no path continues.
+int CommandParams(const std::string& prefix, const FileViewOptions& options, std::ostream& out, std::ostream& err);
+
+// Every parameter the file holds as "path = text", in memory order; `program` (empty: all)
+// narrows to the paths under it. 0, or 1 when the file or the program is refused.
+int CommandShow(const std::string& file, const std::string& program, const FileViewOptions& options,
+                std::ostream& out, std::ostream& err);
+
+// What differs between two files over what both hold, as "path: textA -> textB" under a
+// heading per program. 0 when nothing differs, 1 when something does, 2 on trouble.
+int CommandDiff(const std::string& fileA, const std::string& fileB, const std::string& program,
+                const FileViewOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace brenmar
