@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "core/editing/param_paths.h"
 #include "core/memory/value_codec.h"
 #include "tests/cli/cli_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace brenmar {
 namespace {
@@ -274,4 +276,40 @@ TEST(CliSet, RefusesAnOddNumberOfArgumentsAndOptionsOfOtherCommands) {
 }
 
 }  // namespace
+// The instrument keeps its memory between the runs of a session with it; here the built-in one
+// is carried over through a dump of its user memory (factory patches: four tones, every tone
+// block received). A backup, one set of a user patch's
+// parameter, a second backup: diff of the two names exactly that parameter, under that patch.
+TEST(CliLiveDiffTest, ASetBetweenTwoBackupsIsAllThatDiffShows) {
+  testing::TempDir dir;
+  const std::string state = (dir / "state.xv5").string();
+  const auto keep = [&state](VirtualInstrument& instrument) { EXPECT_EQ(instrument.DumpUserData(state), ""); };
+  CliContext context;
+  context.afterTransfer = keep;
+
+  const CliRun before = Cli({"receive", "patch-bank", "--fill", "factory", "-o", (dir / "old.xbt").string()}, context);
+  ASSERT_EQ(before.code, 0) << before.err;
+  CliRun shown = Cli({"get", "user-patch12.tone2.tvf.resonance", "--fill", state});
+  ASSERT_EQ(shown.code, 0) << shown.err;
+  const std::string value = Contains(shown.out, "= 40 ") ? "41" : "40";
+
+  const CliRun set = Cli({"set", "user-patch12.tone2.tvf.resonance", value, "--fill", state}, context);
+  ASSERT_EQ(set.code, 0) << set.err;
+  const CliRun after = Cli({"receive", "patch-bank", "--fill", state, "-o", (dir / "new.xbt").string()}, context);
+  ASSERT_EQ(after.code, 0) << after.err;
+
+  const CliRun same = Cli({"diff", (dir / "old.xbt").string(), (dir / "old.xbt").string()});
+  EXPECT_EQ(same.code, 0) << same.err;
+  EXPECT_EQ(same.out, "");
+  const CliRun diff = Cli({"diff", (dir / "old.xbt").string(), (dir / "new.xbt").string()});
+  EXPECT_EQ(diff.code, 1) << diff.err;
+  std::vector<std::string> lines;
+  std::istringstream in(diff.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u) << diff.out;
+  EXPECT_TRUE(lines[0].starts_with("user-patch12 \"")) << lines[0];
+  EXPECT_TRUE(lines[1].starts_with("  user-patch12.tone2.tvf.resonance: ")) << lines[1];
+  EXPECT_TRUE(lines[1].ends_with("-> " + value)) << lines[1];
+}
+
 }  // namespace brenmar
