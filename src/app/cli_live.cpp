@@ -115,6 +115,7 @@ bool ResolvePaths(std::vector<Item>& items, std::ostream& err) {
 std::string ValueText(const Session& session, const Item& item, int value) {
   if (item.Effect()) return EffectValueText(item.at->place.group, item.type, item.at->index, value);
   if (item.Wave()) return WaveNameOf(session, item.waveGroup, value);
+  if (item.Def().encoding == ValueEncoding::ProgramSelect) return ProgramSelectText(value);
   return DisplayText(item.Def(), value);
 }
 
@@ -128,6 +129,7 @@ std::string ShownText(const Session& session, const Item& item, int value) {
 
 std::optional<int> TextValue(const Session& session, const Item& item, std::string_view text) {
   if (item.Effect()) return EffectValueOf(item.at->place.group, item.type, item.at->index, text);
+  if (item.Def().encoding == ValueEncoding::ProgramSelect) return ProgramSelectValueOf(text);
   return DisplayValueOf(item.Def(), text, &session, item.waveGroup);
 }
 

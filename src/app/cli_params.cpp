@@ -259,6 +259,33 @@ LoadedFile LoadFile(const std::string& file) {
 
 }  // namespace
 
+std::string ProgramSelectText(int value) {
+  return std::to_string((value >> 14) & 0x7F) + "-" + std::to_string((value >> 7) & 0x7F) + "-" +
+         std::to_string(value & 0x7F);
+}
+
+std::optional<int> ProgramSelectValueOf(std::string_view text) {
+  int parts[3] = {0, 0, 0};
+  int count = 0;
+  std::size_t digits = 0;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      if (++digits > 3) return std::nullopt;
+      parts[count] = parts[count] * 10 + (c - '0');
+    } else if (c == '-' && digits > 0 && count < 2) {
+      ++count;
+      digits = 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (count != 2 || digits == 0) return std::nullopt;
+  for (const int part : parts) {
+    if (part > 127) return std::nullopt;
+  }
+  return parts[0] * 16384 + parts[1] * 128 + parts[2];
+}
+
 bool LoadNames(Session& session, const FileViewOptions& options, std::ostream& err) {
   if (!options.home) {
     session.banks.BuildAll(session.images, {}, Settings{});
@@ -394,9 +421,7 @@ FileValues ValuesOf(const Session& session, const std::vector<StoredRange>& stor
           value.outOfRange = true;
           value.text = std::to_string(value.value) + " (out of range " + RangeOf(min, max) + ")";
         } else if (IsProgramSelect(def)) {
-          const ProgramSelect select = DecodeProgramSelect(bytes);
-          value.text = std::to_string(select.bankMsb) + "-" + std::to_string(select.bankLsb) + "-" +
-                       std::to_string(select.program);
+          value.text = ProgramSelectText(value.value);
         } else if (IsSampleNumber(def)) {
           value.text = WaveNameOf(session, kSampleWaveGroup, value.value);
         } else if (IsEffectGroup(def.group) && !typeKnown && def.index != 0) {

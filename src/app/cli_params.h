@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace brenmar {
 
@@ -18,6 +19,12 @@ struct FileViewOptions {
 };
 
 struct Session;
+
+// A program select value (as DecodeValue gives it) as the command line writes it, "87-64-0":
+// bank select MSB, LSB and program number, each 0..127; and back, a text of another form or
+// with a number above 127 reading as nothing.
+std::string ProgramSelectText(int value);
+std::optional<int> ProgramSelectValueOf(std::string_view text);
 
 // Wave and sample names into `session`: the data folder's (`options.home`), else the names
 // built into the program. False, said on `err`, for a folder that is not there; names that

@@ -55,6 +55,7 @@ const SetCase kSetCases[] = {
     {"performance_midi", "performance.midi3.filter.bender", "1", 1},
     {"part", "part5.coarse-tune", "-12", 52},
     {"part_pan", "part5.pan", "L30", 34},
+    {"part_program", "part5.program", "87-64-5", 87 * 16384 + 64 * 128 + 5},
     {"scale_tune", "part5.scale-tune.c-sharp", "10", 74},
     {"patch_common_tmt", "patch.tmt.structure.type-1-2", "4", 3},
     {"tone", "patch.tone2.pan", "R20", 84},
@@ -161,6 +162,8 @@ const RefusalCase kRefusals[] = {
      "patch.mfx.overdrive-distortion.drive takes no value \"200\"; its values are #0..#127"},
     {"row_of_another_type", {"set", "patch.chorus.level", "10", "patch.mfx.overdrive-distortion.drive", "100"},
      "no parameter patch.mfx.overdrive-distortion.drive; after \"patch.mfx\" come: "},
+    {"program_number_above_127", {"set", "part5.program", "87-64-128"}, "part5.program takes no value \"87-64-128\""},
+    {"program_not_three_numbers", {"set", "part5.program", "87-64"}, "part5.program takes no value \"87-64\""},
     {"long_name", {"set", "patch.name", "Thirteen Char"}, "patch.name takes a name of up to 12 printable characters"},
 };
 
