@@ -297,6 +297,30 @@ void WaitUntilSent(TransferRig& rig) {
   rig.RunAgain();
 }
 
+// Makes an item whole once the types of its block are known: an effect row's path read under
+// its type, the type kept, a wave number's group read. False, said on `err`, when the path
+// names nothing under the type or the group could not be read.
+bool SettleItem(Item& item, Reader& reader, const std::map<PlaceKey, int>& types, const EffectTypeLookup& lookup,
+                std::ostream& err) {
+  if (item.typed) {
+    item.at = ParsePath(item.path, lookup);
+    if (!item.at) {
+      RefusePath(item.path, lookup, err);
+      return false;
+    }
+  }
+  if (item.Effect()) item.type = types.at(KeyOf(item.at->place));
+  if (item.Wave()) {
+    const auto group = reader.ReadByte(item.WaveGroupAddress(), "the wave group of " + item.path);
+    if (!group) {
+      err << "brenmar-cli: " << reader.Failure() << "\n";
+      return false;
+    }
+    item.waveGroup = *group;
+  }
+  return true;
+}
+
 }  // namespace
 
 int CommandGet(const std::vector<std::string>& paths, const TransferOptions& options, bool json, std::ostream& out,
@@ -322,22 +346,7 @@ int CommandGet(const std::vector<std::string>& paths, const TransferOptions& opt
   };
   std::vector<Line> lines;
   for (Item& item : items) {
-    if (item.typed) {
-      item.at = ParsePath(item.path, lookup);
-      if (!item.at) {
-        RefusePath(item.path, lookup, err);
-        return EndRun(rig, 1);
-      }
-    }
-    if (item.Effect()) item.type = types.at(KeyOf(item.at->place));
-    if (item.Wave()) {
-      const auto group = reader.ReadByte(item.WaveGroupAddress(), "the wave group of " + item.path);
-      if (!group) {
-        err << "brenmar-cli: " << reader.Failure() << "\n";
-        return EndRun(rig, 1);
-      }
-      item.waveGroup = *group;
-    }
+    if (!SettleItem(item, reader, types, lookup, err)) return EndRun(rig, 1);
     const ParamDef& def = item.Def();
     const auto bytes = reader.Read(ParamPathAddress(*item.at), static_cast<std::size_t>(def.width), item.path);
     if (!bytes) {
@@ -460,22 +469,7 @@ int CommandSet(const std::vector<std::string>& pairs, const TransferOptions& opt
   const EffectTypeLookup lookup = LookupIn(types);
   for (Change& change : changes) {
     Item& item = change.item;
-    if (item.typed) {
-      item.at = ParsePath(item.path, lookup);
-      if (!item.at) {
-        RefusePath(item.path, lookup, err);
-        return EndRun(rig, 1);
-      }
-    }
-    if (item.Effect()) item.type = types.at(KeyOf(item.at->place));
-    if (item.Wave()) {
-      const auto group = reader.ReadByte(item.WaveGroupAddress(), "the wave group of " + item.path);
-      if (!group) {
-        err << "brenmar-cli: " << reader.Failure() << "\n";
-        return EndRun(rig, 1);
-      }
-      item.waveGroup = *group;
-    }
+    if (!SettleItem(item, reader, types, lookup, err)) return EndRun(rig, 1);
     if (!ReadableOffline(change) && !ReadArgument(rig.session, change, err)) return EndRun(rig, 1);
     if (item.Effect() && item.at->index == 0) types[KeyOf(item.at->place)] = change.value;
   }
