@@ -33,7 +33,10 @@ unset DISPLAY WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 for program in brenmar brenmar-cli brenmar-instrument; do
   [ "$("$prefix/bin/$program" --version)" = "$program $version" ] || fail "$program --version"
-  "$prefix/bin/$program" --help | grep -q "usage: $program" || fail "$program --help"
+  # Read whole first: grep -q leaves at the first match, and a program still writing its help
+  # into the closed pipe would fail the pipeline.
+  help=$("$prefix/bin/$program" --help) || fail "$program --help exits with $?"
+  grep -q "usage: $program" <<<"$help" || fail "$program --help"
 done
 
 # The installed programs work from the prefix: the CLI reads what the package ships.
