@@ -72,7 +72,7 @@ static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 // the threads of every client of the dead server, at whatever instruction they are. A
 // cancellation landing in that cleanup aborts the program ("terminate called without an active
 // exception"). So a client is opened only once those threads have ended, or after a bounded
-// wait. Linux shows a thread's end as its entry leaving /proc/self/task.
+// wait (once per thread). Linux shows a thread's end as its entry leaving /proc/self/task.
 constexpr std::size_t kEndingThreadSlots = 64;
 std::array<std::atomic<int>, kEndingThreadSlots> endingThreads{};
 constexpr auto kThreadEndWait = std::chrono::seconds(2);
@@ -103,10 +103,9 @@ void AwaitEndingThreads() {
     while (ThreadRuns(tid) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (!ThreadRuns(tid)) {
-      int expected = tid;
-      slot.compare_exchange_strong(expected, 0);
-    }
+    // Waited for once: a thread that outlives the wait is not waited for again.
+    int expected = tid;
+    slot.compare_exchange_strong(expected, 0);
   }
 }
 
