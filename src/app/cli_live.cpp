@@ -193,24 +193,6 @@ std::string QuotedName(const std::string& name) {
   return text + "\"";
 }
 
-std::string JsonString(const std::string& text) {
-  std::string json = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      json += '\\';
-      json += c;
-    } else if (byte < 32 || byte >= 127) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      json += escaped;
-    } else {
-      json += c;
-    }
-  }
-  return json + "\"";
-}
-
 // Reads from the instrument one request at a time, the event loop running until each answer
 // (or the request chain's last time-out) comes.
 class Reader {

@@ -37,24 +37,6 @@ std::string Trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-std::string JsonString(std::string_view text) {
-  std::string json = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      json += '\\';
-      json += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      json += "\\u00";
-      json += kHex[(c >> 4) & 0xF];
-      json += kHex[c & 0xF];
-    } else {
-      json += c;
-    }
-  }
-  return json + "\"";
-}
-
 std::string RangeOf(int min, int max) { return std::to_string(min) + ".." + std::to_string(max); }
 
 // A path equal to `prefix` or under it, whole parts compared.
@@ -284,6 +266,24 @@ std::optional<int> ProgramSelectValueOf(std::string_view text) {
     if (part > 127) return std::nullopt;
   }
   return parts[0] * 16384 + parts[1] * 128 + parts[2];
+}
+
+std::string JsonString(std::string_view text) {
+  std::string json = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      json += "\\u00";
+      json += kHex[(c >> 4) & 0xF];
+      json += kHex[c & 0xF];
+    } else {
+      json += c;
+    }
+  }
+  return json + "\"";
 }
 
 bool LoadNames(Session& session, const FileViewOptions& options, std::ostream& err) {

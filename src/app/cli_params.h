@@ -20,6 +20,10 @@ struct FileViewOptions {
 
 struct Session;
 
+// A text as a JSON string: quotes and backslashes escaped, control characters as \u00XX; the
+// texts' own UTF-8 (the degree and ordinal signs of some values) passes as it is.
+std::string JsonString(std::string_view text);
+
 // A program select value (as DecodeValue gives it) as the command line writes it, "87-64-0":
 // bank select MSB, LSB and program number, each 0..127; and back, a text of another form or
 // with a number above 127 reading as nothing.

@@ -254,6 +254,19 @@ TEST(CliGet, ReadsAnEffectRowUnderTheInstrumentsType) {
             "]\n");
 }
 
+// A text with a sign outside ASCII goes into JSON as the UTF-8 it is, not byte by byte.
+TEST(CliGet, JsonKeepsTheTextsOwnCharacters) {
+  const ResolvedPath phase = Resolve("patch.chorus.phase-0-180", 1);
+  CliContext context;
+  context.beforeTransfer = [&](VirtualInstrument& instrument) {
+    instrument.Write(PlaceAddress(phase.place), Bytes{1});
+    instrument.Write(ParamPathAddress(phase), EncodeValue(phase.Def().encoding, 45));
+  };
+  const CliRun run = Cli({"get", "--json", "patch.chorus.phase-0-180"}, context);
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "[\n {\"path\": \"patch.chorus.phase-0-180\", \"value\": 45, \"text\": \"90\u00ba\"}\n]\n");
+}
+
 TEST(CliSet, VerifySaysVerifiedWhenEveryParameterTook) {
   const CliRun run = Cli({"set", "--verify", "part5.level", "100", "patch.name", "Verify Me", "patch.mfx.type", "#72",
                           "patch.mfx.overdrive-distortion.drive", "64"});
