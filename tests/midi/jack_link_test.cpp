@@ -262,7 +262,7 @@ TEST_F(JackLinkTest, AServerThatDiesIsToldAndTheNextOneIsFound) {
   peer_.reset();
 
   JackServer server;
-  ASSERT_TRUE(server.Start());
+  ASSERT_TRUE(server.Start()) << server.Output();
   std::string error;
   ASSERT_TRUE(PollFor(10000, [&] { return OpenPeer("brenmar-link-again-" + std::to_string(::getpid()), &error); }))
       << error;

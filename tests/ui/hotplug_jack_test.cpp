@@ -167,7 +167,7 @@ class HotplugJackTest : public QObject {
     instrument.Stop();  // it has ended with its server
 
     JackServer server;
-    QVERIFY(server.Start());
+    QVERIFY2(server.Start(), server.Output().c_str());
     QTRY_COMPARE_WITH_TIMEOUT(main.Status().Text(4), QString(JackPortProvider::kRunningAgainNotice), 10000);
     JackInstrument again(client);
     QVERIFY(again.Start());
