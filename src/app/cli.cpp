@@ -347,9 +347,7 @@ int CommandConvert(const Options& options, std::ostream& out, std::ostream& err)
     err << "brenmar-cli: " << p[2] << " exists; --force replaces it\n";
     return 1;
   }
-  std::size_t longest = kMaxSyxLength;
-  for (const FileKind& kind : FileKinds()) longest = std::max(longest, kind.length);
-  const ReadResult read = ReadWholeFile(in, longest);
+  const ReadResult read = ReadWholeFile(in, std::max(kMaxSyxLength, LongestDataFile()));
   if (!read.bytes) {
     err << "brenmar-cli: " << p[1] << ": " << read.error << "\n";
     return 1;
@@ -380,9 +378,7 @@ int CommandConvert(const Options& options, std::ostream& out, std::ostream& err)
     return 1;
   }
   // A single patch or rhythm set is the Patch-mode one, as a .syx written for one addresses it.
-  EditContext context;
-  if (kind->id == FileKindId::SinglePatch) context.EditMode = Mode::Patch;
-  if (kind->id == FileKindId::SingleRhythm) context.EditMode = Mode::Rhythm;
+  const EditContext context = StandaloneContext(kind->id);
   const auto slice = SliceFor(kind->id, context);
   bool inside = false;
   for (const SyxDataSet& set : load.contents.dataSets) {
@@ -407,9 +403,7 @@ int CommandInfo(const Options& options, std::ostream& out, std::ostream& err) {
   const auto& p = options.positional;
   if (p.size() != 2) return Usage(err, "info needs one file");
   if (IsSyxPath(p[1])) return SyxInfo(p[1], out, err);
-  std::size_t longest = 0;
-  for (const FileKind& kind : FileKinds()) longest = std::max(longest, kind.length);
-  const ReadResult read = ReadWholeFile(p[1], longest);
+  const ReadResult read = ReadWholeFile(p[1], LongestDataFile());
   if (!read.bytes) {
     err << "brenmar-cli: " << p[1] << ": " << read.error << "\n";
     return 1;

@@ -62,15 +62,7 @@ bool ParsesUnderSomeType(std::string_view path, const ParamPlace& place) {
 }
 
 void RefusePath(std::string_view path, const EffectTypeLookup& types, std::ostream& err) {
-  const PathChoices choices = NearestPathChoices(path, types);
-  err << "brenmar-cli: no parameter " << path << "; ";
-  if (choices.matched.empty()) {
-    err << "paths begin with: ";
-  } else {
-    err << "after \"" << choices.matched << "\" come: ";
-  }
-  for (std::size_t i = 0; i < choices.choices.size(); ++i) err << (i ? ", " : "") << choices.choices[i];
-  err << "\n";
+  err << "brenmar-cli: no parameter " << path << "; " << PathChoicesText(NearestPathChoices(path, types)) << "\n";
 }
 
 // A path as the command line gave it and, once known, what it names and what its value's
@@ -121,10 +113,7 @@ std::string ValueText(const Session& session, const Item& item, int value) {
 
 // The text as printed: without the blanks a window aligns it with.
 std::string ShownText(const Session& session, const Item& item, int value) {
-  std::string text = ValueText(session, item, value);
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  return Trimmed(ValueText(session, item, value));
 }
 
 std::optional<int> TextValue(const Session& session, const Item& item, std::string_view text) {

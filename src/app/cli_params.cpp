@@ -30,13 +30,6 @@ namespace brenmar {
 
 namespace {
 
-std::string Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
 std::string RangeOf(int min, int max) { return std::to_string(min) + ".." + std::to_string(max); }
 
 // A path equal to `prefix` or under it, whole parts compared.
@@ -51,17 +44,10 @@ std::string_view WithoutTrailingDot(std::string_view path) {
 
 // "no parameter path begins with X; after "part5" come: patch, rhythm, ..."
 std::string ChoicesText(std::string_view what, const PathChoices& choices) {
-  std::string text = "no parameter path begins with " + std::string(what) + "; ";
-  text += choices.matched.empty() ? std::string("paths begin with") : "after " + choices.matched + " come";
-  text += ":";
-  for (std::size_t i = 0; i < choices.choices.size(); ++i) text += (i ? ", " : " ") + choices.choices[i];
-  return text;
+  return "no parameter path begins with " + std::string(what) + "; " + PathChoicesText(choices);
 }
 
-bool IsDestination(const ParamDef& def) {
-  return def.group == ParamGroup::Mfx && def.index >= kMfxDestinationIndex &&
-         def.index < kMfxDestinationIndex + kMfxControlCount;
-}
+bool IsDestination(const ParamDef& def) { return brenmar::IsDestination(def.group, def.index); }
 
 bool IsEffectSlot(const ParamDef& def) {
   return IsEffectGroup(def.group) && def.encoding == ValueEncoding::EffectNibbles;
@@ -217,9 +203,7 @@ LoadedFile LoadFile(const std::string& file) {
     loaded.stored = load.ranges;
     return loaded;
   }
-  std::size_t longest = 0;
-  for (const FileKind& kind : FileKinds()) longest = std::max(longest, kind.length);
-  const ReadResult read = ReadWholeFile(file, longest);
+  const ReadResult read = ReadWholeFile(file, LongestDataFile());
   if (!read.bytes) {
     loaded.error = file + ": " + read.error;
     return loaded;
@@ -229,11 +213,7 @@ LoadedFile LoadFile(const std::string& file) {
     loaded.error = file + ": a file of " + std::to_string(read.bytes->size()) + " bytes is no XV data file";
     return loaded;
   }
-  // A single patch or rhythm set is the Patch-mode one, as convert reads it.
-  EditContext context;
-  if (kind->id == FileKindId::SinglePatch) context.EditMode = Mode::Patch;
-  if (kind->id == FileKindId::SingleRhythm) context.EditMode = Mode::Rhythm;
-  const LoadResult load = ApplyDataFile(*read.bytes, images, context);
+  const LoadResult load = ApplyDataFile(*read.bytes, images, StandaloneContext(kind->id));
   if (!load.loaded) loaded.error = file + ": " + load.error;
   loaded.stored = load.stored;
   return loaded;
@@ -284,6 +264,19 @@ std::string JsonString(std::string_view text) {
     }
   }
   return json + "\"";
+}
+
+std::string PathChoicesText(const PathChoices& choices) {
+  std::string text = choices.matched.empty() ? std::string("paths begin with:") : "after \"" + choices.matched + "\" come:";
+  for (std::size_t i = 0; i < choices.choices.size(); ++i) text += (i ? ", " : " ") + choices.choices[i];
+  return text;
+}
+
+std::string Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
 }
 
 bool LoadNames(Session& session, const FileViewOptions& options, std::ostream& err) {

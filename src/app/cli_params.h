@@ -20,6 +20,14 @@ struct FileViewOptions {
 
 struct Session;
 
+// What may follow where a path stopped matching, for a refusal: "after "patch" come: tone1..tone4,
+// ..." or, when nothing matched, "paths begin with: system, ...".
+struct PathChoices;
+std::string PathChoicesText(const PathChoices& choices);
+
+// A text without the blanks around it (the windows pad theirs to align them).
+std::string Trimmed(std::string_view text);
+
 // A text as a JSON string: quotes and backslashes escaped, control characters as \u00XX; the
 // texts' own UTF-8 (the degree and ordinal signs of some values) passes as it is.
 std::string JsonString(std::string_view text);

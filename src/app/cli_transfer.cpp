@@ -42,12 +42,6 @@ constexpr ReceiveTarget kTargets[] = {
     {"system", TransferChoice::None, FileKindId::System},
 };
 
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The progress of one transfer on stderr: a line rewritten in place on a terminal, otherwise a
 // line at each further tenth, so that a log file stays short.
 class ProgressLine {
@@ -122,7 +116,7 @@ void StartChoice(TransferRig& rig, TransferChoice choice, ProgressLine& progress
       phase->maximum = view.maximum;
     }
     const int whole = total > 0 ? total : std::max(1, view.maximum);
-    progress.Show((phase->offset + view.progress) * 100 / whole, Trim(view.status));
+    progress.Show((phase->offset + view.progress) * 100 / whole, Trimmed(view.status));
   });
   receiver.Open(/*performanceBufferEnabled=*/false);
   receiver.Start(choice);
@@ -146,7 +140,7 @@ void StartSystem(TransferRig& rig, ProgressLine& progress, bool& complete) {
     if (i < 0 || i >= kSystemBlocks) return;
     (*seen)[static_cast<std::size_t>(i)] = true;
     const int count = static_cast<int>(std::count(seen->begin(), seen->end(), true));
-    progress.Show(count * 100 / kSystemBlocks, Trim(rig.session.transfer.TransferStatus));
+    progress.Show(count * 100 / kSystemBlocks, Trimmed(rig.session.transfer.TransferStatus));
     complete = count == kSystemBlocks && ref.block == kBlockRepeat16 && ref.index == kScaleTuneLast;
     check();
   };
@@ -204,7 +198,7 @@ int CommandReceive(const ReceiveTarget& target, const TransferOptions& options, 
   rig.Run();
 
   Receiver& receiver = rig.engine.receiver;
-  const std::string dialogStatus = Trim(receiver.View().status);
+  const std::string dialogStatus = Trimmed(receiver.View().status);
   receiver.Stop();
   receiver.SetChangeHandler({});
   receiver.Close();
@@ -216,7 +210,7 @@ int CommandReceive(const ReceiveTarget& target, const TransferOptions& options, 
   const bool complete = target.choice == TransferChoice::None ? systemComplete : receiver.View().completed;
   const std::string status =
       target.choice == TransferChoice::None
-          ? Trim(rig.session.transfer.TransferStatus + (complete ? RepeatedText(rig.engine.chain.RequestsRepeated()) : ""))
+          ? Trimmed(rig.session.transfer.TransferStatus + (complete ? RepeatedText(rig.engine.chain.RequestsRepeated()) : ""))
           : dialogStatus;
   const bool done = complete && !interrupt.Interrupted() && rig.PortError().empty();
   if (done) progress.Show(100, status);
@@ -381,7 +375,7 @@ int TransmitSyx(const TransferOptions& options, std::ostream& err, const CliCont
   rig.AfterTransfer();
   progress.End();
   return ReportTransmitEnd(err, rig, interrupt.Interrupted(), options,
-                           {verification, verification ? Trim(verification->Text()) : std::string(), "SysEx",
+                           {verification, verification ? Trimmed(verification->Text()) : std::string(), "SysEx",
                             dataSetsSent, "memory"});
 }
 
@@ -389,9 +383,7 @@ int TransmitSyx(const TransferOptions& options, std::ostream& err, const CliCont
 
 int CommandTransmit(const TransferOptions& options, std::ostream& err, const CliContext& context) {
   if (IsSyxPath(options.file)) return TransmitSyx(options, err, context);
-  std::size_t longest = 0;
-  for (const FileKind& kind : FileKinds()) longest = std::max(longest, kind.length);
-  const ReadResult read = ReadWholeFile(options.file, longest);
+  const ReadResult read = ReadWholeFile(options.file, LongestDataFile());
   if (!read.bytes) {
     err << "brenmar-cli: " << options.file << ": " << read.error << "\n";
     return 1;
@@ -452,7 +444,7 @@ int CommandTransmit(const TransferOptions& options, std::ostream& err, const Cli
   rig.Run();
   poll.stop();
   const std::optional<Verifier::Result> verification = transmitter.Verification();
-  const std::string status = Trim(transmitter.View().status);
+  const std::string status = Trimmed(transmitter.View().status);
   transmitter.Stop();
   transmitter.Close();
   rig.AfterTransfer();

@@ -21,10 +21,13 @@
 #include "ui/editors/performance/part_list_window.h"
 #include "ui/shell/mixer_panel.h"
 #include "ui/widgets/param_widgets.h"
+#include "ui_test_support.h"
 #include "window_rig.h"
 
 namespace brenmar {
 namespace {
+
+using test::HandleCentre;
 
 int RowOf(MixerKind kind, int index) {
   const auto rows = MixRows(kind);
@@ -32,18 +35,6 @@ int RowOf(MixerKind kind, int index) {
     if (rows[r].index == index) return static_cast<int>(r);
   }
   return -1;
-}
-
-QPoint HandleCentre(QSlider* slider) {
-  QStyleOptionSlider option;
-  option.initFrom(slider);
-  option.orientation = slider->orientation();
-  option.minimum = slider->minimum();
-  option.maximum = slider->maximum();
-  option.sliderPosition = slider->sliderPosition();
-  option.sliderValue = slider->value();
-  option.subControls = QStyle::SC_SliderHandle;
-  return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
 }
 
 // The mixer panel beside the tone windows and the part list, as in the main window.

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -23,6 +26,22 @@
 #include "ui/widgets/message_box.h"
 
 namespace brenmar::test {
+
+// Where a slider draws its handle, for a press or drag on it as a user makes one.
+inline QPoint HandleCentre(QSlider* slider) {
+  QStyleOptionSlider option;
+  option.initFrom(slider);
+  option.orientation = slider->orientation();
+  option.minimum = slider->minimum();
+  option.maximum = slider->maximum();
+  option.sliderPosition = slider->sliderPosition();
+  option.sliderValue = slider->value();
+  // As QSlider draws itself: a vertical slider's minimum is at the bottom.
+  option.upsideDown = slider->orientation() == Qt::Vertical ? !slider->invertedAppearance() : slider->invertedAppearance();
+  option.subControls = QStyle::SC_SliderHandle;
+  return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+}
+
 
 // The data path of one session on the Qt event loop, as the program wires it.
 struct LinkStack {

@@ -66,20 +66,6 @@ const AreaKey kPerformanceArea{Area::Performance, 0};
 const AreaKey kSystemArea{Area::System, 0};
 const char* const kTva = "E_TVA";
 
-QPoint HandleCentre(QSlider* slider) {
-  QStyleOptionSlider option;
-  option.initFrom(slider);
-  option.orientation = slider->orientation();
-  option.minimum = slider->minimum();
-  option.maximum = slider->maximum();
-  option.sliderPosition = slider->sliderPosition();
-  option.sliderValue = slider->value();
-  // As QSlider draws itself: a vertical slider's minimum is at the bottom.
-  option.upsideDown = slider->orientation() == Qt::Vertical ? !slider->invertedAppearance() : slider->invertedAppearance();
-  option.subControls = QStyle::SC_SliderHandle;
-  return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
-}
-
 // Takes the slider's handle and moves it `pixels` toward its higher values in a few moves,
 // without letting go.
 void PressAndMove(QSlider* slider, int pixels, int moves = 5) {

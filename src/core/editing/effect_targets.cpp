@@ -31,11 +31,11 @@ const EffectRow* RowOf(ParamGroup group, int type, int index) {
   }
 }
 
+}  // namespace
+
 bool IsDestination(ParamGroup group, int index) {
   return group == ParamGroup::Mfx && index >= kMfxDestinationIndex && index < kMfxDestinationIndex + kMfxControlCount;
 }
-
-}  // namespace
 
 BlockRef EffectBlockForSource(const MemoryImages& images, int source, int blockCode) {
   if (source <= 0 || source > kPartCount) return BlockRef{Area::Performance, 0, blockCode, 0};

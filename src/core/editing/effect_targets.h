@@ -42,6 +42,9 @@ int EffectTypeIn(const MemoryImages& images, const BlockRef& block);
 // catalogue, control destinations by the type's list, parameters by the type's row (empty for
 // a parameter the type does not show).
 std::string EffectValueText(ParamGroup group, int type, int index, int value);
+// Whether `index` of a block is one of the MFX controls' destinations, whose texts follow the
+// block's type.
+bool IsDestination(ParamGroup group, int index);
 // The way back: the value at `index` of a block of type `type` that EffectValueText shows as
 // `text` (EffectRowValueOf for the type's rows, the type's list for control destinations,
 // DisplayValueOf for the fixed fields). None for a text the field does not show there, and for

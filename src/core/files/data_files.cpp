@@ -34,6 +34,15 @@ std::size_t MaxKindLength() {
 
 std::span<const FileKind> FileKinds() { return kKinds; }
 
+std::size_t LongestDataFile() { return MaxKindLength(); }
+
+EditContext StandaloneContext(FileKindId id) {
+  EditContext context;
+  if (id == FileKindId::SinglePatch) context.EditMode = Mode::Patch;
+  if (id == FileKindId::SingleRhythm) context.EditMode = Mode::Rhythm;
+  return context;
+}
+
 const FileKind& FileKindInfo(FileKindId id) { return kKinds[static_cast<int>(id)]; }
 
 const FileKind* FileKindByLength(std::size_t length) {

@@ -39,6 +39,12 @@ const FileKind& FileKindInfo(FileKindId id);
 const FileKind* FileKindByLength(std::size_t length);
 const FileKind* FileKindByExtension(std::string_view extension);  // case-insensitive
 
+// The length of the longest kind: the most a read of a data file needs.
+std::size_t LongestDataFile();
+// The view a file of a kind is read into on its own, with no window around it: a Single Patch
+// or Single Rhythm file is the Patch- or Rhythm-mode one.
+EditContext StandaloneContext(FileKindId id);
+
 // "Load XV-5080 Single Patch File", "Save All User XV-5080 Data".
 std::string DataFileTitle(FileKindId id, std::string_view verb);
 // "Single Patch (*.xvt)|*.xvt|"

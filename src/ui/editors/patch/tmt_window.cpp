@@ -174,27 +174,26 @@ void TmtVelocityPanel::mouseMoveEvent(QMouseEvent* event) {
   update();
 }
 
-void TmtVelocityPanel::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || dragTone_ < 0) return;
+void TmtVelocityPanel::EndDrag() {
   dragTone_ = -1;
   dragMarker_ = -1;
   pointerVelocity_ = -1;
   update();
+}
+
+void TmtVelocityPanel::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || dragTone_ < 0) return;
+  EndDrag();
 }
 
 void TmtVelocityPanel::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
-  dragTone_ = -1;
-  dragMarker_ = -1;
-  pointerVelocity_ = -1;
-  update();
+  EndDrag();
 }
 
 void TmtVelocityPanel::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
-  dragTone_ = -1;
-  dragMarker_ = -1;
-  pointerVelocity_ = -1;
+  EndDrag();
 }
 
 void TmtVelocityPanel::Step(int delta) {

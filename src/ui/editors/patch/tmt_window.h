@@ -52,6 +52,7 @@ class TmtVelocityPanel : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  void EndDrag();
   int ToneAt(double x) const;
   void Step(int delta);
 
