@@ -5,7 +5,7 @@ BRENMAR_PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
-  librtmidi-dev libasound2-dev libjack-jackd2-dev jackd2
+  librtmidi-dev libasound2-dev libsqlite3-dev libjack-jackd2-dev jackd2
   xvfb xauth
   librsvg2-bin desktop-file-utils appstream dpkg-dev
 )
