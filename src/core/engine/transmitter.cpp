@@ -197,6 +197,8 @@ void UserWriter::OnUnitFetched(Area area, int slot) {
   const Bytes unit = GetImageBytes(session_.images.BuffImage, SlotImageOffset(area, slot), LayoutSize(AreaInfo(area).layout));
   const Area user = area == Area::Performance ? Area::UserPerformance : area == Area::Patch ? Area::UserPatch : Area::UserRhythm;
   std::vector<SentBlock> sets = UnitDataSets(user, session_.transfer.WriteTarget, unit);
+  writeArea_ = user;
+  writeSlot_ = session_.transfer.WriteTarget;
   session_.transfer.ReceiveMode = ChainMode::Idle;
   sent_.clear();
   if (pacer_ && !sets.empty()) return pacer_(std::move(sets));
@@ -214,6 +216,7 @@ bool UserWriter::SendDataSet(const SentBlock& set) {
 
 void UserWriter::FinishWrite(bool complete, std::function<void()> done) {
   if (complete) ++written_;
+  if (complete && writtenHandler_) writtenHandler_(writeArea_, writeSlot_);
   const std::size_t fetchRepeats = chain_.RequestsRepeated();
   std::vector<SentBlock> blocks = std::move(sent_);
   sent_.clear();

@@ -85,6 +85,9 @@ class UserWriter {
   // Ends a write: counts it when it is complete and reads it back when asked to; `done` runs
   // when nothing more will happen (after the verification, when there is one).
   void FinishWrite(bool complete, std::function<void()> done = {});
+  // Told of every complete write, with the user slot it filled (UserImage holds the unit now).
+  using WrittenHandler = std::function<void(Area userArea, int slot)>;
+  void SetWrittenHandler(WrittenHandler handler) { writtenHandler_ = std::move(handler); }
 
  private:
   void OnUnitFetched(Area area, int slot);
@@ -95,6 +98,9 @@ class UserWriter {
   BlockSender& sender_;
   Verifier& verifier_;
   Pacer pacer_;
+  WrittenHandler writtenHandler_;
+  Area writeArea_ = Area::UserPatch;  // where the running write goes
+  int writeSlot_ = 0;
   std::vector<SentBlock> sent_;  // the data sets of the running write, for its verification
   std::size_t written_ = 0;
   bool verify_ = false;

@@ -88,6 +88,9 @@ LibrarianWindow* Librarians::MakeWindow(LibraryKind kind) {
     if (showStatus) showStatus(text);
   };
   context.addCurrent = [this, kind] { AddCurrent(kind); };
+  context.fileUsed = [this](const std::filesystem::path& path) {
+    if (onFileUsed) onFileUsed(path);
+  };
   auto* window = new LibrarianWindow(std::move(context));
   windows_[At(kind)] = window;
   if (!recovered_[At(kind)].isEmpty()) window->ShowStatus(recovered_[At(kind)]);
@@ -139,6 +142,8 @@ std::vector<std::string> Librarians::SaveChanged() {
       }
       if (const std::string error = set->SaveId(id, path); !error.empty()) {
         unsaved.push_back(path.string() + ": " + error);
+      } else if (onFileUsed) {
+        onFileUsed(path);
       }
     }
     if (set->Changed().empty()) ClearRecovery(dataFolder_, kind);

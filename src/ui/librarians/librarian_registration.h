@@ -70,6 +70,8 @@ class Librarians : public QObject {
   void SetChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
   // Where results go (the main window's result panel).
   std::function<void(const QString&)> showStatus;
+  // Told of every library file loaded or saved (the collection keeps what they hold).
+  std::function<void(const std::filesystem::path&)> onFileUsed;
 
  private:
   void Say(const QString& text);

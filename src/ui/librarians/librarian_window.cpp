@@ -456,6 +456,7 @@ int LibrarianWindow::AddFiles(const std::vector<std::filesystem::path>& paths) {
     set_.AddLoadedFile(path, std::move(read.records));
     lastFolder_ = ShownPath(path.parent_path());
     Say(ShownPath(path) + " Loaded.");
+    if (context_.fileUsed) context_.fileUsed(path);
     ++added;
   }
   if (added > 0) {
@@ -490,6 +491,7 @@ void LibrarianWindow::SaveWithDialog() {
   lastFolder_ = ShownPath(path.parent_path());
   FillLibraryList();
   Say(ShownPath(path) + " Saved.");
+  if (context_.fileUsed) context_.fileUsed(path);
 }
 
 void LibrarianWindow::RemoveLibrary() {

@@ -33,6 +33,7 @@ struct LibrarianContext {
   std::function<void(bool paused)> pauseInput;     // MIDI input waits while a dialog is open
   std::function<void(const QString&)> showStatus;  // the main window's result panel
   std::function<void()> addCurrent;                // "&Add Current …" (fetches, then pastes)
+  std::function<void(const std::filesystem::path&)> fileUsed;  // a library file loaded or saved
 };
 
 // A librarian: the list of open libraries on top, a splitter, the filter box and the record

@@ -191,6 +191,12 @@ void MainWindow::BuildMenus() {
   connect(recent, &QMenu::aboutToShow, this, [this, recent] { FillRecentMenu(recent); });
   FillRecentMenu(recent);
   file->addSeparator();
+  importAction_ = file->addAction("&Import Folder…", this, [this] {
+    if (openImport_) openImport_();
+  });
+  importAction_->setObjectName("ImportFolder");
+  importAction_->setEnabled(static_cast<bool>(openImport_));
+  file->addSeparator();
   file->addAction("E&xit", this, &QWidget::close);
 
   // Undo and Redo stay live for their keys and ask the history themselves; the entries show
@@ -672,6 +678,11 @@ void MainWindow::ShowSaveDialog() {
 void MainWindow::SetReceiveDialog(std::function<void()> open) {
   openReceive_ = std::move(open);
   if (receiveAction_) receiveAction_->setEnabled(static_cast<bool>(openReceive_));
+}
+
+void MainWindow::SetImportFolder(std::function<void()> open) {
+  openImport_ = std::move(open);
+  if (importAction_) importAction_->setEnabled(static_cast<bool>(openImport_));
 }
 
 void MainWindow::SetTransmitDialog(std::function<void()> open) {

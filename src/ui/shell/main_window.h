@@ -116,6 +116,8 @@ class MainWindow : public QMainWindow, public WindowHost {
   // stays disabled.
   void SetReceiveDialog(std::function<void()> open);
   void SetTransmitDialog(std::function<void()> open);
+  // File > Import Folder…: the collection's folder import.
+  void SetImportFolder(std::function<void()> open);
   void SetExpansionBoardDialog(std::function<void()> open) override;
 
   // While a Receive or Transmit runs, whatever would ask the instrument for something else (an
@@ -220,6 +222,8 @@ class MainWindow : public QMainWindow, public WindowHost {
   QAction* expansionAction_ = nullptr;
   std::function<void()> openReceive_;
   std::function<void()> openTransmit_;
+  std::function<void()> openImport_;
+  QAction* importAction_ = nullptr;
   std::function<void()> openExpansion_;
   QPointer<Librarians> librarians_;
   bool closed_ = false;

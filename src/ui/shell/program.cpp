@@ -11,6 +11,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QProgressDialog>
 #include <QDir>
 #include <QListWidget>
 #include <QElapsedTimer>
@@ -21,8 +24,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <exception>
 #include <functional>
 #include <tuple>
+#include <utility>
 
 #include "core/editing/name_tables_load.h"
 #include "core/editing/value_tables.h"
@@ -39,6 +44,9 @@
 #include "ui/effects/effect_source_dialog.h"
 #include "core/editing/effect_clipboards.h"
 #include "core/files/library_files.h"
+#include "core/collection/collection.h"
+#include "ui/librarians/collection_feed.h"
+#include "ui/librarians/folder_import.h"
 #include "ui/librarians/librarian_registration.h"
 #include "ui/librarians/librarian_window.h"
 #include "ui/librarians/record_table_model.h"
@@ -145,6 +153,8 @@ bool Program::Start() {
   // The user names come from the images just read, so the tables are built after them.
   const std::string names = LoadNameTables(session_, dataFolder_, settings_);
   if (!names.empty()) ShowMessage(QString::fromStdString(names));
+  OpenCollection();
+
   // The value texts, well under a millisecond: built while the start-up window shows, before
   // the main window's panels and any editor read them.
   LoadValueTables();
@@ -200,6 +210,7 @@ void Program::ContinueAfterSplash() {
                                          [this](const QString& text) { session_.hub.ShowStatus(text.toStdString()); });
   main_->SetLibrarians(librarians_);
   RegisterExpansionBoardDialog(*main_, session_, settings_, dataFolder_);
+  FeedCollection();
 
   QString refusal;
   if (const auto file = CommandLineDataFile(options_.commandLine)) main_->LoadDroppedFile(*file, &refusal);
@@ -213,8 +224,82 @@ void Program::ContinueAfterSplash() {
   // it stays, over the main window.
   if (!refusal.isEmpty()) ShowMessage(refusal);
   Q_EMIT Started();
+  // A damaged collection is built again from its files once the program is usable.
+  if (!rebuildFrom_.empty()) {
+    QTimer::singleShot(0, this, [this] { StartImport(std::exchange(rebuildFrom_, {}), "Rebuilding the Collection"); });
+  }
   if (!options_.screenshotDir.isEmpty()) QTimer::singleShot(200, this, [this] { TakeScreenshots(); });
 }
+
+void Program::OpenCollection() {
+  Collection::OpenResult opened;
+  try {
+    opened = Collection::Open(dataFolder_, QDateTime::currentSecsSinceEpoch());
+  } catch (const std::exception& e) {
+    // The collection is an index of what lies elsewhere: the program goes on without it.
+    opened = {};
+    opened.message = std::string("The collection could not be opened and is off for this run: ") + e.what();
+  }
+  if (!opened.message.empty()) ShowMessage(QString::fromStdString(opened.message));
+  collectionHost.setCollection(std::move(opened.collection));
+  rebuildFrom_ = std::move(opened.rebuildFrom);
+}
+
+void Program::FeedCollection() {
+  collectionFeed_ = std::make_unique<CollectionFeed>(
+      collectionHost, [this](const QString& text) { session_.hub.ShowStatus(text.toStdString()); });
+  CollectionFeed* feed = collectionFeed_.get();
+  // Data files and .syx files loaded (the dialog, a drop, the command line, the recent files)
+  // or saved; the recent files keep being told first.
+  DataFileService& files = main_->DataFiles();
+  files.onFileUsed = [remember = std::move(files.onFileUsed), feed](const std::filesystem::path& path) {
+    if (remember) remember(path);
+    feed->AddFile(path);
+  };
+  librarians_->onFileUsed = [feed](const std::filesystem::path& path) { feed->AddFile(path); };
+  // What a Receive brought in, once it reached its end.
+  connect(receiveDialog_, &TransferDialog::Ended, this, [this, feed] {
+    if (engine_.receiver.View().completed) feed->AddReceived(session_.images, engine_.receiver.Choice());
+  });
+  engine_.writer.SetWrittenHandler(
+      [this, feed](Area userArea, int slot) { feed->AddWritten(session_.images, userArea, slot); });
+  main_->SetImportFolder([this] { ImportFolder(); });
+}
+
+void Program::ImportFolder() {
+  if (import_ && import_->Running()) {
+    if (QProgressDialog* progress = import_->Progress()) {
+      progress->raise();
+      progress->activateWindow();
+    }
+    return;
+  }
+  if (!collectionHost.collection()) {
+    session_.hub.ShowStatus("Import Folder: the collection is off (the start-up message said why)");
+    return;
+  }
+  QString folder;
+  main_->PauseInput(true);
+  if (folderChooser) {
+    folder = folderChooser();
+  } else {
+    folder = QFileDialog::getExistingDirectory(main_.get(), "Import Folder into the Collection");
+  }
+  main_->PauseInput(false);
+  if (folder.isEmpty()) return;
+  StartImport({PathFromQt(folder)}, "Import Folder");
+}
+
+FolderImport* Program::StartImport(std::vector<std::filesystem::path> paths, const QString& title) {
+  if (import_ && import_->Running()) return import_;
+  if (import_) import_->deleteLater();
+  import_ = new FolderImport(collectionHost, std::move(paths), title, main_.get(),
+                             [this](const QString& text) { session_.hub.ShowStatus(text.toStdString()); }, this);
+  import_->Start();
+  return import_;
+}
+
+FolderImport* Program::LastImport() const { return import_; }
 
 void Program::ShootBanks(const std::function<void(QWidget*, const QString&)>& save) {
   auto settle = [this] {

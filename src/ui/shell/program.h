@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -18,11 +19,14 @@
 #include "core/link/midi_port.h"
 #include "core/engine/link_engine.h"
 #include "core/editing/session.h"
+#include "ui/librarians/collection_host.h"
 
 class QWidget;
 
 namespace brenmar {
 
+class CollectionFeed;
+class FolderImport;
 class LibrarianLink;
 class Librarians;
 class MainWindow;
@@ -77,6 +81,18 @@ class Program : public QObject {
   // The librarians (owned by the main window), once it is up.
   Librarians* LibrarianWindows() const { return librarians_; }
 
+  // The collection, opened at start-up (null while it is off), and what feeds it.
+  CollectionHost collectionHost;
+  CollectionFeed* Feed() const { return collectionFeed_.get(); }
+  // File > Import Folder…: asks for a folder (with `folderChooser`, a QFileDialog unless a
+  // test put its own) and imports it.
+  void ImportFolder();
+  // Imports files and folders into the collection with a progress window; the running import,
+  // or the last one, until the next begins.
+  FolderImport* StartImport(std::vector<std::filesystem::path> paths, const QString& title);
+  FolderImport* LastImport() const;
+  std::function<QString()> folderChooser;
+
  Q_SIGNALS:
   // The main window is up and shown.
   void Started();
@@ -84,6 +100,8 @@ class Program : public QObject {
  private:
   bool Refuse(const QString& text);
   void ContinueAfterSplash();
+  void OpenCollection();
+  void FeedCollection();
   void TakeScreenshots();
   void ShootLibrarians(const std::function<void(QWidget*, const QString&)>& save);
   void ShootBanks(const std::function<void(QWidget*, const QString&)>& save);
@@ -103,6 +121,10 @@ class Program : public QObject {
   TransferDialog* receiveDialog_ = nullptr;   // owned by the main window
   TransferDialog* transmitDialog_ = nullptr;  // owned by the main window
   bool quitting_ = false;
+  std::unique_ptr<CollectionFeed> collectionFeed_;
+  // Files a damaged collection was filled from, imported again once the main window is up.
+  std::vector<std::filesystem::path> rebuildFrom_;
+  QPointer<FolderImport> import_;
 };
 
 }  // namespace brenmar
