@@ -25,7 +25,16 @@ class Statement {
   Statement(sqlite3* db, const std::string& sql) : db_(db) {
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
   }
-  ~Statement() { sqlite3_finalize(stmt_); }
+  // A statement the collection keeps prepared: reset for its next use instead of finalized.
+  Statement(sqlite3* db, sqlite3_stmt* kept) : db_(db), stmt_(kept), kept_(true) {}
+  ~Statement() {
+    if (!kept_) {
+      sqlite3_finalize(stmt_);
+    } else if (stmt_) {
+      sqlite3_reset(stmt_);
+      sqlite3_clear_bindings(stmt_);
+    }
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -64,6 +73,7 @@ class Statement {
  private:
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
+  bool kept_ = false;
 };
 
 // Runs statements that return nothing; the error text on failure.
@@ -110,15 +120,19 @@ CREATE TABLE sounds(
   name TEXT NOT NULL COLLATE NOCASE,
   category INTEGER NOT NULL DEFAULT 0,
   boards TEXT NOT NULL DEFAULT '',
-  bytes BLOB NOT NULL,
   favourite INTEGER NOT NULL DEFAULT 0,
   note TEXT NOT NULL DEFAULT '',
   first_seen INTEGER NOT NULL,
   last_seen INTEGER NOT NULL,
   seen_in TEXT NOT NULL DEFAULT '',
   place_count INTEGER NOT NULL DEFAULT 0,
-  name_count INTEGER NOT NULL DEFAULT 0);
+  name_count INTEGER NOT NULL DEFAULT 0,
+  search TEXT NOT NULL DEFAULT '');
 CREATE INDEX sounds_by_name ON sounds(name, id);
+-- The bytes apart, so that reading the rows in name order reads no sound data.
+CREATE TABLE sound_bytes(
+  sound_id INTEGER PRIMARY KEY REFERENCES sounds(id) ON DELETE CASCADE,
+  bytes BLOB NOT NULL);
 CREATE INDEX sounds_by_kind ON sounds(kind, name, id);
 CREATE TABLE places(
   id INTEGER PRIMARY KEY,
@@ -265,36 +279,31 @@ std::string Migrate(sqlite3* db, int from) {
   return transaction.Commit();
 }
 
-// The FTS query of the words of three letters or more, each a quoted string (so that nothing a
-// user types is read as query syntax); the shorter words come back in `shortWords`.
-std::string MatchExpression(std::string_view text, std::vector<std::string>* shortWords) {
-  std::string match;
+// The words of a search, each lower case (as the search column holds them).
+std::vector<std::string> SearchWords(std::string_view text) {
+  std::vector<std::string> words;
   std::size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     std::size_t end = i;
     while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
-    if (end == i) break;
-    const std::string word(text.substr(i, end - i));
+    if (end > i) words.push_back(Lower(std::string(text.substr(i, end - i))));
     i = end;
-    if (word.size() < 3) {
-      shortWords->push_back(word);
-      continue;
-    }
+  }
+  return words;
+}
+
+// The full-text query of the words of three letters or more, each a quoted string, so that
+// nothing a user types is read as query syntax.
+std::string MatchExpression(const std::vector<std::string>& words) {
+  std::string match;
+  for (const auto& word : words) {
+    if (word.size() < 3) continue;
     std::string quoted = "\"";
     for (char c : word) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     match += (match.empty() ? "" : " AND ") + quoted + "\"";
   }
   return match;
-}
-
-std::string LikePattern(std::string_view word) {
-  std::string pattern = "%";
-  for (char c : word) {
-    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-    pattern += c;
-  }
-  return pattern + "%";
 }
 
 // A WHERE clause and its parameters, in order.
@@ -317,21 +326,30 @@ struct Filter {
   }
 };
 
-Filter MakeFilter(const SoundQuery& query) {
+// A search whose words the full-text index finds in fewer sounds than this lists them from the
+// index; a wider one reads the sounds in name order and stops at the page's end, which is
+// quicker when most sounds match.
+constexpr int kNarrowSearch = 2000;
+
+Filter MakeFilter(sqlite3* db, const SoundQuery& query) {
   Filter filter;
-  std::vector<std::string> shortWords;
-  const std::string match = MatchExpression(query.text, &shortWords);
+  const std::vector<std::string> words = SearchWords(query.text);
+  const std::string match = MatchExpression(words);
+  bool narrow = false;
   if (!match.empty()) {
+    Statement estimate(db, "SELECT count(*) FROM (SELECT rowid FROM sound_text WHERE sound_text MATCH ? LIMIT ?)");
+    estimate.Bind(1, match).Bind(2, kNarrowSearch);
+    narrow = estimate.Step() == SQLITE_ROW && estimate.Int(0) < kNarrowSearch;
+  }
+  if (narrow) {
     filter.And("s.id IN (SELECT rowid FROM sound_text WHERE sound_text MATCH ?)");
     filter.Text(match);
   }
-  for (const auto& word : shortWords) {
+  for (const auto& word : words) {
     // Fewer than three letters make no trigram: those words are looked for as they stand.
-    filter.And(
-        "s.id IN (SELECT rowid FROM sound_text WHERE names LIKE ? ESCAPE '\\' OR tags LIKE ? ESCAPE '\\' OR "
-        "note LIKE ? ESCAPE '\\')");
-    const std::string pattern = LikePattern(word);
-    for (int k = 0; k < 3; ++k) filter.Text(pattern);
+    if (narrow && word.size() >= 3) continue;
+    filter.And("instr(s.search, ?) > 0");
+    filter.Text(word);
   }
   if (query.kind) {
     filter.And("s.kind = ?");
@@ -390,6 +408,7 @@ std::string SeenInText(const std::string& source, const std::string& slot) {
 }  // namespace
 
 Collection::~Collection() {
+  for (auto& [sql, stmt] : prepared_) sqlite3_finalize(stmt);
   if (db_) sqlite3_close(db_);
 }
 
@@ -582,14 +601,24 @@ std::string Collection::EndBatch() {
   return batch_ == 0 && userDirty_ ? SaveUserFile() : "";
 }
 
+sqlite3_stmt* Collection::Prepared(const char* sql) {
+  auto& stmt = prepared_[sql];
+  if (!stmt) sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+  return stmt;
+}
+
 void Collection::RefreshText(std::int64_t id) {
-  Statement remove(db_, "DELETE FROM sound_text WHERE rowid = ?");
+  Statement search(db_, Prepared("UPDATE sounds SET search = lower("
+                                 "coalesce((SELECT group_concat(name, ' ') FROM names WHERE sound_id = ?1), '') || "
+                                 "char(10) || coalesce((SELECT group_concat(tag, ' ') FROM tags WHERE sound_id = ?1), "
+                                 "'') || char(10) || note) WHERE id = ?1"));
+  search.Bind(1, id).Step();
+  Statement remove(db_, Prepared("DELETE FROM sound_text WHERE rowid = ?"));
   remove.Bind(1, id).Step();
-  Statement insert(db_,
-                   "INSERT INTO sound_text(rowid, names, tags, note) VALUES (?1, "
-                   "(SELECT group_concat(name, ' ') FROM names WHERE sound_id = ?1), "
-                   "(SELECT group_concat(tag, ' ') FROM tags WHERE sound_id = ?1), "
-                   "(SELECT note FROM sounds WHERE id = ?1))");
+  Statement insert(db_, Prepared("INSERT INTO sound_text(rowid, names, tags, note) VALUES (?1, "
+                                 "(SELECT group_concat(name, ' ') FROM names WHERE sound_id = ?1), "
+                                 "(SELECT group_concat(tag, ' ') FROM tags WHERE sound_id = ?1), "
+                                 "(SELECT note FROM sounds WHERE id = ?1))"));
   insert.Bind(1, id).Step();
 }
 
@@ -617,10 +646,12 @@ AddResult Collection::Add(const std::vector<SoundUnit>& units, PlaceKind kind, c
   Transaction transaction(db_);
   if (!transaction.Error().empty()) return fail(transaction.Error());
 
-  Statement find(db_, "SELECT id, bytes FROM sounds WHERE fingerprint = ?");
+  Statement find(db_,
+                 "SELECT s.id, b.bytes FROM sounds s JOIN sound_bytes b ON b.sound_id = s.id WHERE s.fingerprint = ?");
   Statement insert(db_,
-                   "INSERT INTO sounds(fingerprint, kind, name, category, boards, bytes, first_seen, last_seen) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+                   "INSERT INTO sounds(fingerprint, kind, name, category, boards, first_seen, last_seen) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?)");
+  Statement putBytes(db_, "INSERT OR REPLACE INTO sound_bytes(sound_id, bytes) VALUES (?, ?)");
   Statement addBoard(db_, "INSERT OR IGNORE INTO boards(sound_id, board) VALUES (?, ?)");
   Statement addName(db_, "INSERT OR IGNORE INTO names(sound_id, name) VALUES (?, ?)");
   Statement addPlace(db_,
@@ -629,10 +660,10 @@ AddResult Collection::Add(const std::vector<SoundUnit>& units, PlaceKind kind, c
                         "UPDATE places SET name = ?, seen = max(seen, ?) WHERE sound_id = ? AND kind = ? AND "
                         "source = ? AND slot = ?");
   Statement updateSound(db_,
-                        "UPDATE sounds SET name = ?, bytes = ?, category = ?, seen_in = ?, "
+                        "UPDATE sounds SET name = ?, category = ?, seen_in = ?, "
                         "first_seen = min(first_seen, ?), last_seen = max(last_seen, ?), "
                         "place_count = place_count + ?, name_count = name_count + ? WHERE id = ?");
-  for (const Statement* s : {&find, &insert, &addBoard, &addName, &addPlace, &updatePlace, &updateSound})
+  for (const Statement* s : {&find, &insert, &putBytes, &addBoard, &addName, &addPlace, &updatePlace, &updateSound})
     if (!s->Ok()) return fail(s->Error());
 
   for (const SoundUnit& unit : units) {
@@ -642,12 +673,13 @@ AddResult Collection::Add(const std::vector<SoundUnit>& units, PlaceKind kind, c
     const std::string base = SoundFingerprint(unit.kind, unit.bytes);
     std::string fingerprint = base;
     std::int64_t id = 0;
+    Bytes stored;
     // Two different sounds under one fingerprint are kept apart by a numbered one.
     for (int n = 1; id == 0; ++n) {
       find.Bind(1, fingerprint);
       const int rc = find.Step();
       if (rc == SQLITE_ROW) {
-        const Bytes stored = find.Blob(1);
+        stored = find.Blob(1);
         if (SoundWithoutName(unit.kind, stored) == sound) id = find.Int(0);
       } else if (rc != SQLITE_DONE) {
         return fail(find.Error());
@@ -667,9 +699,8 @@ AddResult Collection::Add(const std::vector<SoundUnit>& units, PlaceKind kind, c
           .Bind(3, unit.name)
           .Bind(4, unit.category)
           .Bind(5, boards)
-          .Bind(6, ByteView(unit.bytes))
-          .Bind(7, seen)
-          .Bind(8, seen);
+          .Bind(6, seen)
+          .Bind(7, seen);
       if (insert.Step() != SQLITE_DONE) return fail(insert.Error());
       insert.Reset();
       id = sqlite3_last_insert_rowid(db_);
@@ -698,15 +729,20 @@ AddResult Collection::Add(const std::vector<SoundUnit>& units, PlaceKind kind, c
     }
     result.newPlaces += newPlace;
 
+    // The bytes keep the name the sound was seen under last.
+    if (stored != unit.bytes) {
+      putBytes.Bind(1, id).Bind(2, ByteView(unit.bytes));
+      if (putBytes.Step() != SQLITE_DONE) return fail(putBytes.Error());
+      putBytes.Reset();
+    }
     updateSound.Bind(1, unit.name)
-        .Bind(2, ByteView(unit.bytes))
-        .Bind(3, unit.category)
-        .Bind(4, SeenInText(source, unit.slot))
+        .Bind(2, unit.category)
+        .Bind(3, SeenInText(source, unit.slot))
+        .Bind(4, seen)
         .Bind(5, seen)
-        .Bind(6, seen)
-        .Bind(7, newPlace)
-        .Bind(8, newName)
-        .Bind(9, id);
+        .Bind(6, newPlace)
+        .Bind(7, newName)
+        .Bind(8, id);
     if (updateSound.Step() != SQLITE_DONE) return fail(updateSound.Error());
     updateSound.Reset();
     if (textChanged) RefreshText(id);
@@ -740,14 +776,14 @@ std::string Collection::AddFile(const fs::path& path, std::int64_t seen, AddResu
 }
 
 std::int64_t Collection::Count(const SoundQuery& query) {
-  const Filter filter = MakeFilter(query);
+  const Filter filter = MakeFilter(db_, query);
   Statement stmt(db_, "SELECT count(*) FROM sounds s" + filter.where);
   filter.BindTo(stmt);
   return stmt.Step() == SQLITE_ROW ? stmt.Int(0) : 0;
 }
 
 std::vector<SoundRow> Collection::Page(const SoundQuery& query, const std::optional<PageKey>& after, int limit) {
-  Filter filter = MakeFilter(query);
+  Filter filter = MakeFilter(db_, query);
   if (after) {
     filter.And("(s.name, s.id) > (?, ?)");
     filter.Text(after->name);
@@ -770,7 +806,9 @@ std::optional<SoundRow> Collection::Row(std::int64_t id) {
 }
 
 std::optional<SoundUnit> Collection::Sound(std::int64_t id) {
-  Statement stmt(db_, "SELECT kind, name, category, boards, bytes FROM sounds WHERE id = ?");
+  Statement stmt(db_,
+                 "SELECT s.kind, s.name, s.category, s.boards, b.bytes FROM sounds s JOIN sound_bytes b ON b.sound_id = "
+                 "s.id WHERE s.id = ?");
   stmt.Bind(1, id);
   if (stmt.Step() != SQLITE_ROW) return std::nullopt;
   SoundUnit unit;
