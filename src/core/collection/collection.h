@@ -13,6 +13,7 @@
 #include "core/collection/sound_units.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace brenmar {
 
@@ -141,8 +142,11 @@ class Collection {
   std::string ChangeUserData(std::int64_t id, const std::function<void(UserData&)>& change);
   void ApplyUserData(std::int64_t id, const std::string& fingerprint);
   void RefreshText(std::int64_t id);
+  // Statements used once per sound, prepared once.
+  sqlite3_stmt* Prepared(const char* sql);
 
   sqlite3* db_ = nullptr;
+  std::map<const char*, sqlite3_stmt*> prepared_;
   std::filesystem::path path_;
   std::filesystem::path userPath_;
   // By fingerprint, also for sounds the database does not have (yet).
@@ -181,7 +185,9 @@ class CollectionImport {
   AddResult totals_;
   std::int64_t seen_;
   int next_ = 0;
+  int read_ = 0;
   bool stopped_ = false;
+  bool interrupted_ = false;
 };
 
 }  // namespace brenmar
