@@ -2,6 +2,7 @@
 // again), fed by file loads and saves, library files, the Receive and Write dialogs, and File >
 // Import Folder… with its progress window and STOP.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -172,7 +173,7 @@ class CollectionFeedTest : public QObject {
     std::vector<fs::path> aside;
     for (const auto& entry : fs::directory_iterator(home)) {
       const std::string name = entry.path().filename().string();
-      if (name != kCollectionFile && name.starts_with(std::string(kCollectionFile))) aside.push_back(entry.path());
+      if (name.find("damaged") != std::string::npos && !name.ends_with("-wal")) aside.push_back(entry.path());
     }
     QCOMPARE(aside.size(), std::size_t{1});
     std::ifstream moved(aside[0], std::ios::binary);

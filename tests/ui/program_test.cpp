@@ -20,6 +20,8 @@
 #include <optional>
 
 #include "core/banks/expansion.h"
+#include "core/collection/collection.h"
+#include "core/files/library_files.h"
 #include "core/banks/program_kinds.h"
 #include "core/files/data_files.h"
 #include "core/files/port_names.h"
@@ -154,6 +156,27 @@ class KeyDismisser : public QObject {
 
 void WriteText(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
+}
+
+// A collection of a few sounds with garbage written over the middle of its database file.
+void SpoilCollection(const std::filesystem::path& home) {
+  {
+    Collection::OpenResult opened = Collection::Open(home, 1000);
+    if (!opened.collection) return;
+    std::vector<Bytes> records;
+    for (int i = 0; i < 8; ++i) {
+      Bytes record(FormatOf(LibraryKind::Patch).recordSize, 0);
+      record[20] = static_cast<Byte>(i + 1);
+      records.push_back(RenamedLibraryRecord(LibraryKind::Patch, record, "Sound " + std::to_string(i)));
+    }
+    opened.collection->Add(UnitsOfLibrary(LibraryKind::Patch, records), PlaceKind::Library, "sounds.xpl", 1000);
+  }
+  const std::filesystem::path database = home / kCollectionFile;
+  const auto size = std::filesystem::file_size(database);
+  std::fstream file(database, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(static_cast<std::streamoff>(size / 2 - 2048));
+  const std::string garbage(4096, '\xA5');
+  file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
 }
 
 }  // namespace
@@ -321,6 +344,8 @@ class ProgramTest : public QObject {
            WriteText(home / "brenmar-ports.ini", "out\r\n");
          },
          {"The settings file", "The port names file"}},
+        {"a damaged collection", [](const fs::path& home, FakeProvider&) { SpoilCollection(home); },
+         {"The collection was damaged ("}},
         {"a file on the command line that is not there", [](const fs::path&, FakeProvider&) {}, {"File not Loaded\n"},
          true, "missing.xvs"},
         {"another copy running", [](const fs::path&, FakeProvider&) {}, {Program::kAlreadyRunning}, false},

@@ -28,6 +28,9 @@ FolderImport::~FolderImport() {
   if (progress_) delete progress_.data();
 }
 
+QProgressDialog* FolderImport::Progress() const { return progress_.data(); }
+QMessageBox* FolderImport::Result() const { return result_.data(); }
+
 void FolderImport::Start() {
   Collection* collection = host_.collection();
   if (!collection) {
@@ -73,10 +76,15 @@ void FolderImport::ShowProgress() {
 
 void FolderImport::Next() {
   if (!running_ || !import_) return;
-  if (!import_->Step()) return Finish();
-  host_.noteChanged();
-  ShowProgress();
-  Q_EMIT Stepped(import_->FilesDone());
+  const int before = import_->FilesDone();
+  // The last file's step already answers that none is left.
+  const bool more = import_->Step();
+  if (import_->FilesDone() != before) {
+    host_.noteChanged();
+    ShowProgress();
+    Q_EMIT Stepped(import_->FilesDone());
+  }
+  if (!more) return Finish();
   QTimer::singleShot(0, this, &FolderImport::Next);
 }
 

@@ -41,9 +41,9 @@ class FolderImport : public QObject {
   // The import itself (file count, files done, totals, files not read); null when the
   // collection was off at the start.
   const CollectionImport* Import() const { return import_.get(); }
-  QProgressDialog* Progress() const { return progress_.data(); }
+  QProgressDialog* Progress() const;
   // The message shown at the end, until it is closed.
-  QMessageBox* Result() const { return result_.data(); }
+  QMessageBox* Result() const;
   // The text of that message's details: one line for each file not read.
   QString NotReadText() const;
 

@@ -116,6 +116,8 @@ Program::Program(StartupOptions options, MidiPortProvider& provider, Scheduler& 
     : options_(std::move(options)), provider_(provider), engine_(session_, scheduler, hub_) {}
 
 Program::~Program() {
+  // An import still running ends before the collection it writes into goes.
+  delete import_.data();
   // The main window's closing sequence writes settings and images and closes the ports.
   main_.reset();
 }
