@@ -18,6 +18,8 @@
 #include <fstream>
 #include <set>
 
+#include <sqlite3.h>
+
 #include "core/collection/collection.h"
 #include "core/files/data_files.h"
 #include "core/files/library_files.h"
@@ -26,6 +28,7 @@
 #include "ui/librarians/collection_host.h"
 #include "ui/librarians/folder_import.h"
 #include "ui/librarians/librarian_registration.h"
+#include "ui/librarians/librarian_window.h"
 #include "ui/memory/transfer_dialog.h"
 #include "ui/memory/write_dialog.h"
 #include "program_rig.h"
@@ -229,11 +232,64 @@ class CollectionFeedTest : public QObject {
     QCOMPARE(Count(*collection), before + 3);
     QVERIFY(AllPlaces(*collection).contains("library|" + library.string() + "|record 3"));
 
+    // The library saved under another name from its librarian.
+    const fs::path copy = home / "keys copy.xpl";
+    f.program->LibrarianWindows()->SetChooser([&](const FileDialogRequest&) { return QString::fromStdString(copy.string()); });
+    LibrarianWindow* librarian = f.program->LibrarianWindows()->Window(LibraryKind::Patch);
+    QVERIFY(librarian);
+    librarian->SaveWithDialog();
+    QVERIFY(fs::exists(copy));
+    QCOMPARE(Count(*collection), before + 3);
+    QVERIFY(AllPlaces(*collection).contains("library|" + copy.string() + "|record 1"));
+
     // A file that cannot be read loads nothing and adds nothing.
     const fs::path broken = home / "broken.xbt";
     WriteBytes(broken, "not a bank");
     QVERIFY(!f.Main().LoadDroppedFile(broken));
     QCOMPARE(Count(*collection), before + 3);
+  }
+
+  // A database of a later Brenmar is left alone and the collection is off: said once, and
+  // loads, the Receive and Import Folder go on without it.
+  void aCollectionTheProgramCannotUseLeavesItOff() {
+    QTemporaryDir dir;
+    const fs::path home = dir.path().toStdString();
+    const fs::path database = home / kCollectionFile;
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "CREATE TABLE later(a); PRAGMA user_version = 99;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const auto size = fs::file_size(database);
+
+    EnterOnMessages keys;
+    VirtualPortProvider ports{scheduler_, VirtualInstrument::Options{}};
+    StartupOptions options;
+    options.home = home.string();
+    options.splash = false;
+    Program program(options, ports, scheduler_);
+    QVERIFY(program.Start());
+    QApplication::processEvents();
+    QCOMPARE(keys.texts.size(), 1);
+    QVERIFY2(keys.texts[0].contains("newer Brenmar"), qPrintable(keys.texts[0]));
+    QVERIFY(!program.collectionHost.collection());
+
+    QTRY_VERIFY(program.Main()->Status().Text(1) == "ON-LINE" && !program.Engine().chain.Waiting());
+    const fs::path bank = home / "pads.xbt";
+    WritePatchBank(bank, 1, "Still Loads", 70);
+    QVERIFY(program.Main()->LoadDroppedFile(bank));
+    QTest::qWait(10);
+    QVERIFY2(program.Main()->Status().Text(4).endsWith("Loaded."), qPrintable(program.Main()->Status().Text(4)));
+    bool asked = false;
+    program.folderChooser = [&] {
+      asked = true;
+      return dir.path();
+    };
+    FindAction(program.Main(), "ImportFolder")->trigger();
+    QVERIFY(!asked);
+    QVERIFY(!program.LastImport());
+    QVERIFY(program.Main()->Status().Text(4).contains("collection is off"));
+    QCOMPARE(fs::file_size(database), size);
+    QCOMPARE(keys.texts.size(), 1);
   }
 
   // A patch bank received from the instrument: its 128 patches, each seen on the instrument.
