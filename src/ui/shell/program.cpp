@@ -39,6 +39,8 @@
 #include "ui/effects/effect_source_dialog.h"
 #include "core/editing/effect_clipboards.h"
 #include "core/files/library_files.h"
+#include "ui/librarians/collection_host.h"
+#include "ui/librarians/collection_window.h"
 #include "ui/librarians/librarian_registration.h"
 #include "ui/librarians/librarian_window.h"
 #include "ui/librarians/record_table_model.h"
@@ -105,7 +107,8 @@ std::optional<StartupOptions> ParseStartupOptions(const std::vector<std::string>
 }
 
 Program::Program(StartupOptions options, MidiPortProvider& provider, Scheduler& scheduler)
-    : options_(std::move(options)), provider_(provider), engine_(session_, scheduler, hub_) {}
+    : options_(std::move(options)), provider_(provider), engine_(session_, scheduler, hub_),
+      collectionHost_(std::make_unique<CollectionHost>()) {}
 
 Program::~Program() {
   // The main window's closing sequence writes settings and images and closes the ports.
@@ -192,13 +195,27 @@ void Program::ContinueAfterSplash() {
   RegisterEnvelopeWindows(*main_, session_, &engine_.chain);
   RegisterWaveSelector(*main_, session_);
   RegisterRhythmWindows(*main_, session_, &engine_.chain);
-  RegisterBankWindows(*main_, session_, &engine_.chain);
+  // A sound from the collection dropped on a user program: the Write dialog for it.
+  const auto writeSound = [this](SoundKind kind, const Bytes& unit, int userProgram) {
+    std::string why;
+    if (!WriteSound(*librarianLink_, *main_, kind, unit, userProgram, &why)) session_.hub.ShowStatus(" " + why);
+  };
+  RegisterBankWindows(*main_, session_, &engine_.chain, writeSound);
   RegisterNavigators(*main_, session_, &engine_.chain);
   RegisterEffectWindows(*main_, session_, &engine_.chain, &engine_.sender, dataFolder_);
   librarianLink_ = std::make_unique<LibrarianLink>(session_, main_->Queue());
   librarians_ = RegisterLibrarianWindows(*main_, *librarianLink_, dataFolder_,
                                          [this](const QString& text) { session_.hub.ShowStatus(text.toStdString()); });
   main_->SetLibrarians(librarians_);
+  CollectionContext collection;
+  collection.host = collectionHost_.get();
+  collection.services = librarianLink_.get();
+  collection.addToLibrary = [this](LibraryKind kind, const std::vector<Bytes>& records) {
+    return librarians_->AddRecords(kind, records);
+  };
+  collection.write = [writeSound](SoundKind kind, const Bytes& unit) { writeSound(kind, unit, -1); };
+  collection.showStatus = [this](const QString& text) { session_.hub.ShowStatus(text.toStdString()); };
+  RegisterCollectionWindow(*main_, std::move(collection));
   RegisterExpansionBoardDialog(*main_, session_, settings_, dataFolder_);
 
   QString refusal;

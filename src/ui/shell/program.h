@@ -23,6 +23,7 @@ class QWidget;
 
 namespace brenmar {
 
+class CollectionHost;
 class LibrarianLink;
 class Librarians;
 class MainWindow;
@@ -76,6 +77,8 @@ class Program : public QObject {
   const std::filesystem::path& DataFolder() const { return dataFolder_; }
   // The librarians (owned by the main window), once it is up.
   Librarians* LibrarianWindows() const { return librarians_; }
+  // The open collection, shared by the Collection window and whatever feeds it.
+  CollectionHost& Collections() { return *collectionHost_; }
 
  Q_SIGNALS:
   // The main window is up and shown.
@@ -98,6 +101,7 @@ class Program : public QObject {
   Settings settings_;
   std::unique_ptr<SplashWindow> splash_;
   std::unique_ptr<LibrarianLink> librarianLink_;  // outlives the main window
+  std::unique_ptr<CollectionHost> collectionHost_;  // outlives the main window
   std::unique_ptr<MainWindow> main_;
   Librarians* librarians_ = nullptr;  // owned by the main window
   TransferDialog* receiveDialog_ = nullptr;   // owned by the main window
