@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QListWidget>
 #include <QElapsedTimer>
@@ -330,6 +331,61 @@ void Program::ShootLibrarians(const std::function<void(QWidget*, const QString&)
   }
 }
 
+void Program::ShootCollection(const std::function<void(QWidget*, const QString&)>& save) {
+  // A few sounds from two files and the instrument, some tagged, starred or with a note.
+  constexpr std::int64_t kDay = 24 * 60 * 60;
+  const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+  if (!collectionHost_->collection()) collectionHost_->setCollection(Collection::Open(dataFolder_, now).collection);
+  Collection* collection = collectionHost_->collection();
+  if (!collection) return;
+  struct Sound {
+    SoundKind kind;
+    const char* name;
+    int category;
+    const char* board;
+  };
+  const Sound sounds[] = {
+      {SoundKind::Patch, "Grand Piano", 1, ""},     {SoundKind::Patch, "Warm Pad", 21, ""},
+      {SoundKind::Patch, "Glass Bells", 11, "SRX-05"}, {SoundKind::Patch, "Fretless", 28, ""},
+      {SoundKind::Patch, "Brass Stabs", 33, ""},    {SoundKind::Patch, "Analog Lead", 24, "SR-JV80-12"},
+      {SoundKind::Performance, "Live Split", 0, ""}, {SoundKind::RhythmSet, "Studio Kit", 0, ""},
+      {SoundKind::RhythmTone, "Kick Room", 0, ""},  {SoundKind::Mfx, "Tape Echo", 0, ""},
+  };
+  std::vector<SoundUnit> first, second;
+  for (std::size_t i = 0; i < std::size(sounds); ++i) {
+    const Sound& s = sounds[i];
+    SoundUnit unit;
+    unit.kind = s.kind;
+    unit.bytes.assign(SoundLength(s.kind), 0);
+    const std::string name = s.name;
+    for (std::size_t c = 0; c < SoundNameLength(s.kind); ++c) unit.bytes[c] = c < name.size() ? static_cast<Byte>(name[c]) : ' ';
+    unit.bytes[SoundNameLength(s.kind) + 1] = static_cast<Byte>(i + 1);
+    unit.name = name;
+    unit.category = s.category;
+    if (*s.board) unit.boards = {s.board};
+    unit.slot = "USER:" + QString("%1").arg(i + 1, 3, 10, QChar('0')).toStdString();
+    (i % 3 == 0 ? second : first).push_back(unit);
+  }
+  collection->Add(first, PlaceKind::DataFile, (dataFolder_ / "Studio.svd").string(), now - 40 * kDay);
+  collection->Add(second, PlaceKind::Instrument, "instrument", now - 2 * kDay);
+  // The piano also in the second file: a duplicate.
+  collection->Add({first.front()}, PlaceKind::Syx, (dataFolder_ / "Pianos.syx").string(), now - kDay);
+  for (const SoundRow& row : collection->Page({}, std::nullopt, 100)) {
+    if (row.name == "Warm Pad" || row.name == "Glass Bells") collection->AddTag(row.id, "ambient");
+    if (row.name == "Grand Piano" || row.name == "Live Split") collection->SetFavourite(row.id, true);
+    if (row.name == "Grand Piano") collection->AddTag(row.id, "live");
+    if (row.name == "Glass Bells") collection->SetNote(row.id, "Layer under the pad in the intro");
+  }
+  collectionHost_->noteChanged();
+  QMdiSubWindow* frame = main_->Windows().Show(CollectionWindow::kName);
+  auto* window = frame ? qobject_cast<CollectionWindow*>(frame->widget()) : nullptr;
+  if (!window) return;
+  window->SelectRow(3);
+  window->Grid()->setFocus();
+  save(frame, "collection.png");
+  frame->hide();
+}
+
 void Program::TakeScreenshots() {
   QDir dir(options_.screenshotDir);
   dir.mkpath(".");
@@ -501,6 +557,7 @@ void Program::TakeScreenshots() {
 
   ShootLibrarians(save);
   ShootBanks(save);
+  ShootCollection(save);
 
   main_->ShowHelp();
   if (auto* help = main_->findChild<HelpWindow*>()) {

@@ -90,6 +90,7 @@ class Program : public QObject {
   void TakeScreenshots();
   void ShootLibrarians(const std::function<void(QWidget*, const QString&)>& save);
   void ShootBanks(const std::function<void(QWidget*, const QString&)>& save);
+  void ShootCollection(const std::function<void(QWidget*, const QString&)>& save);
 
   StartupOptions options_;
   MidiPortProvider& provider_;
