@@ -115,16 +115,33 @@ void AddRhythmToneBoards(ByteView unit, std::size_t start, std::set<std::string>
   }
 }
 
-std::vector<std::string> PatchBoards(ByteView unit) {
-  std::set<std::string> boards;
-  const int tones = GroupOf(ParamGroup::Tone).instances;
-  for (int t = 0; t < tones; ++t) {
-    // A tone switched off in the TMT block is never heard: its wave is no need.
+// Where in a patch each tone's switch and wave selection lie; a library of thousands of
+// patches asks for them once.
+struct ToneWaveSpot {
+  std::optional<std::size_t> switchAt;
+  std::size_t waveAt = 0;
+};
+
+std::vector<ToneWaveSpot> PatchToneSpots() {
+  std::vector<ToneWaveSpot> spots;
+  for (int t = 0; t < GroupOf(ParamGroup::Tone).instances; ++t) {
+    ToneWaveSpot spot;
+    spot.waveAt = GroupBlockStart(ParamGroup::Tone, Layout::Patch, t) + kToneWaveIndex;
     if (const ParamDef* toneSwitch = ParamByLabel(ParamGroup::Tmt, "Tone " + std::to_string(t + 1) + " Switch")) {
-      const std::size_t at = GroupBlockStart(ParamGroup::Tmt, Layout::Patch, 0) + toneSwitch->index;
-      if (at < unit.size() && unit[at] == 0) continue;
+      spot.switchAt = GroupBlockStart(ParamGroup::Tmt, Layout::Patch, 0) + toneSwitch->index;
     }
-    AddBoard(unit, GroupBlockStart(ParamGroup::Tone, Layout::Patch, t) + kToneWaveIndex, boards);
+    spots.push_back(spot);
+  }
+  return spots;
+}
+
+std::vector<std::string> PatchBoards(ByteView unit) {
+  static const std::vector<ToneWaveSpot> spots = PatchToneSpots();
+  std::set<std::string> boards;
+  for (const ToneWaveSpot& spot : spots) {
+    // A tone switched off in the TMT block is never heard: its wave is no need.
+    if (spot.switchAt && *spot.switchAt < unit.size() && unit[*spot.switchAt] == 0) continue;
+    AddBoard(unit, spot.waveAt, boards);
   }
   return {boards.begin(), boards.end()};
 }
