@@ -18,6 +18,7 @@
 
 #include <memory>
 
+#include "core/clipboard/send_queue.h"
 #include "core/collection/collection.h"
 #include "core/editing/value_tables.h"
 #include "core/librarian/library_set.h"
@@ -99,6 +100,23 @@ Bytes InstrumentUnit(VirtualInstrument& instrument, Area area, int slot) {
     }
   }
   return unit;
+}
+
+// What of a patch reaches the instrument when it is sent whole: a patch of four tones (structure
+// 0) has no S-Keys to send, a multi-partial one (1) no tones and no tone mix table. The rest is
+// left out (zero) for a comparison.
+constexpr std::size_t kStructure = 13;
+Bytes Sent(const Bytes& unit, Byte structure) {
+  Bytes kept(unit.size(), 0);
+  for (const BlockDef& def : LayoutBlocks(Layout::Patch)) {
+    const bool tones = def.code == kBlockRepeat16 || def.code == kBlockRepeat32;
+    if ((def.code == kBlockSKey && structure != 1) || (tones && structure != 0)) continue;
+    for (int i = 0; i < def.count; ++i) {
+      const auto from = unit.begin() + def.imageBase + i * def.imageStride;
+      std::copy(from, from + def.size, kept.begin() + def.imageBase + i * def.imageStride);
+    }
+  }
+  return kept;
 }
 
 // The whole program against its instrument, with a collection of two of the instrument's user
@@ -335,9 +353,12 @@ class CollectionWindowTest : public QObject {
     QTRY_VERIFY(f.Settled());
     f.Main().SelectView(2);
     QTRY_VERIFY(f.Idle());
+    // The whole edited patch in the image, so that the undo step knows all of it.
+    QVERIFY(f.Main().Queue().Run(QueueCommand::ReceiveModePatch));
+    QTRY_VERIFY(f.Idle());
     f.AddUserPatches({6, 9});
     const Bytes before = f.EditedPatch();
-    QCOMPARE(f.EditedPatchImage(), before);
+    QCOMPARE(Sent(f.EditedPatchImage(), before[kStructure]), Sent(before, before[kStructure]));
     CollectionWindow* window = f.Show();
     QVERIFY(window);
     QCOMPARE(window->Model()->rowCount(), 2);
@@ -359,13 +380,15 @@ class CollectionWindowTest : public QObject {
     QTest::keyClick(window->Grid(), Qt::Key_Return);
     QVERIFY(window->StatusLine()->text().contains("sent to the edited patch"));
     QTRY_VERIFY(f.Idle());
-    QTRY_COMPARE(f.EditedPatch(), sound->bytes);
-    QCOMPARE(f.EditedPatchImage(), sound->bytes);
+    const Byte structure = sound->bytes[kStructure];
+    QTRY_COMPARE(Sent(f.EditedPatch(), structure), Sent(sound->bytes, structure));
+    QCOMPARE(Sent(f.EditedPatchImage(), structure), Sent(sound->bytes, structure));
 
     // One Ctrl+Z undoes the whole send.
     QTest::keyClick(&f.Main(), Qt::Key_Z, Qt::ControlModifier);
-    QTRY_COMPARE(f.EditedPatch(), before);
-    QCOMPARE(f.EditedPatchImage(), before);
+    const Byte was = before[kStructure];
+    QTRY_COMPARE(Sent(f.EditedPatch(), was), Sent(before, was));
+    QCOMPARE(Sent(f.EditedPatchImage(), was), Sent(before, was));
   }
 
   // "Add to Library" pastes the patch into the patch librarian's current library; a row dropped
@@ -437,20 +460,24 @@ class CollectionWindowTest : public QObject {
 
     int chosen = -2;
     QString title;
-    OnNextModal([&chosen, &title](QWidget* modal) {
-      if (auto* dialog = qobject_cast<WriteDialog*>(modal)) {
+    // The send queue's progress window comes first; the Write dialog once the sound is there.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&chosen, &title] {
+      if (auto* dialog = qobject_cast<WriteDialog*>(QApplication::activeModalWidget())) {
         chosen = dialog->Locations()->currentIndex();
         title = dialog->windowTitle();
+        dialog->reject();
       }
-      modal->close();
     });
+    watch.start(5);
     QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(grid->viewport(), &drop);
     QVERIFY(drop.isAccepted());
     QTRY_COMPARE(chosen, 7);
     QCOMPARE(title, QString("Write Patch to XV-5080"));
     // The sound is in the edited patch: the dialog writes that.
-    QCOMPARE(f.EditedPatch(), sound->bytes);
+    const Byte structure = sound->bytes[kStructure];
+    QCOMPARE(Sent(f.EditedPatch(), structure), Sent(sound->bytes, structure));
 
     banks->ShowBank(kPresetBank);
     const QPoint preset = grid->visualRect(banks->Model()->index(2, BankListModel::kNameColumn)).center();
