@@ -18,6 +18,7 @@
 
 #include <memory>
 
+#include "core/clipboard/program_copy.h"
 #include "core/clipboard/send_queue.h"
 #include "core/collection/collection.h"
 #include "core/editing/value_tables.h"
@@ -32,9 +33,9 @@
 #include "ui/librarians/librarian_registration.h"
 #include "ui/librarians/librarian_window.h"
 #include "ui/librarians/record_table_model.h"
-#include "ui/librarians/sound_mime.h"
 #include "ui/memory/write_dialog.h"
 #include "ui/widgets/child_windows.h"
+#include "ui/widgets/sound_mime.h"
 
 using namespace brenmar;
 using namespace brenmar::test;
@@ -389,6 +390,50 @@ class CollectionWindowTest : public QObject {
     const Byte was = before[kStructure];
     QTRY_COMPARE(Sent(f.EditedPatch(), was), Sent(before, was));
     QCOMPARE(Sent(f.EditedPatchImage(), was), Sent(before, was));
+  }
+
+  // A performance and a rhythm set are heard the same way: Enter sends the whole unit into the
+  // edited one.
+  void enterSendsPerformancesAndRhythmSetsWhole() {
+    struct Case {
+      int view;
+      SoundKind kind;
+      ProgramFamily family;
+      Area user;
+      Area edited;
+      int slot;
+      const char* said;
+    };
+    const Case cases[] = {
+        {1, SoundKind::Performance, ProgramFamily::Performance, Area::UserPerformance, Area::Performance, 12,
+         "sent to the edited performance"},
+        {3, SoundKind::RhythmSet, ProgramFamily::Rhythm, Area::UserRhythm, Area::Rhythm, 2, "sent to the edited rhythm set"},
+    };
+    for (const Case& c : cases) {
+      ProgramShelf f;
+      QTRY_VERIFY(f.Settled());
+      f.Main().SelectView(c.view);
+      QTRY_VERIFY(f.Idle());
+      SoundUnit unit;
+      unit.kind = c.kind;
+      unit.bytes = InstrumentUnit(f.Instrument(), c.user, c.slot);
+      QCOMPARE(unit.bytes.size(), SoundLength(c.kind));
+      unit.name = SoundName(c.kind, unit.bytes);
+      std::string error;
+      f.Db().Add({unit}, PlaceKind::Instrument, "instrument", kSeen, &error);
+      QVERIFY2(error.empty(), error.c_str());
+      f.program->Collections().noteChanged();
+      const std::optional<int> slot = EditedProgramSlot(f.GetSession(), c.family);
+      QVERIFY(slot);
+      QVERIFY(InstrumentUnit(f.Instrument(), c.edited, *slot) != unit.bytes);
+      CollectionWindow* window = f.Show();
+      window->Grid()->setFocus();
+      window->SelectRow(0);
+      QTest::keyClick(window->Grid(), Qt::Key_Enter);
+      QVERIFY2(window->StatusLine()->text().contains(c.said), qPrintable(window->StatusLine()->text()));
+      QTRY_VERIFY(f.Idle());
+      QTRY_COMPARE(InstrumentUnit(f.Instrument(), c.edited, *slot), unit.bytes);
+    }
   }
 
   // "Add to Library" pastes the patch into the patch librarian's current library; a row dropped

@@ -10,8 +10,8 @@
 #include "core/banks/bank_lists.h"
 #include "core/collection/sound_units.h"
 #include "core/editing/observer_hub.h"
-#include "ui/librarians/sound_mime.h"
 #include "ui/widgets/editor_body.h"
+#include "ui/widgets/sound_mime.h"
 
 class QAction;
 class QButtonGroup;

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "core/editing/value_tables.h"
-#include "ui/librarians/sound_mime.h"
+#include "ui/widgets/sound_mime.h"
 
 namespace brenmar {
 

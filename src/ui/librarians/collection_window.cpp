@@ -29,10 +29,10 @@
 #include "ui/librarians/collection_host.h"
 #include "ui/librarians/collection_model.h"
 #include "ui/librarians/librarian_services.h"
-#include "ui/librarians/sound_mime.h"
 #include "ui/memory/write_dialog.h"
 #include "ui/widgets/child_windows.h"
 #include "ui/widgets/shortcut_scope.h"
+#include "ui/widgets/sound_mime.h"
 #include "ui/widgets/window_host.h"
 
 namespace brenmar {

@@ -25,7 +25,7 @@
 #include "ui/files/file_names.h"
 #include "ui/librarians/librarian_services.h"
 #include "ui/librarians/record_table_model.h"
-#include "ui/librarians/sound_mime.h"
+#include "ui/widgets/sound_mime.h"
 #include "ui/widgets/shortcut_scope.h"
 #include "ui/widgets/message_box.h"
 

@@ -1,4 +1,4 @@
-#include "ui/librarians/sound_mime.h"
+#include "ui/widgets/sound_mime.h"
 
 #include <QByteArray>
 #include <QDataStream>
