@@ -6,6 +6,7 @@
 #include <QCompleter>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -138,10 +139,10 @@ CollectionWindow::CollectionWindow(CollectionContext context, QWidget* parent)
   grid_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   grid_->horizontalHeader()->setStretchLastSection(true);
   const int digit = fontMetrics().horizontalAdvance("0");
-  const std::pair<int, int> widths[] = {{CollectionModel::kNameColumn, 15}, {CollectionModel::kKindColumn, 11},
-                                        {CollectionModel::kCategoryColumn, 12}, {CollectionModel::kTagsColumn, 14},
-                                        {CollectionModel::kFavouriteColumn, 5}, {CollectionModel::kSeenInColumn, 24},
-                                        {CollectionModel::kFirstSeenColumn, 10}};
+  const std::pair<int, int> widths[] = {{CollectionModel::kNameColumn, 13}, {CollectionModel::kKindColumn, 9},
+                                        {CollectionModel::kCategoryColumn, 12}, {CollectionModel::kTagsColumn, 9},
+                                        {CollectionModel::kFavouriteColumn, 3}, {CollectionModel::kSeenInColumn, 17},
+                                        {CollectionModel::kFirstSeenColumn, 9}};
   for (const auto& [column, chars] : widths) grid_->setColumnWidth(column, digit * chars + 12);
   grid_->installEventFilter(this);
   grid_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -289,6 +290,8 @@ QWidget* CollectionWindow::BuildDetails() {
   places_->setAccessibleName("Seen in");
   places_->setToolTip("Every place the sound was seen, with the name it had there");
   places_->setMinimumHeight(fontMetrics().height() * 3);
+  places_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  places_->setTextElideMode(Qt::ElideMiddle);
   favourite_ = new QCheckBox("Favourite", pane);
   favourite_->setObjectName("FavouriteBox");
   favourite_->setToolTip("Mark the sound as one of your favourites (Ctrl+D)");
@@ -335,7 +338,7 @@ QWidget* CollectionWindow::BuildDetails() {
   layout->addLayout(tagRow);
   layout->addWidget(note_, 1);
   layout->addWidget(saveNote_, 0, Qt::AlignRight);
-  pane->setMinimumWidth(fontMetrics().horizontalAdvance("0") * 26);
+  pane->setMinimumWidth(fontMetrics().horizontalAdvance("0") * 24);
   return pane;
 }
 
@@ -508,12 +511,14 @@ void CollectionWindow::ShowDetails() {
   facts << QString("first seen %1, last %2").arg(SeenText(row->firstSeen), SeenText(row->lastSeen));
   facts_->setText(facts.join(" · "));
   for (const SoundPlaceRow& place : Db()->Places(*id)) {
-    QString text = Shown(place.source);
+    // The file's name; its folder is in the tooltip.
+    const QString source = Shown(place.source);
+    QString text = QFileInfo(source).fileName();
     if (!place.slot.empty()) text += " " + Shown(place.slot);
     if (!place.name.empty()) text += " \"" + Shown(place.name) + "\"";
     text += " · " + SeenText(place.seen);
     auto* item = new QListWidgetItem(text, places_);
-    item->setToolTip(QString("%1, seen %2").arg(Shown(PlaceKindName(place.kind)), SeenText(place.seen)));
+    item->setToolTip(QString("%1\n%2 (%3)").arg(text, source, Shown(PlaceKindName(place.kind))));
   }
   favourite_->setChecked(row->favourite);
   note_->setPlainText(Shown(row->note));
@@ -657,7 +662,7 @@ void CollectionWindow::Say(const QString& text) {
 }
 
 void RegisterCollectionWindow(WindowHost& host, CollectionContext context) {
-  ChildWindowDef def{CollectionWindow::kName, "Collection", QSize(900, 520), QPoint(60, 30),
+  ChildWindowDef def{CollectionWindow::kName, "Collection", QSize(1040, 540), QPoint(60, 30),
                      [context] { return static_cast<QWidget*>(new CollectionWindow(context)); }};
   host.Windows().Define(def);
 }

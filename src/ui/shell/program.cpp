@@ -369,7 +369,7 @@ void Program::ShootCollection(const std::function<void(QWidget*, const QString&)
   collection->Add(first, PlaceKind::DataFile, (dataFolder_ / "Studio.svd").string(), now - 40 * kDay);
   collection->Add(second, PlaceKind::Instrument, "instrument", now - 2 * kDay);
   // The piano also in the second file: a duplicate.
-  collection->Add({first.front()}, PlaceKind::Syx, (dataFolder_ / "Pianos.syx").string(), now - kDay);
+  collection->Add({second.front()}, PlaceKind::Syx, (dataFolder_ / "Pianos.syx").string(), now - kDay);
   for (const SoundRow& row : collection->Page({}, std::nullopt, 100)) {
     if (row.name == "Warm Pad" || row.name == "Glass Bells") collection->AddTag(row.id, "ambient");
     if (row.name == "Grand Piano" || row.name == "Live Split") collection->SetFavourite(row.id, true);
