@@ -181,7 +181,9 @@ class CollectionImport {
   AddResult totals_;
   std::int64_t seen_;
   int next_ = 0;
+  int read_ = 0;
   bool stopped_ = false;
+  bool interrupted_ = false;
 };
 
 }  // namespace brenmar
