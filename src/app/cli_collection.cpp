@@ -359,10 +359,8 @@ int ImportCommand(const CollectionArgs& args, std::ostream& out, std::ostream& e
   for (const CollectionImport::Failure& failure : import.Failures()) {
     out << "not read: " << failure.path.string() << ": " << failure.reason << "\n";
   }
-  if (stopped) {
-    err << "brenmar-cli: stopped after " << import.FilesDone() << " of " << import.FileCount() << " files\n";
-    return 130;
-  }
+  // The summary says where it stopped.
+  if (stopped) return 130;
   return import.Failures().empty() ? 0 : 1;
 }
 

@@ -383,13 +383,27 @@ TEST_F(CliCollectionTest, TagsNotesAndFavouritesNeedASoundThatIsThere) {
   EXPECT_NE(testing::ReadText(home_.Path() / kCollectionUserFile).find("evening"), std::string::npos);
 }
 
-TEST_F(CliCollectionTest, ADamagedDatabaseIsSaidAndMadeAnew) {
-  testing::WriteBytes(home_.Path() / kCollectionFile, Bytes(4096, 0x5A));
+// A damaged database is set aside and the new one filled again from the files the old one had
+// read, with the user's tags.
+TEST_F(CliCollectionTest, ADamagedDatabaseIsSetAsideAndFilledAgain) {
   WriteBank("bank.xbt", Bank(11, {"Warm Pad"}));
-  const CliRun run = Run({"import", files_.Path().string()});
+  ASSERT_EQ(Run({"import", files_.Path().string()}).code, 0);
+  ASSERT_EQ(Run({"tag", std::to_string(IdOf("Warm Pad")), "evening"}).code, 0);
+  for (const std::string tail : {"-wal", "-shm"}) fs::remove(home_.Path() / (std::string(kCollectionFile) + tail));
+  testing::WriteBytes(home_.Path() / kCollectionFile, Bytes(4096, 0x5A));
+
+  const CliRun run = Run({"search", "--tag", "evening"});
   EXPECT_EQ(run.code, 0) << run.err;
-  EXPECT_NE(run.err.find("brenmar-cli: "), std::string::npos) << run.err;
-  EXPECT_EQ(Names(Search({"warm"})), std::vector<std::string>{"Warm Pad"});
+  EXPECT_NE(run.err.find("damaged"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("filled again: 1 file read: 128 sounds"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("Warm Pad"), std::string::npos) << run.out;
+  int aside = 0;
+  for (const auto& entry : fs::directory_iterator(home_.Path())) {
+    aside += entry.path().filename().string().starts_with("collection-damaged-") &&
+             entry.path().extension() == ".db";
+  }
+  EXPECT_EQ(aside, 1);
+  EXPECT_EQ(Search({"--kind", "patch"}).size(), 128);
 }
 
 }  // namespace
