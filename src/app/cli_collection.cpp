@@ -38,15 +38,16 @@ constexpr int kUserPatchCount = 128;
 constexpr int kPageRows = 500;
 
 // Options that take a value.
-const std::set<std::string, std::less<>> kValueOptions = {"--home", "--kind", "--tag", "--board", "-o", "--limit"};
+const std::set<std::string, std::less<>> kValueOptions = {"--home", "--kind", "--tag", "--board", "--category", "-o",
+                                                          "--limit"};
 const std::set<std::string, std::less<>> kFlagOptions = {"--json", "--favourites", "--favorites", "--dupes",
                                                          "--remove", "--force"};
 
 // Which options each subcommand takes.
 const std::map<std::string, std::set<std::string, std::less<>>, std::less<>> kAllowed = {
     {"import", {"--home"}},
-    {"search", {"--home", "--json", "--kind", "--tag", "--board", "--favourites", "--dupes", "--limit"}},
-    {"export", {"--home", "--kind", "--tag", "--board", "--favourites", "--dupes", "-o", "--force"}},
+    {"search", {"--home", "--json", "--kind", "--tag", "--board", "--category", "--favourites", "--dupes", "--limit"}},
+    {"export", {"--home", "--kind", "--tag", "--board", "--category", "--favourites", "--dupes", "-o", "--force"}},
     {"tag", {"--home", "--remove"}},
     {"note", {"--home"}},
     {"favourite", {"--home", "--remove"}},
@@ -59,6 +60,7 @@ struct CollectionArgs {
   std::optional<SoundKind> kind;
   std::string tag;
   std::string board;
+  std::optional<int> category;
   std::string output;
   std::optional<int> limit;
   bool json = false;
@@ -82,6 +84,22 @@ std::optional<std::int64_t> ParseId(std::string_view text) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
   return value;
+}
+
+// A patch category by number (1..38) or by name, case and blanks ignored ("soft pad", "Hit-Stab").
+std::optional<int> PatchCategoryOf(std::string_view text) {
+  if (const auto number = ParseNumber(text); number && *number >= 1 && *number <= 38) return number;
+  const auto folded = [](std::string_view t) {
+    std::string f;
+    for (char c : t) {
+      if (c != ' ' && c != '-') f += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return f;
+  };
+  for (int category = 1; category <= 38; ++category) {
+    if (folded(TableText(ValueTable::CategoryTexts, category)) == folded(text)) return category;
+  }
+  return std::nullopt;
 }
 
 CollectionArgs ParseCollectionArgs(const std::vector<std::string>& args) {
@@ -116,6 +134,12 @@ CollectionArgs ParseCollectionArgs(const std::vector<std::string>& args) {
         }
       } else if (arg == "--board") {
         parsed.board = value;
+      } else if (arg == "--category") {
+        parsed.category = PatchCategoryOf(value);
+        if (!parsed.category) {
+          parsed.error = "no patch category \"" + value + "\"; C is a number 1..38 or a name (\"Soft Pad\")";
+          return parsed;
+        }
       } else if (arg == "-o") {
         if (value.empty()) {
           parsed.error = "-o needs a file name";
@@ -166,6 +190,7 @@ SoundQuery QueryOf(const CollectionArgs& args, std::size_t textFrom) {
   query.kind = args.kind;
   query.tag = args.tag;
   query.board = args.board;
+  query.category = args.category;
   query.favouritesOnly = args.favourites;
   query.duplicatesOnly = args.dupes;
   return query;

@@ -31,13 +31,17 @@ using testing::Cli;
 using testing::CliRun;
 using testing::TempDir;
 
-// A patch of random 7-bit bytes under a name, as a bank file holds it.
+// Right after the name in the common block, the first block of a patch.
+constexpr std::size_t kCategoryByte = 12;
+
+// A patch of random 7-bit bytes under a name, with no category, as a bank file holds it.
 Bytes RandomPatch(std::mt19937& random, const std::string& name) {
   Bytes bytes(SoundLength(SoundKind::Patch));
   for (Byte& b : bytes) b = static_cast<Byte>(random() & 0x7F);
   for (std::size_t i = 0; i < SoundNameLength(SoundKind::Patch); ++i) {
     bytes[i] = static_cast<Byte>(i < name.size() ? name[i] : ' ');
   }
+  bytes[kCategoryByte] = 0;
   return bytes;
 }
 
@@ -167,7 +171,9 @@ TEST_F(CliCollectionTest, TheSameBankTwiceAndARenamedCopyAreOneSoundEachWithThre
 }
 
 TEST_F(CliCollectionTest, SearchFindsByWordsPartsOfWordsTagsNotesAndKind) {
-  WriteBank("bank.xbt", Bank(2, {"Warm Pad", "Cold Pad", "Warm Lead", "Warm Bass"}));
+  std::vector<Bytes> patches = Bank(2, {"Warm Pad", "Cold Pad", "Warm Lead", "Warm Bass"});
+  patches[0][kCategoryByte] = patches[1][kCategoryByte] = 29;  // Soft Pad
+  WriteBank("bank.xbt", patches);
   std::mt19937 random(3);
   std::vector<Bytes> tones;
   for (const std::string name : {"Warm Kick", "Snare"}) {
@@ -201,6 +207,9 @@ TEST_F(CliCollectionTest, SearchFindsByWordsPartsOfWordsTagsNotesAndKind) {
       {{"--tag", "solo", "warm"}, {"Warm Lead"}},
       {{"sol"}, {"Cold Pad", "Warm Lead"}},
       {{"icy"}, {"Cold Pad"}},
+      {{"--category", "soft pad"}, {"Cold Pad", "Warm Pad"}},
+      {{"--category", "29", "warm"}, {"Warm Pad"}},
+      {{"--category", "Soft-Pad", "--tag", "solo"}, {"Cold Pad"}},
       {{"nothing-like-it"}, {}},
   };
   for (const Case& c : cases) {
@@ -218,7 +227,7 @@ TEST_F(CliCollectionTest, SearchFindsByWordsPartsOfWordsTagsNotesAndKind) {
   EXPECT_EQ(id, std::to_string(IdOf("Cold Pad")));
   EXPECT_EQ(kind, "patch");
   EXPECT_EQ(name1 + " " + name2, "Cold Pad");
-  EXPECT_NE(lines.out.find("  solo  1 place\n"), std::string::npos) << lines.out;
+  EXPECT_NE(lines.out.find("  Soft Pad  solo  1 place\n"), std::string::npos) << lines.out;
   EXPECT_EQ(std::count(lines.out.begin(), lines.out.end(), '\n'), 1) << lines.out;
 
   // A tag taken away no longer finds the sound.
@@ -352,6 +361,8 @@ TEST_F(CliCollectionTest, UsageErrorsChangeNothing) {
       {"search", "--limit", "0"},
       {"export", "warm"},
       {"search", "--colour", "red"},
+      {"search", "--category", "fluffy"},
+      {"search", "--category", "39"},
   };
   for (const auto& args : cases) {
     std::string shown;
@@ -361,6 +372,19 @@ TEST_F(CliCollectionTest, UsageErrorsChangeNothing) {
     EXPECT_NE(run.err.find("collection import PATH"), std::string::npos) << shown;
   }
   EXPECT_FALSE(fs::exists(home_.Path() / kCollectionFile));
+}
+
+// The collection's options may stand before its name, as the other commands' do; the other
+// commands still refuse them.
+TEST_F(CliCollectionTest, OptionsMayComeBeforeTheCommand) {
+  WriteBank("bank.xbt", Bank(12, {"Warm Pad"}));
+  const CliRun import = Cli({"--home", home_.Path().string(), "collection", "import", files_.Path().string()});
+  ASSERT_EQ(import.code, 0) << import.err;
+  const CliRun search = Cli({"--kind", "patch", "--home", home_.Path().string(), "collection", "search", "warm"});
+  EXPECT_EQ(search.code, 0) << search.err;
+  EXPECT_NE(search.out.find("Warm Pad"), std::string::npos) << search.out;
+  EXPECT_EQ(std::count(search.out.begin(), search.out.end(), '\n'), 1) << search.out;
+  EXPECT_EQ(Cli({"info", "--kind", "patch", "x.xbt"}).code, 2);
 }
 
 TEST_F(CliCollectionTest, TagsNotesAndFavouritesNeedASoundThatIsThere) {
