@@ -25,7 +25,16 @@ class Statement {
   Statement(sqlite3* db, const std::string& sql) : db_(db) {
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
   }
-  ~Statement() { sqlite3_finalize(stmt_); }
+  // A statement the collection keeps prepared: reset for its next use instead of finalized.
+  Statement(sqlite3* db, sqlite3_stmt* kept) : db_(db), stmt_(kept), kept_(true) {}
+  ~Statement() {
+    if (!kept_) {
+      sqlite3_finalize(stmt_);
+    } else if (stmt_) {
+      sqlite3_reset(stmt_);
+      sqlite3_clear_bindings(stmt_);
+    }
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -64,6 +73,7 @@ class Statement {
  private:
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
+  bool kept_ = false;
 };
 
 // Runs statements that return nothing; the error text on failure.
@@ -110,15 +120,19 @@ CREATE TABLE sounds(
   name TEXT NOT NULL COLLATE NOCASE,
   category INTEGER NOT NULL DEFAULT 0,
   boards TEXT NOT NULL DEFAULT '',
-  bytes BLOB NOT NULL,
   favourite INTEGER NOT NULL DEFAULT 0,
   note TEXT NOT NULL DEFAULT '',
   first_seen INTEGER NOT NULL,
   last_seen INTEGER NOT NULL,
   seen_in TEXT NOT NULL DEFAULT '',
   place_count INTEGER NOT NULL DEFAULT 0,
-  name_count INTEGER NOT NULL DEFAULT 0);
+  name_count INTEGER NOT NULL DEFAULT 0,
+  search TEXT NOT NULL DEFAULT '');
 CREATE INDEX sounds_by_name ON sounds(name, id);
+-- The bytes apart, so that reading the rows in name order reads no sound data.
+CREATE TABLE sound_bytes(
+  sound_id INTEGER PRIMARY KEY REFERENCES sounds(id) ON DELETE CASCADE,
+  bytes BLOB NOT NULL);
 CREATE INDEX sounds_by_kind ON sounds(kind, name, id);
 CREATE TABLE places(
   id INTEGER PRIMARY KEY,
@@ -159,53 +173,6 @@ std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
 }
-
-// The user file's fields: tabs separate them, so tabs, line ends and backslashes are escaped.
-std::string Escape(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-std::optional<std::string> Unescape(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      out += text[i];
-      continue;
-    }
-    if (++i == text.size()) return std::nullopt;
-    switch (text[i]) {
-      case '\\': out += '\\'; break;
-      case 't': out += '\t'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      default: return std::nullopt;
-    }
-  }
-  return out;
-}
-
-std::vector<std::string_view> SplitTabs(std::string_view line) {
-  std::vector<std::string_view> fields;
-  std::size_t start = 0;
-  while (true) {
-    const auto tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-    if (tab == std::string_view::npos) return fields;
-    start = tab + 1;
-  }
-}
-
-constexpr std::string_view kUserFileHeader = "brenmar-collection-user 1";
 
 // "collection-damaged-2026-12-15-015501.db", from the time of the start-up that found it.
 fs::path DamagedName(const fs::path& path, std::int64_t now) {
@@ -265,36 +232,31 @@ std::string Migrate(sqlite3* db, int from) {
   return transaction.Commit();
 }
 
-// The FTS query of the words of three letters or more, each a quoted string (so that nothing a
-// user types is read as query syntax); the shorter words come back in `shortWords`.
-std::string MatchExpression(std::string_view text, std::vector<std::string>* shortWords) {
-  std::string match;
+// The words of a search, each lower case (as the search column holds them).
+std::vector<std::string> SearchWords(std::string_view text) {
+  std::vector<std::string> words;
   std::size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     std::size_t end = i;
     while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
-    if (end == i) break;
-    const std::string word(text.substr(i, end - i));
+    if (end > i) words.push_back(Lower(std::string(text.substr(i, end - i))));
     i = end;
-    if (word.size() < 3) {
-      shortWords->push_back(word);
-      continue;
-    }
+  }
+  return words;
+}
+
+// The full-text query of the words of three letters or more, each a quoted string, so that
+// nothing a user types is read as query syntax.
+std::string MatchExpression(const std::vector<std::string>& words) {
+  std::string match;
+  for (const auto& word : words) {
+    if (word.size() < 3) continue;
     std::string quoted = "\"";
     for (char c : word) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     match += (match.empty() ? "" : " AND ") + quoted + "\"";
   }
   return match;
-}
-
-std::string LikePattern(std::string_view word) {
-  std::string pattern = "%";
-  for (char c : word) {
-    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-    pattern += c;
-  }
-  return pattern + "%";
 }
 
 // A WHERE clause and its parameters, in order.
@@ -317,21 +279,30 @@ struct Filter {
   }
 };
 
-Filter MakeFilter(const SoundQuery& query) {
+// A search whose words the full-text index finds in fewer sounds than this lists them from the
+// index; a wider one reads the sounds in name order and stops at the page's end, which is
+// quicker when most sounds match.
+constexpr int kNarrowSearch = 2000;
+
+Filter MakeFilter(sqlite3* db, const SoundQuery& query) {
   Filter filter;
-  std::vector<std::string> shortWords;
-  const std::string match = MatchExpression(query.text, &shortWords);
+  const std::vector<std::string> words = SearchWords(query.text);
+  const std::string match = MatchExpression(words);
+  bool narrow = false;
   if (!match.empty()) {
+    Statement estimate(db, "SELECT count(*) FROM (SELECT rowid FROM sound_text WHERE sound_text MATCH ? LIMIT ?)");
+    estimate.Bind(1, match).Bind(2, kNarrowSearch);
+    narrow = estimate.Step() == SQLITE_ROW && estimate.Int(0) < kNarrowSearch;
+  }
+  if (narrow) {
     filter.And("s.id IN (SELECT rowid FROM sound_text WHERE sound_text MATCH ?)");
     filter.Text(match);
   }
-  for (const auto& word : shortWords) {
+  for (const auto& word : words) {
     // Fewer than three letters make no trigram: those words are looked for as they stand.
-    filter.And(
-        "s.id IN (SELECT rowid FROM sound_text WHERE names LIKE ? ESCAPE '\\' OR tags LIKE ? ESCAPE '\\' OR "
-        "note LIKE ? ESCAPE '\\')");
-    const std::string pattern = LikePattern(word);
-    for (int k = 0; k < 3; ++k) filter.Text(pattern);
+    if (narrow && word.size() >= 3) continue;
+    filter.And("instr(s.search, ?) > 0");
+    filter.Text(word);
   }
   if (query.kind) {
     filter.And("s.kind = ?");
@@ -390,6 +361,7 @@ std::string SeenInText(const std::string& source, const std::string& slot) {
 }  // namespace
 
 Collection::~Collection() {
+  for (auto& [sql, stmt] : prepared_) sqlite3_finalize(stmt);
   if (db_) sqlite3_close(db_);
 }
 
@@ -446,7 +418,7 @@ Collection::OpenResult Collection::Open(const fs::path& folder, std::int64_t now
       return result;
     }
     version = 0;
-    for (const auto& source : collection->sources_)
+    for (const auto& source : collection->user_.sources)
       if (fs::is_regular_file(source, ec)) result.rebuildFrom.emplace_back(source);
     result.message = "The collection was damaged (" + damage + "). It is kept as " + aside.string() +
                      " and a new one was made" +
@@ -490,11 +462,11 @@ Collection::OpenResult Collection::Open(const fs::path& folder, std::int64_t now
   {
     // The files it was filled from, kept in the user file too for a rebuild.
     Statement sources(db, "SELECT path FROM sources ORDER BY path");
-    std::set<std::string> known(collection->sources_.begin(), collection->sources_.end());
+    std::set<std::string> known(collection->user_.sources.begin(), collection->user_.sources.end());
     while (sources.Step() == SQLITE_ROW) {
       std::string source = sources.Text(0);
       if (known.insert(source).second) {
-        collection->sources_.push_back(std::move(source));
+        collection->user_.sources.push_back(std::move(source));
         collection->userDirty_ = true;
       }
     }
@@ -509,46 +481,13 @@ std::string Collection::LoadUserFile() {
   const ReadResult read = ReadWholeFile(userPath_, 64 * 1024 * 1024);
   if (read.missing) return "";
   if (!read.bytes) return "The collection's own file " + userPath_.string() + " could not be read: " + read.error;
-  const std::string text(read.bytes->begin(), read.bytes->end());
-  int bad = 0;
-  bool header = false;
-  for (std::string_view line : SplitLines(text)) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line.front() == '#') continue;
-    if (!header) {
-      header = line == kUserFileHeader;
-      if (!header) ++bad;
-      continue;
-    }
-    const auto fields = SplitTabs(line);
-    if (fields[0] == "source" && fields.size() == 2) {
-      if (auto source = Unescape(fields[1]); source && !source->empty()) {
-        if (std::find(sources_.begin(), sources_.end(), *source) == sources_.end()) sources_.push_back(*source);
-        continue;
-      }
-    } else if (fields[0] == "sound" && fields.size() >= 4 && fields[1].size() >= 32 &&
-               (fields[2] == "0" || fields[2] == "1")) {
-      UserData data;
-      data.favourite = fields[2] == "1";
-      auto note = Unescape(fields[3]);
-      bool ok = note.has_value();
-      if (ok) data.note = *note;
-      for (std::size_t k = 4; ok && k < fields.size(); ++k) {
-        auto tag = Unescape(fields[k]);
-        ok = tag && !Trim(*tag).empty();
-        if (ok) data.tags.push_back(Trim(*tag));
-      }
-      if (ok) {
-        userData_[std::string(fields[1])] = std::move(data);
-        continue;
-      }
-    }
-    ++bad;
-  }
-  if (bad == 0 && header) return "";
+  CollectionUserRead parsed = ParseCollectionUserText(std::string_view(reinterpret_cast<const char*>(read.bytes->data()), read.bytes->size()));
+  user_ = std::move(parsed.data);
+  if (parsed.badLines == 0) return "";
   // Keep what the user wrote: the file stays as it is beside a new one of the lines that read.
   const fs::path aside = SetFileAside(userPath_);
   userDirty_ = true;
+  const int bad = parsed.badLines;
   return "The collection's own file " + userPath_.string() + " had " + std::to_string(bad) +
          (bad == 1 ? " line" : " lines") + " that could not be read" +
          (aside.empty() ? "." : "; it is kept as " + aside.string() + ".") +
@@ -560,17 +499,7 @@ std::string Collection::SaveUserFile() {
     userDirty_ = true;
     return "";
   }
-  std::string text =
-      "# Brenmar's collection: your tags, notes and favourites, by sound, and the files the collection\n"
-      "# was filled from. Kept beside collection.db so that a new database gets them back.\n";
-  text += std::string(kUserFileHeader) + "\n";
-  for (const auto& source : sources_) text += "source\t" + Escape(source) + "\n";
-  for (const auto& [fingerprint, data] : userData_) {
-    text += "sound\t" + fingerprint + "\t" + (data.favourite ? "1" : "0") + "\t" + Escape(data.note);
-    for (const auto& tag : data.tags) text += "\t" + Escape(tag);
-    text += "\n";
-  }
-  std::string error = WriteFileAtomically(userPath_, text);
+  std::string error = WriteFileAtomically(userPath_, CollectionUserText(user_));
   userDirty_ = !error.empty();
   return error.empty() ? "" : userPath_.string() + ": " + error;
 }
@@ -582,21 +511,31 @@ std::string Collection::EndBatch() {
   return batch_ == 0 && userDirty_ ? SaveUserFile() : "";
 }
 
+sqlite3_stmt* Collection::Prepared(const char* sql) {
+  auto& stmt = prepared_[sql];
+  if (!stmt) sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+  return stmt;
+}
+
 void Collection::RefreshText(std::int64_t id) {
-  Statement remove(db_, "DELETE FROM sound_text WHERE rowid = ?");
+  Statement search(db_, Prepared("UPDATE sounds SET search = lower("
+                                 "coalesce((SELECT group_concat(name, ' ') FROM names WHERE sound_id = ?1), '') || "
+                                 "char(10) || coalesce((SELECT group_concat(tag, ' ') FROM tags WHERE sound_id = ?1), "
+                                 "'') || char(10) || note) WHERE id = ?1"));
+  search.Bind(1, id).Step();
+  Statement remove(db_, Prepared("DELETE FROM sound_text WHERE rowid = ?"));
   remove.Bind(1, id).Step();
-  Statement insert(db_,
-                   "INSERT INTO sound_text(rowid, names, tags, note) VALUES (?1, "
-                   "(SELECT group_concat(name, ' ') FROM names WHERE sound_id = ?1), "
-                   "(SELECT group_concat(tag, ' ') FROM tags WHERE sound_id = ?1), "
-                   "(SELECT note FROM sounds WHERE id = ?1))");
+  Statement insert(db_, Prepared("INSERT INTO sound_text(rowid, names, tags, note) VALUES (?1, "
+                                 "(SELECT group_concat(name, ' ') FROM names WHERE sound_id = ?1), "
+                                 "(SELECT group_concat(tag, ' ') FROM tags WHERE sound_id = ?1), "
+                                 "(SELECT note FROM sounds WHERE id = ?1))"));
   insert.Bind(1, id).Step();
 }
 
 void Collection::ApplyUserData(std::int64_t id, const std::string& fingerprint) {
-  const auto found = userData_.find(fingerprint);
-  if (found == userData_.end()) return;
-  const UserData& data = found->second;
+  const auto found = user_.sounds.find(fingerprint);
+  if (found == user_.sounds.end()) return;
+  const CollectionUserEntry& data = found->second;
   Statement update(db_, "UPDATE sounds SET favourite = ?, note = ? WHERE id = ?");
   update.Bind(1, data.favourite ? 1 : 0).Bind(2, data.note).Bind(3, id).Step();
   Statement tag(db_, "INSERT OR IGNORE INTO tags(sound_id, tag) VALUES (?, ?)");
@@ -617,10 +556,12 @@ AddResult Collection::Add(const std::vector<SoundUnit>& units, PlaceKind kind, c
   Transaction transaction(db_);
   if (!transaction.Error().empty()) return fail(transaction.Error());
 
-  Statement find(db_, "SELECT id, bytes FROM sounds WHERE fingerprint = ?");
+  Statement find(db_,
+                 "SELECT s.id, b.bytes FROM sounds s JOIN sound_bytes b ON b.sound_id = s.id WHERE s.fingerprint = ?");
   Statement insert(db_,
-                   "INSERT INTO sounds(fingerprint, kind, name, category, boards, bytes, first_seen, last_seen) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+                   "INSERT INTO sounds(fingerprint, kind, name, category, boards, first_seen, last_seen) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?)");
+  Statement putBytes(db_, "INSERT OR REPLACE INTO sound_bytes(sound_id, bytes) VALUES (?, ?)");
   Statement addBoard(db_, "INSERT OR IGNORE INTO boards(sound_id, board) VALUES (?, ?)");
   Statement addName(db_, "INSERT OR IGNORE INTO names(sound_id, name) VALUES (?, ?)");
   Statement addPlace(db_,
@@ -629,10 +570,10 @@ AddResult Collection::Add(const std::vector<SoundUnit>& units, PlaceKind kind, c
                         "UPDATE places SET name = ?, seen = max(seen, ?) WHERE sound_id = ? AND kind = ? AND "
                         "source = ? AND slot = ?");
   Statement updateSound(db_,
-                        "UPDATE sounds SET name = ?, bytes = ?, category = ?, seen_in = ?, "
+                        "UPDATE sounds SET name = ?, category = ?, seen_in = ?, "
                         "first_seen = min(first_seen, ?), last_seen = max(last_seen, ?), "
                         "place_count = place_count + ?, name_count = name_count + ? WHERE id = ?");
-  for (const Statement* s : {&find, &insert, &addBoard, &addName, &addPlace, &updatePlace, &updateSound})
+  for (const Statement* s : {&find, &insert, &putBytes, &addBoard, &addName, &addPlace, &updatePlace, &updateSound})
     if (!s->Ok()) return fail(s->Error());
 
   for (const SoundUnit& unit : units) {
@@ -642,12 +583,13 @@ AddResult Collection::Add(const std::vector<SoundUnit>& units, PlaceKind kind, c
     const std::string base = SoundFingerprint(unit.kind, unit.bytes);
     std::string fingerprint = base;
     std::int64_t id = 0;
+    Bytes stored;
     // Two different sounds under one fingerprint are kept apart by a numbered one.
     for (int n = 1; id == 0; ++n) {
       find.Bind(1, fingerprint);
       const int rc = find.Step();
       if (rc == SQLITE_ROW) {
-        const Bytes stored = find.Blob(1);
+        stored = find.Blob(1);
         if (SoundWithoutName(unit.kind, stored) == sound) id = find.Int(0);
       } else if (rc != SQLITE_DONE) {
         return fail(find.Error());
@@ -667,9 +609,8 @@ AddResult Collection::Add(const std::vector<SoundUnit>& units, PlaceKind kind, c
           .Bind(3, unit.name)
           .Bind(4, unit.category)
           .Bind(5, boards)
-          .Bind(6, ByteView(unit.bytes))
-          .Bind(7, seen)
-          .Bind(8, seen);
+          .Bind(6, seen)
+          .Bind(7, seen);
       if (insert.Step() != SQLITE_DONE) return fail(insert.Error());
       insert.Reset();
       id = sqlite3_last_insert_rowid(db_);
@@ -698,22 +639,27 @@ AddResult Collection::Add(const std::vector<SoundUnit>& units, PlaceKind kind, c
     }
     result.newPlaces += newPlace;
 
+    // The bytes keep the name the sound was seen under last.
+    if (stored != unit.bytes) {
+      putBytes.Bind(1, id).Bind(2, ByteView(unit.bytes));
+      if (putBytes.Step() != SQLITE_DONE) return fail(putBytes.Error());
+      putBytes.Reset();
+    }
     updateSound.Bind(1, unit.name)
-        .Bind(2, ByteView(unit.bytes))
-        .Bind(3, unit.category)
-        .Bind(4, SeenInText(source, unit.slot))
+        .Bind(2, unit.category)
+        .Bind(3, SeenInText(source, unit.slot))
+        .Bind(4, seen)
         .Bind(5, seen)
-        .Bind(6, seen)
-        .Bind(7, newPlace)
-        .Bind(8, newName)
-        .Bind(9, id);
+        .Bind(6, newPlace)
+        .Bind(7, newName)
+        .Bind(8, id);
     if (updateSound.Step() != SQLITE_DONE) return fail(updateSound.Error());
     updateSound.Reset();
     if (textChanged) RefreshText(id);
   }
 
   const bool newSource =
-      IsFilePlace(kind) && std::find(sources_.begin(), sources_.end(), source) == sources_.end();
+      IsFilePlace(kind) && std::find(user_.sources.begin(), user_.sources.end(), source) == user_.sources.end();
   if (IsFilePlace(kind)) {
     Statement addSource(db_, "INSERT INTO sources(path, seen) VALUES (?, ?) ON CONFLICT(path) DO UPDATE SET seen = excluded.seen");
     addSource.Bind(1, source).Bind(2, seen);
@@ -721,7 +667,7 @@ AddResult Collection::Add(const std::vector<SoundUnit>& units, PlaceKind kind, c
   }
   if (auto commit = transaction.Commit(); !commit.empty()) return fail(commit);
   if (newSource) {
-    sources_.push_back(source);
+    user_.sources.push_back(source);
     if (auto saved = SaveUserFile(); !saved.empty() && error) *error = saved;
   }
   return result;
@@ -740,14 +686,14 @@ std::string Collection::AddFile(const fs::path& path, std::int64_t seen, AddResu
 }
 
 std::int64_t Collection::Count(const SoundQuery& query) {
-  const Filter filter = MakeFilter(query);
+  const Filter filter = MakeFilter(db_, query);
   Statement stmt(db_, "SELECT count(*) FROM sounds s" + filter.where);
   filter.BindTo(stmt);
   return stmt.Step() == SQLITE_ROW ? stmt.Int(0) : 0;
 }
 
 std::vector<SoundRow> Collection::Page(const SoundQuery& query, const std::optional<PageKey>& after, int limit) {
-  Filter filter = MakeFilter(query);
+  Filter filter = MakeFilter(db_, query);
   if (after) {
     filter.And("(s.name, s.id) > (?, ?)");
     filter.Text(after->name);
@@ -770,7 +716,9 @@ std::optional<SoundRow> Collection::Row(std::int64_t id) {
 }
 
 std::optional<SoundUnit> Collection::Sound(std::int64_t id) {
-  Statement stmt(db_, "SELECT kind, name, category, boards, bytes FROM sounds WHERE id = ?");
+  Statement stmt(db_,
+                 "SELECT s.kind, s.name, s.category, s.boards, b.bytes FROM sounds s JOIN sound_bytes b ON b.sound_id = "
+                 "s.id WHERE s.id = ?");
   stmt.Bind(1, id);
   if (stmt.Step() != SQLITE_ROW) return std::nullopt;
   SoundUnit unit;
@@ -839,7 +787,7 @@ std::vector<int> Collection::Categories() {
   return categories;
 }
 
-std::string Collection::ChangeUserData(std::int64_t id, const std::function<void(UserData&)>& change) {
+std::string Collection::ChangeUserData(std::int64_t id, const std::function<void(CollectionUserEntry&)>& change) {
   std::string fingerprint;
   {
     Statement find(db_, "SELECT fingerprint FROM sounds WHERE id = ?");
@@ -847,8 +795,7 @@ std::string Collection::ChangeUserData(std::int64_t id, const std::function<void
     if (find.Step() != SQLITE_ROW) return "There is no sound " + std::to_string(id) + " in the collection.";
     fingerprint = find.Text(0);
   }
-  const UserData before = userData_.count(fingerprint) ? userData_[fingerprint] : UserData{};
-  UserData data = before;
+  CollectionUserEntry data = user_.sounds.count(fingerprint) ? user_.sounds[fingerprint] : CollectionUserEntry{};
   change(data);
   Transaction transaction(db_);
   if (!transaction.Error().empty()) return transaction.Error();
@@ -866,10 +813,10 @@ std::string Collection::ChangeUserData(std::int64_t id, const std::function<void
   }
   RefreshText(id);
   if (auto error = transaction.Commit(); !error.empty()) return error;
-  if (!data.favourite && data.note.empty() && data.tags.empty())
-    userData_.erase(fingerprint);
+  if (data.Empty())
+    user_.sounds.erase(fingerprint);
   else
-    userData_[fingerprint] = std::move(data);
+    user_.sounds[fingerprint] = std::move(data);
   return SaveUserFile();
 }
 
@@ -877,7 +824,7 @@ std::string Collection::AddTag(std::int64_t id, std::string_view tag) {
   const std::string trimmed = Trim(tag);
   if (trimmed.empty()) return "A tag needs at least one character that is not a blank.";
   if (trimmed.find_first_of("\t\r\n") != std::string::npos) return "A tag is one line of text.";
-  return ChangeUserData(id, [&](UserData& data) {
+  return ChangeUserData(id, [&](CollectionUserEntry& data) {
     const auto same = [&](const std::string& t) { return Lower(t) == Lower(trimmed); };
     if (std::none_of(data.tags.begin(), data.tags.end(), same)) data.tags.push_back(trimmed);
     std::sort(data.tags.begin(), data.tags.end(), [](const auto& a, const auto& b) { return Lower(a) < Lower(b); });
@@ -886,17 +833,17 @@ std::string Collection::AddTag(std::int64_t id, std::string_view tag) {
 
 std::string Collection::RemoveTag(std::int64_t id, std::string_view tag) {
   const std::string trimmed = Lower(Trim(tag));
-  return ChangeUserData(id, [&](UserData& data) {
+  return ChangeUserData(id, [&](CollectionUserEntry& data) {
     std::erase_if(data.tags, [&](const std::string& t) { return Lower(t) == trimmed; });
   });
 }
 
 std::string Collection::SetNote(std::int64_t id, std::string_view note) {
-  return ChangeUserData(id, [&](UserData& data) { data.note = std::string(note); });
+  return ChangeUserData(id, [&](CollectionUserEntry& data) { data.note = std::string(note); });
 }
 
 std::string Collection::SetFavourite(std::int64_t id, bool favourite) {
-  return ChangeUserData(id, [&](UserData& data) { data.favourite = favourite; });
+  return ChangeUserData(id, [&](CollectionUserEntry& data) { data.favourite = favourite; });
 }
 
 CollectionImport::CollectionImport(Collection& collection, std::vector<fs::path> paths, std::int64_t seen)
