@@ -127,16 +127,31 @@ void SearchFirstPage(benchmark::State& state, const SoundQuery& query) {
   state.counters["sounds"] = static_cast<double>(collection.Count({}));
 }
 
-void BM_SearchWord(benchmark::State& state) { SearchFirstPage(state, SoundQuery{.text = "warm"}); }
+SoundQuery TextQuery(const std::string& text) {
+  SoundQuery query;
+  query.text = text;
+  return query;
+}
+
+void BM_SearchWord(benchmark::State& state) { SearchFirstPage(state, TextQuery("warm")); }
 BENCHMARK(BM_SearchWord)->Unit(benchmark::kMillisecond);
 
-void BM_SearchPartOfWord(benchmark::State& state) { SearchFirstPage(state, SoundQuery{.text = "arm"}); }
+// "Pad" is the second word of the names, so its sounds are spread over the whole name order,
+// where "warm" finds only names that sort near the end.
+void BM_SearchSpreadWord(benchmark::State& state) { SearchFirstPage(state, TextQuery("pad")); }
+BENCHMARK(BM_SearchSpreadWord)->Unit(benchmark::kMillisecond);
+
+void BM_SearchPartOfWord(benchmark::State& state) { SearchFirstPage(state, TextQuery("arm")); }
 BENCHMARK(BM_SearchPartOfWord)->Unit(benchmark::kMillisecond);
 
-void BM_SearchTwoWords(benchmark::State& state) { SearchFirstPage(state, SoundQuery{.text = "warm pad"}); }
+void BM_SearchTwoWords(benchmark::State& state) { SearchFirstPage(state, TextQuery("warm pad")); }
 BENCHMARK(BM_SearchTwoWords)->Unit(benchmark::kMillisecond);
 
-void BM_SearchTag(benchmark::State& state) { SearchFirstPage(state, SoundQuery{.tag = "evening"}); }
+void BM_SearchTag(benchmark::State& state) {
+  SoundQuery query;
+  query.tag = "evening";
+  SearchFirstPage(state, query);
+}
 BENCHMARK(BM_SearchTag)->Unit(benchmark::kMillisecond);
 
 }  // namespace
