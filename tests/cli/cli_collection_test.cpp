@@ -218,6 +218,21 @@ TEST_F(CliCollectionTest, SearchFindsByWordsPartsOfWordsTagsNotesAndKind) {
     EXPECT_EQ(Names(Search(c.args)), c.names) << shown;
   }
 
+  // The JSON of one sound: what the user gave it and what the file said.
+  const QJsonArray cold = Search({"icy"});
+  ASSERT_EQ(cold.size(), 1);
+  const QJsonObject row = cold[0].toObject();
+  EXPECT_EQ(Str(row["kind"]), "patch");
+  EXPECT_EQ(row["category"].toInt(), 29);
+  EXPECT_EQ(Str(row["categoryText"]), "Soft Pad");
+  EXPECT_EQ(row["tags"].toArray(), QJsonArray{"solo"});
+  EXPECT_EQ(Str(row["note"]), "icy strings");
+  EXPECT_EQ(row["places"].toInt(), 1);
+  EXPECT_EQ(row["favourite"].toBool(), false);
+
+  // --limit keeps the first rows in name order.
+  EXPECT_EQ(Names(Search({"warm", "--limit", "2"})), (std::vector<std::string>{"Warm Bass", "Warm Kick"}));
+
   // The lines: id, kind, name, category, tags, places.
   const CliRun lines = Run({"search", "cold"});
   ASSERT_EQ(lines.code, 0) << lines.err;
@@ -233,6 +248,35 @@ TEST_F(CliCollectionTest, SearchFindsByWordsPartsOfWordsTagsNotesAndKind) {
   // A tag taken away no longer finds the sound.
   ASSERT_EQ(Run({"tag", std::to_string(IdOf("Warm Lead")), "solo", "--remove"}).code, 0);
   EXPECT_EQ(Names(Search({"--tag", "solo"})), std::vector<std::string>{"Cold Pad"});
+}
+
+// More sounds than one page of the database: every one listed once, in name order.
+TEST_F(CliCollectionTest, ALongSearchListsEverySoundOnce) {
+  for (std::uint32_t seed = 20; seed < 24; ++seed) WriteBank("bank" + std::to_string(seed) + ".xbt", Bank(seed));
+  const CliRun import = Run({"import", files_.Path().string()});
+  ASSERT_EQ(import.code, 0) << import.err;
+  EXPECT_NE(import.out.find("4 files read: 512 sounds (512 new"), std::string::npos) << import.out;
+  const QJsonArray rows = Search({"filler"});
+  ASSERT_EQ(rows.size(), 512);
+  std::set<std::int64_t> ids;
+  std::vector<std::string> names;
+  for (const auto& value : rows) {
+    ids.insert(value.toObject()["id"].toInteger());
+    names.push_back(Str(value.toObject()["name"]));
+  }
+  EXPECT_EQ(ids.size(), 512u);
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+}
+
+// On a terminal the progress is one line written over; the file's path is in it.
+TEST_F(CliCollectionTest, ProgressIsOneLineWrittenOverOnATerminal) {
+  const fs::path bank = WriteBank("bank.xbt", Bank(25));
+  CliContext terminal;
+  terminal.errIsTerminal = true;
+  const CliRun run =
+      Cli({"collection", "import", bank.string(), bank.string(), "--home", home_.Path().string()}, terminal);
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, "\r1/2 files  " + bank.string() + "\r2/2 files  " + bank.string() + "\n");
 }
 
 TEST_F(CliCollectionTest, ExportWritesTheFoundPatchesAsUserPatchesOrALibraryWithTheirBytes) {
