@@ -19,12 +19,12 @@ class CollectionHost : public QObject {
   Collection* collection() const { return collection_.get(); }
   void setCollection(std::unique_ptr<Collection> collection) {
     collection_ = std::move(collection);
-    emit changed();
+    Q_EMIT changed();
   }
   // Called by whatever added sounds, tags or notes, so that open views read again.
-  void noteChanged() { emit changed(); }
+  void noteChanged() { Q_EMIT changed(); }
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:
