@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/cli_params.h"
+#include "app/cli_progress.h"
 #include "app/cli_ports.h"
 #include "app/interrupt_watch.h"
 #include "core/collection/collection.h"
@@ -327,7 +328,7 @@ std::optional<std::int64_t> SoundIdOf(Collection& collection, const std::string&
 // otherwise a line at each further tenth, so that a log stays short.
 class ImportProgress {
  public:
-  ImportProgress(std::ostream& err, bool terminal) : err_(err), terminal_(terminal) {}
+  ImportProgress(std::ostream& err, bool terminal) : err_(err), line_(err), terminal_(terminal) {}
 
   void Show(int done, int count, const fs::path& path) {
     std::string line = std::to_string(done) + "/" + std::to_string(count) + " files  " + path.string();
@@ -339,24 +340,16 @@ class ImportProgress {
       }
       return;
     }
-    const std::size_t shown = line.size();
-    if (line.size() < width_) line.append(width_ - line.size(), ' ');
-    width_ = shown;
-    err_ << '\r' << line << std::flush;
-    open_ = true;
+    line_.Show(std::move(line));
   }
 
-  void End() {
-    if (open_) err_ << "\n";
-    open_ = false;
-  }
+  void End() { line_.End(); }
 
  private:
   std::ostream& err_;
+  RewrittenLine line_;
   bool terminal_;
   int reported_ = 0;
-  std::size_t width_ = 0;
-  bool open_ = false;
 };
 
 int ImportCommand(const CollectionArgs& args, std::ostream& out, std::ostream& err, const CliContext& context) {

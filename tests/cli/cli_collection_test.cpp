@@ -23,12 +23,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "tests/cli/cli_json.h"
+
 namespace brenmar {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::Cli;
 using testing::CliRun;
+using testing::JsonArrayOf;
+using testing::Str;
 using testing::TempDir;
 
 // Right after the name in the common block, the first block of a patch.
@@ -67,15 +71,6 @@ std::vector<Bytes> Bank(std::uint32_t seed, const std::vector<std::string>& name
   return patches;
 }
 
-QJsonArray JsonArrayOf(const CliRun& run) {
-  QJsonParseError error;
-  const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error);
-  EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << "\n" << run.out;
-  EXPECT_TRUE(document.isArray()) << run.out;
-  return document.array();
-}
-
-std::string Str(const QJsonValue& value) { return value.toString().toStdString(); }
 
 class CliCollectionTest : public ::testing::Test {
  protected:
