@@ -279,28 +279,37 @@ struct Filter {
   }
 };
 
-// A search whose words the full-text index finds in fewer sounds than this lists them from the
-// index; a wider one reads the sounds in name order and stops at the page's end, which is
-// quicker when most sounds match.
-constexpr int kNarrowSearch = 2000;
+// How a search's words are looked for: through the full-text index (its matches then sorted by
+// name), or by reading the sounds in name order until a page is full, which is quicker when
+// the words are in a good share of all sounds.
+enum class TextSearch { Index, Scan };
 
-Filter MakeFilter(sqlite3* db, const SoundQuery& query) {
+// From this many matches on, a page is first looked for by reading the sounds in name order.
+constexpr int kWideSearch = 10000;
+// How far such a read goes (in thousands of steps of the database engine, a few thousand sounds)
+// before the index takes over: matches that all sort late would otherwise be read to the end.
+constexpr int kScanBudget = 20;
+constexpr int kScanStep = 1000;
+
+bool IsWideSearch(sqlite3* db, const std::string& match) {
+  if (match.empty()) return false;
+  Statement estimate(db, "SELECT count(*) FROM (SELECT rowid FROM sound_text WHERE sound_text MATCH ? LIMIT ?)");
+  estimate.Bind(1, match).Bind(2, kWideSearch);
+  return estimate.Step() == SQLITE_ROW && estimate.Int(0) >= kWideSearch;
+}
+
+Filter MakeFilter(const SoundQuery& query, TextSearch how) {
   Filter filter;
   const std::vector<std::string> words = SearchWords(query.text);
   const std::string match = MatchExpression(words);
-  bool narrow = false;
-  if (!match.empty()) {
-    Statement estimate(db, "SELECT count(*) FROM (SELECT rowid FROM sound_text WHERE sound_text MATCH ? LIMIT ?)");
-    estimate.Bind(1, match).Bind(2, kNarrowSearch);
-    narrow = estimate.Step() == SQLITE_ROW && estimate.Int(0) < kNarrowSearch;
-  }
-  if (narrow) {
+  const bool index = how == TextSearch::Index && !match.empty();
+  if (index) {
     filter.And("s.id IN (SELECT rowid FROM sound_text WHERE sound_text MATCH ?)");
     filter.Text(match);
   }
   for (const auto& word : words) {
     // Fewer than three letters make no trigram: those words are looked for as they stand.
-    if (narrow && word.size() >= 3) continue;
+    if (index && word.size() >= 3) continue;
     filter.And("instr(s.search, ?) > 0");
     filter.Text(word);
   }
@@ -686,26 +695,43 @@ std::string Collection::AddFile(const fs::path& path, std::int64_t seen, AddResu
 }
 
 std::int64_t Collection::Count(const SoundQuery& query) {
-  const Filter filter = MakeFilter(db_, query);
+  // Counting reads every match whichever way: the index finds them quickest.
+  const Filter filter = MakeFilter(query, TextSearch::Index);
   Statement stmt(db_, "SELECT count(*) FROM sounds s" + filter.where);
   filter.BindTo(stmt);
   return stmt.Step() == SQLITE_ROW ? stmt.Int(0) : 0;
 }
 
 std::vector<SoundRow> Collection::Page(const SoundQuery& query, const std::optional<PageKey>& after, int limit) {
-  Filter filter = MakeFilter(db_, query);
-  if (after) {
-    filter.And("(s.name, s.id) > (?, ?)");
-    filter.Text(after->name);
-    filter.Int(after->id);
+  const auto run = [&](TextSearch how, int* budget, bool* interrupted) {
+    Filter filter = MakeFilter(query, how);
+    if (after) {
+      filter.And("(s.name, s.id) > (?, ?)");
+      filter.Text(after->name);
+      filter.Int(after->id);
+    }
+    Statement stmt(db_, std::string("SELECT ") + kRowColumns + " FROM sounds s" + filter.where +
+                            " ORDER BY s.name, s.id LIMIT ?");
+    filter.BindTo(stmt);
+    stmt.Bind(filter.next, limit);
+    if (budget) {
+      sqlite3_progress_handler(
+          db_, kScanStep, [](void* left) { return --*static_cast<int*>(left) < 0 ? 1 : 0; }, budget);
+    }
+    std::vector<SoundRow> rows;
+    int rc;
+    while ((rc = stmt.Step()) == SQLITE_ROW) rows.push_back(ReadRow(stmt));
+    if (budget) sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    if (interrupted) *interrupted = rc == SQLITE_INTERRUPT;
+    return rows;
+  };
+  if (IsWideSearch(db_, MatchExpression(SearchWords(query.text)))) {
+    int budget = kScanBudget;
+    bool interrupted = false;
+    auto rows = run(TextSearch::Scan, &budget, &interrupted);
+    if (!interrupted) return rows;
   }
-  Statement stmt(db_, std::string("SELECT ") + kRowColumns + " FROM sounds s" + filter.where +
-                          " ORDER BY s.name, s.id LIMIT ?");
-  filter.BindTo(stmt);
-  stmt.Bind(filter.next, limit);
-  std::vector<SoundRow> rows;
-  while (stmt.Step() == SQLITE_ROW) rows.push_back(ReadRow(stmt));
-  return rows;
+  return run(TextSearch::Index, nullptr, nullptr);
 }
 
 std::optional<SoundRow> Collection::Row(std::int64_t id) {
