@@ -532,6 +532,37 @@ class CollectionWindowTest : public QObject {
     QVERIFY(!refused.isAccepted());
   }
 
+  // The window's own keys work while it has the focus, inside the main window: Ctrl+F goes to
+  // the search box, Ctrl+D marks the favourite, Ctrl+G and Ctrl+E go to the tag and note boxes,
+  // and Down in the search box goes to the list.
+  void theWindowsKeysWorkWhileItHasTheFocus() {
+    ProgramShelf f;
+    QTRY_VERIFY(f.Settled());
+    f.AddUserPatches({1, 2});
+    CollectionWindow* window = f.Show();
+    f.Main().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.Main()));
+    window->Grid()->setFocus();
+    window->SelectRow(1);
+    const std::int64_t id = *window->CurrentId();
+    QTest::keyClick(window->Grid(), Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(f.Db().Row(id)->favourite);
+    QTest::keyClick(window->Grid(), Qt::Key_G, Qt::ControlModifier);
+    QVERIFY(window->TagBox()->hasFocus());
+    QTest::keyClicks(window->TagBox(), "keys");
+    QTest::keyClick(window->TagBox(), Qt::Key_Return);
+    QCOMPARE(f.Db().Row(id)->tags, std::string("keys"));
+    QTest::keyClick(window->TagBox(), Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(window->NoteBox()->hasFocus());
+    QTest::keyClick(window->NoteBox(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(window->SearchBox()->hasFocus());
+    QTest::keyClick(window->SearchBox(), Qt::Key_Down);
+    QVERIFY(window->Grid()->hasFocus());
+    // Ctrl+D again takes the mark off.
+    QTest::keyClick(window->Grid(), Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(!f.Db().Row(id)->favourite);
+  }
+
   // Opened from the Librarians menu; closed with its × it is hidden and comes back as it was.
   void theWindowClosesAndOpensAgainWhole() {
     ProgramShelf f;
