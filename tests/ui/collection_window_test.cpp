@@ -530,6 +530,25 @@ class CollectionWindowTest : public QObject {
     refused.setAccepted(false);
     QApplication::sendEvent(grid->viewport(), &refused);
     QVERIFY(!refused.isAccepted());
+
+    // "Write to User Slot…" opens the same dialog with no program chosen yet.
+    chosen = -2;
+    QTRY_VERIFY(f.Idle());
+    window->Action("&Write to User Slot…")->trigger();
+    QTRY_COMPARE(chosen, -1);
+    QCOMPARE(title, QString("Write Patch to XV-5080"));
+    // A rhythm tone has no user program of its own: nothing is sent, the status line says why.
+    std::string error;
+    f.Db().Add({Unit(SoundKind::RhythmTone, "Kick Room", 7)}, PlaceKind::Syx, "/sounds/kit.syx", kSeen, &error);
+    f.program->Collections().noteChanged();
+    QVERIFY2(error.empty(), error.c_str());
+    QCOMPARE(window->Model()->rowCount(), 2);
+    const int kick = window->Model()->RowAt(0)->name == "Kick Room" ? 0 : 1;
+    window->SelectRow(kick);
+    QCOMPARE(window->Model()->RowAt(kick)->name, std::string("Kick Room"));
+    window->Action("&Write to User Slot…")->trigger();
+    QVERIFY(window->StatusLine()->text().startsWith("Only performances, patches and rhythm sets"));
+    QVERIFY(!f.Main().Queue().Running());
   }
 
   // The window's own keys work while it has the focus, inside the main window: Ctrl+F goes to
