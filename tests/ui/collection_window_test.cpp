@@ -206,6 +206,36 @@ class CollectionWindowTest : public QObject {
     QCOMPARE(viewed.rowCount(), kTotal);
   }
 
+  // A hundred thousand sounds: the window shows the first page at once and scrolls to the end
+  // reading only the pages it passes.
+  void aHundredThousandSoundsScroll() {
+    Shelf shelf;
+    constexpr int kTotal = 100'000;
+    shelf.Db().BeginBatch();
+    for (int batch = 0; batch < kTotal / 5000; ++batch) {
+      std::vector<SoundUnit> units;
+      for (int i = batch * 5000; i < (batch + 1) * 5000; ++i) {
+        units.push_back(Unit(SoundKind::Patch, QString("Sound %1").arg(i, 6, 10, QChar('0')).toStdString(), i));
+        units.back().bytes[SoundNameLength(SoundKind::Patch) + 3] = static_cast<Byte>(i / 16384);
+      }
+      shelf.Add(units);
+    }
+    QCOMPARE(shelf.Db().EndBatch(), std::string());
+    CollectionContext context;
+    context.host = &shelf.host;
+    CollectionWindow window(context);
+    window.resize(900, 500);
+    window.show();
+    QCOMPARE(window.Model()->MatchCount(), std::int64_t{kTotal});
+    QCOMPARE(window.Model()->rowCount(), CollectionModel::kPageSize);
+    QScrollBar* bar = window.Grid()->verticalScrollBar();
+    for (int i = 0; i < 3; ++i) {
+      bar->setValue(bar->maximum());
+      QCoreApplication::processEvents();
+    }
+    QCOMPARE(window.Model()->rowCount(), 4 * CollectionModel::kPageSize);
+  }
+
   // The search box (after its short delay) and each filter narrow the list; the count line
   // follows.
   void theSearchAndTheFiltersNarrowTheList() {
