@@ -375,6 +375,14 @@ class CollectionWindowTest : public QObject {
     QCOMPARE(row->note, std::string("Layer with the bells"));
     shelf.host.setCollection(std::move(again.collection));
     QCOMPARE(window.Model()->rowCount(), 2);
+
+    // Filtered by a tag, taking the tag off its last sound shows every sound again.
+    window.TagFilter()->setCurrentIndex(window.TagFilter()->findData(QString("strings")));
+    QCOMPARE(Names(*window.Model()), QStringList{"Warm Pad"});
+    window.SelectRow(0);
+    window.RemoveTag("strings");
+    QCOMPARE(window.TagFilter()->currentIndex(), 0);
+    QCOMPARE(Names(*window.Model()), (QStringList{"Glass Bells", "Warm Pad"}));
   }
 
   // Enter sends the chosen patch into the edited patch byte for byte, the arrows send nothing,

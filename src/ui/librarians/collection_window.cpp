@@ -98,12 +98,11 @@ bool WriteSound(LibrarianServices& services, WindowHost& host, SoundKind kind, c
   // sound has arrived there.
   const std::size_t length = UnitLengthOf(*UnitKindOf(*family));
   auto* poll = new QTimer(host.Widget());
-  auto* clock = new QElapsedTimer;
-  clock->start();
+  QElapsedTimer clock;
+  clock.start();
   QObject::connect(poll, &QTimer::timeout, poll, [poll, clock, &services, &host, length, location] {
-    if (services.Sending() && clock->elapsed() < kSendWaitMs) return;
+    if (services.Sending() && clock.elapsed() < kSendWaitMs) return;
     poll->stop();
-    delete clock;
     poll->deleteLater();
     if (!services.Sending()) host.WriteXVTo(length, location);
   });
@@ -413,12 +412,15 @@ void CollectionWindow::Reload() {
 void CollectionWindow::FillFilters() {
   Collection* db = Db();
   filling_ = true;
-  const auto refill = [](QComboBox* combo, const QString& all, const std::vector<std::pair<QString, QVariant>>& items) {
+  bool lost = false;  // a chosen tag, board or category is no longer in use
+  const auto refill = [&lost](QComboBox* combo, const QString& all,
+                              const std::vector<std::pair<QString, QVariant>>& items) {
     const QVariant chosen = combo->currentData();
     combo->clear();
     combo->addItem(all);
     for (const auto& [text, data] : items) combo->addItem(text, data);
     const int at = chosen.isValid() ? combo->findData(chosen) : 0;
+    lost = lost || at < 0;
     combo->setCurrentIndex(at >= 0 ? at : 0);
   };
   std::vector<std::pair<QString, QVariant>> kinds;
@@ -439,6 +441,8 @@ void CollectionWindow::FillFilters() {
   refill(boardFilter_, "All boards", boards);
   if (auto* completer = tagBox_->completer()) completer->setModel(new QStringListModel(tagTexts, completer));
   filling_ = false;
+  // The list follows what the filters now show.
+  if (lost) ApplyFilters();
 }
 
 void CollectionWindow::ApplySearch() {
