@@ -5,7 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include <QPointer>
 #include <QWidget>
 
 #include "core/collection/collection.h"
