@@ -2,7 +2,7 @@
 # their seeds, and one run of every harness with a summary.
 
 BRENMAR_FUZZ_DIR=${BRENMAR_FUZZ_DIR:-build-fuzz}
-BRENMAR_HARNESSES=(incoming data_file settings port_names wave_names name_files syx mfx_presets library_files)
+BRENMAR_HARNESSES=(incoming data_file settings port_names wave_names name_files syx mfx_presets library_files collection_user)
 
 # Longest input per harness; empty: libFuzzer's own choice from the corpus. The incoming
 # stream needs no whole bank to reach every decoder, and shorter inputs run much faster.

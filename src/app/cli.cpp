@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "app/cli_collection.h"
 #include "app/cli_live.h"
 #include "app/cli_params.h"
 #include "app/cli_ports.h"
@@ -24,7 +25,7 @@ namespace brenmar {
 
 namespace {
 
-constexpr std::string_view kUsage =
+constexpr std::string_view kUsageCommands =
     "usage: brenmar-cli COMMAND [ARGS]\n"
     "  dt1 ADDRESS DATA... [--device N]   print a data set frame (ADDRESS: 8 hex digits, DATA: hex bytes)\n"
     "  rq1 ADDRESS SIZE [--device N]      print a data request frame (SIZE in decimal)\n"
@@ -99,7 +100,9 @@ constexpr std::string_view kUsage =
     "                                     something does, 2 on trouble\n"
     "        Paths count parts 1..32, tones 1..4, MIDI channels 1..16, user programs from 1\n"
     "        (user-patch1..128, user-performance1..64, user-rhythm1..4), rhythm keys and\n"
-    "        S-Keys by key number 21..108 (rhythm.key60, patch.s-key60)\n"
+    "        S-Keys by key number 21..108 (rhythm.key60, patch.s-key60)\n";
+// After the collection's lines.
+constexpr std::string_view kUsageEnd =
     "  --json      (params, show, diff, get) print a JSON array instead of lines\n"
     "  --home DIR  (show, diff, get, set) the data folder whose wave and sample names go\n"
     "        with wave numbers (default: the names built into the program)\n"
@@ -110,9 +113,11 @@ constexpr std::string_view kUsage =
     "  brenmar-cli receive all-user --in XV --out XV -o backup.xv5\n"
     "  brenmar-cli transmit backup.xv5 --in XV --out XV\n";
 
+void PrintUsage(std::ostream& stream) { stream << kUsageCommands << kCollectionUsage << kUsageEnd; }
+
 int Usage(std::ostream& err, std::string_view problem = {}) {
   if (!problem.empty()) err << "brenmar-cli: " << problem << "\n";
-  err << kUsage;
+  PrintUsage(err);
   return 2;
 }
 
@@ -516,13 +521,14 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const CliContext& context) {
   if (args.empty()) return Usage(err);
   if (args[0] == "help" || FindInfoRequest(args) == InfoRequest::Help) {
-    out << kUsage;
+    PrintUsage(out);
     return 0;
   }
   if (FindInfoRequest(args) == InfoRequest::Version) {
     out << VersionLine("brenmar-cli");
     return 0;
   }
+  if (IsCollectionCommand(args)) return CommandCollection(args, out, err, context);
   const Options options = ParseOptions(args);
   if (!options.error.empty()) return Usage(err, options.error);
   if (options.positional.empty()) return Usage(err);

@@ -18,6 +18,7 @@
 #include <ostream>
 
 #include "app/cli_ports.h"
+#include "app/cli_progress.h"
 #include "app/cli_rig.h"
 #include "core/editing/session_files.h"
 #include "core/files/atomic_file.h"
@@ -47,7 +48,7 @@ constexpr ReceiveTarget kTargets[] = {
 class ProgressLine {
  public:
   ProgressLine(std::ostream& err, bool terminal, std::string label)
-      : err_(err), terminal_(terminal), label_(std::move(label)) {}
+      : err_(err), line_(err), terminal_(terminal), label_(std::move(label)) {}
 
   void Show(int percent, const std::string& detail) {
     percent = std::clamp(percent, 0, 100);
@@ -60,26 +61,18 @@ class ProgressLine {
     }
     std::string line = label_ + ": " + std::to_string(percent) + "%";
     if (!detail.empty()) line += "  " + detail;
-    const std::size_t shown = line.size();
-    if (line.size() < width_) line.append(width_ - line.size(), ' ');
-    width_ = shown;
-    err_ << '\r' << line << std::flush;
-    open_ = true;
+    line_.Show(std::move(line));
   }
 
   // Ends the rewritten line before other text follows.
-  void End() {
-    if (open_) err_ << "\n";
-    open_ = false;
-  }
+  void End() { line_.End(); }
 
  private:
   std::ostream& err_;
+  RewrittenLine line_;
   bool terminal_;
   std::string label_;
   int reported_ = 0;
-  std::size_t width_ = 0;
-  bool open_ = false;
 };
 
 // Whether a received file of a kind may go under this name as the kind's own file: its

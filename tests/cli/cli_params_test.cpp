@@ -25,11 +25,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "tests/cli/cli_json.h"
+
 namespace brenmar {
 namespace {
 
 using testing::Cli;
 using testing::CliRun;
+using testing::JsonArrayOf;
+using testing::Str;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -44,16 +48,6 @@ std::string Trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// The JSON array a run printed; fails the test when it is none.
-QJsonArray JsonArrayOf(const CliRun& run) {
-  QJsonParseError error;
-  const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error);
-  EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << "\n" << run.out;
-  EXPECT_TRUE(document.isArray()) << run.out;
-  return document.array();
-}
-
-std::string Str(const QJsonValue& value) { return value.toString().toStdString(); }
 
 const ParamDef& DefOf(const std::string& path) {
   const auto resolved = ParsePath(path);

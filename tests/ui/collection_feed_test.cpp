@@ -184,7 +184,7 @@ class CollectionFeedTest : public QObject {
     QVERIFY2(keys.texts[0].contains(QString::fromStdString(aside[0].filename().string())), qPrintable(keys.texts[0]));
 
     // The new database is built again from the bank the old one had read, then takes more.
-    Collection* collection = program.collectionHost.collection();
+    Collection* collection = program.Collections().collection();
     QVERIFY(collection);
     QTRY_VERIFY(program.LastImport() && !program.LastImport()->Running());
     QCOMPARE(Count(*collection), std::int64_t{1});
@@ -201,10 +201,10 @@ class CollectionFeedTest : public QObject {
   void loadsAndSavesFeedTheCollection() {
     ProgramRig f;
     QTRY_VERIFY(f.Settled());
-    Collection* collection = f.program->collectionHost.collection();
+    Collection* collection = f.program->Collections().collection();
     QVERIFY(collection);
     QCOMPARE(Count(*collection), std::int64_t{0});
-    QSignalSpy changes(&f.program->collectionHost, &CollectionHost::changed);
+    QSignalSpy changes(&f.program->Collections(), &CollectionHost::changed);
     const fs::path home = f.dir.path().toStdString();
 
     // A data file loaded, as the load dialog, a drop and the recent files do.
@@ -271,7 +271,7 @@ class CollectionFeedTest : public QObject {
     QApplication::processEvents();
     QCOMPARE(keys.texts.size(), 1);
     QVERIFY2(keys.texts[0].contains("newer Brenmar"), qPrintable(keys.texts[0]));
-    QVERIFY(!program.collectionHost.collection());
+    QVERIFY(!program.Collections().collection());
 
     QTRY_VERIFY(program.Main()->Status().Text(1) == "ON-LINE" && !program.Engine().chain.Waiting());
     const fs::path bank = home / "pads.xbt";
@@ -296,7 +296,7 @@ class CollectionFeedTest : public QObject {
   void aReceivedPatchBankAddsItsPatches() {
     ProgramRig f;
     QTRY_VERIFY(f.Settled());
-    Collection* collection = f.program->collectionHost.collection();
+    Collection* collection = f.program->Collections().collection();
     QVERIFY(collection);
     f.Instrument().FillRandom(20261215);
     for (QAction* a : f.Main().findChildren<QAction*>()) {
@@ -324,7 +324,7 @@ class CollectionFeedTest : public QObject {
   void aWrittenPatchIsRecordedWhereItWent() {
     ProgramRig f;
     QTRY_VERIFY(f.Settled());
-    Collection* collection = f.program->collectionHost.collection();
+    Collection* collection = f.program->Collections().collection();
     QVERIFY(collection);
     f.Instrument().FillRandom(7);
     OnNextModal([&](QWidget* modal) {
@@ -347,7 +347,7 @@ class CollectionFeedTest : public QObject {
   void importFolderReadsEveryFileAndListsTheBadOne() {
     ProgramRig f;
     QVERIFY(f.started);
-    Collection* collection = f.program->collectionHost.collection();
+    Collection* collection = f.program->Collections().collection();
     QVERIFY(collection);
     QTemporaryDir folderDir;
     const fs::path folder = folderDir.path().toStdString();
@@ -388,7 +388,7 @@ class CollectionFeedTest : public QObject {
   void stopAfterTheFirstFileLeavesTheRestOut() {
     ProgramRig f;
     QVERIFY(f.started);
-    Collection* collection = f.program->collectionHost.collection();
+    Collection* collection = f.program->Collections().collection();
     QTemporaryDir folderDir;
     const fs::path folder = folderDir.path().toStdString();
     for (int i = 0; i < 4; ++i) {

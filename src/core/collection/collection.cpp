@@ -174,53 +174,6 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// The user file's fields: tabs separate them, so tabs, line ends and backslashes are escaped.
-std::string Escape(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-std::optional<std::string> Unescape(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      out += text[i];
-      continue;
-    }
-    if (++i == text.size()) return std::nullopt;
-    switch (text[i]) {
-      case '\\': out += '\\'; break;
-      case 't': out += '\t'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      default: return std::nullopt;
-    }
-  }
-  return out;
-}
-
-std::vector<std::string_view> SplitTabs(std::string_view line) {
-  std::vector<std::string_view> fields;
-  std::size_t start = 0;
-  while (true) {
-    const auto tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-    if (tab == std::string_view::npos) return fields;
-    start = tab + 1;
-  }
-}
-
-constexpr std::string_view kUserFileHeader = "brenmar-collection-user 1";
-
 // "collection-damaged-2026-12-15-015501.db", from the time of the start-up that found it.
 fs::path DamagedName(const fs::path& path, std::int64_t now) {
   const std::time_t t = static_cast<std::time_t>(now);
@@ -326,28 +279,37 @@ struct Filter {
   }
 };
 
-// A search whose words the full-text index finds in fewer sounds than this lists them from the
-// index; a wider one reads the sounds in name order and stops at the page's end, which is
-// quicker when most sounds match.
-constexpr int kNarrowSearch = 2000;
+// How a search's words are looked for: through the full-text index (its matches then sorted by
+// name), or by reading the sounds in name order until a page is full, which is quicker when
+// the words are in a good share of all sounds.
+enum class TextSearch { Index, Scan };
 
-Filter MakeFilter(sqlite3* db, const SoundQuery& query) {
+// From this many matches on, a page is first looked for by reading the sounds in name order.
+constexpr int kWideSearch = 10000;
+// How far such a read goes (in thousands of steps of the database engine, a few thousand sounds)
+// before the index takes over: matches that all sort late would otherwise be read to the end.
+constexpr int kScanBudget = 20;
+constexpr int kScanStep = 1000;
+
+bool IsWideSearch(sqlite3* db, const std::string& match) {
+  if (match.empty()) return false;
+  Statement estimate(db, "SELECT count(*) FROM (SELECT rowid FROM sound_text WHERE sound_text MATCH ? LIMIT ?)");
+  estimate.Bind(1, match).Bind(2, kWideSearch);
+  return estimate.Step() == SQLITE_ROW && estimate.Int(0) >= kWideSearch;
+}
+
+Filter MakeFilter(const SoundQuery& query, TextSearch how) {
   Filter filter;
   const std::vector<std::string> words = SearchWords(query.text);
   const std::string match = MatchExpression(words);
-  bool narrow = false;
-  if (!match.empty()) {
-    Statement estimate(db, "SELECT count(*) FROM (SELECT rowid FROM sound_text WHERE sound_text MATCH ? LIMIT ?)");
-    estimate.Bind(1, match).Bind(2, kNarrowSearch);
-    narrow = estimate.Step() == SQLITE_ROW && estimate.Int(0) < kNarrowSearch;
-  }
-  if (narrow) {
+  const bool index = how == TextSearch::Index && !match.empty();
+  if (index) {
     filter.And("s.id IN (SELECT rowid FROM sound_text WHERE sound_text MATCH ?)");
     filter.Text(match);
   }
   for (const auto& word : words) {
     // Fewer than three letters make no trigram: those words are looked for as they stand.
-    if (narrow && word.size() >= 3) continue;
+    if (index && word.size() >= 3) continue;
     filter.And("instr(s.search, ?) > 0");
     filter.Text(word);
   }
@@ -465,7 +427,7 @@ Collection::OpenResult Collection::Open(const fs::path& folder, std::int64_t now
       return result;
     }
     version = 0;
-    for (const auto& source : collection->sources_)
+    for (const auto& source : collection->user_.sources)
       if (fs::is_regular_file(source, ec)) result.rebuildFrom.emplace_back(source);
     result.message = "The collection was damaged (" + damage + "). It is kept as " + aside.string() +
                      " and a new one was made" +
@@ -509,11 +471,11 @@ Collection::OpenResult Collection::Open(const fs::path& folder, std::int64_t now
   {
     // The files it was filled from, kept in the user file too for a rebuild.
     Statement sources(db, "SELECT path FROM sources ORDER BY path");
-    std::set<std::string> known(collection->sources_.begin(), collection->sources_.end());
+    std::set<std::string> known(collection->user_.sources.begin(), collection->user_.sources.end());
     while (sources.Step() == SQLITE_ROW) {
       std::string source = sources.Text(0);
       if (known.insert(source).second) {
-        collection->sources_.push_back(std::move(source));
+        collection->user_.sources.push_back(std::move(source));
         collection->userDirty_ = true;
       }
     }
@@ -528,46 +490,13 @@ std::string Collection::LoadUserFile() {
   const ReadResult read = ReadWholeFile(userPath_, 64 * 1024 * 1024);
   if (read.missing) return "";
   if (!read.bytes) return "The collection's own file " + userPath_.string() + " could not be read: " + read.error;
-  const std::string text(read.bytes->begin(), read.bytes->end());
-  int bad = 0;
-  bool header = false;
-  for (std::string_view line : SplitLines(text)) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line.front() == '#') continue;
-    if (!header) {
-      header = line == kUserFileHeader;
-      if (!header) ++bad;
-      continue;
-    }
-    const auto fields = SplitTabs(line);
-    if (fields[0] == "source" && fields.size() == 2) {
-      if (auto source = Unescape(fields[1]); source && !source->empty()) {
-        if (std::find(sources_.begin(), sources_.end(), *source) == sources_.end()) sources_.push_back(*source);
-        continue;
-      }
-    } else if (fields[0] == "sound" && fields.size() >= 4 && fields[1].size() >= 32 &&
-               (fields[2] == "0" || fields[2] == "1")) {
-      UserData data;
-      data.favourite = fields[2] == "1";
-      auto note = Unescape(fields[3]);
-      bool ok = note.has_value();
-      if (ok) data.note = *note;
-      for (std::size_t k = 4; ok && k < fields.size(); ++k) {
-        auto tag = Unescape(fields[k]);
-        ok = tag && !Trim(*tag).empty();
-        if (ok) data.tags.push_back(Trim(*tag));
-      }
-      if (ok) {
-        userData_[std::string(fields[1])] = std::move(data);
-        continue;
-      }
-    }
-    ++bad;
-  }
-  if (bad == 0 && header) return "";
+  CollectionUserRead parsed = ParseCollectionUserText(std::string_view(reinterpret_cast<const char*>(read.bytes->data()), read.bytes->size()));
+  user_ = std::move(parsed.data);
+  if (parsed.badLines == 0) return "";
   // Keep what the user wrote: the file stays as it is beside a new one of the lines that read.
   const fs::path aside = SetFileAside(userPath_);
   userDirty_ = true;
+  const int bad = parsed.badLines;
   return "The collection's own file " + userPath_.string() + " had " + std::to_string(bad) +
          (bad == 1 ? " line" : " lines") + " that could not be read" +
          (aside.empty() ? "." : "; it is kept as " + aside.string() + ".") +
@@ -579,17 +508,7 @@ std::string Collection::SaveUserFile() {
     userDirty_ = true;
     return "";
   }
-  std::string text =
-      "# Brenmar's collection: your tags, notes and favourites, by sound, and the files the collection\n"
-      "# was filled from. Kept beside collection.db so that a new database gets them back.\n";
-  text += std::string(kUserFileHeader) + "\n";
-  for (const auto& source : sources_) text += "source\t" + Escape(source) + "\n";
-  for (const auto& [fingerprint, data] : userData_) {
-    text += "sound\t" + fingerprint + "\t" + (data.favourite ? "1" : "0") + "\t" + Escape(data.note);
-    for (const auto& tag : data.tags) text += "\t" + Escape(tag);
-    text += "\n";
-  }
-  std::string error = WriteFileAtomically(userPath_, text);
+  std::string error = WriteFileAtomically(userPath_, CollectionUserText(user_));
   userDirty_ = !error.empty();
   return error.empty() ? "" : userPath_.string() + ": " + error;
 }
@@ -623,9 +542,9 @@ void Collection::RefreshText(std::int64_t id) {
 }
 
 void Collection::ApplyUserData(std::int64_t id, const std::string& fingerprint) {
-  const auto found = userData_.find(fingerprint);
-  if (found == userData_.end()) return;
-  const UserData& data = found->second;
+  const auto found = user_.sounds.find(fingerprint);
+  if (found == user_.sounds.end()) return;
+  const CollectionUserEntry& data = found->second;
   Statement update(db_, "UPDATE sounds SET favourite = ?, note = ? WHERE id = ?");
   update.Bind(1, data.favourite ? 1 : 0).Bind(2, data.note).Bind(3, id).Step();
   Statement tag(db_, "INSERT OR IGNORE INTO tags(sound_id, tag) VALUES (?, ?)");
@@ -749,7 +668,7 @@ AddResult Collection::Add(const std::vector<SoundUnit>& units, PlaceKind kind, c
   }
 
   const bool newSource =
-      IsFilePlace(kind) && std::find(sources_.begin(), sources_.end(), source) == sources_.end();
+      IsFilePlace(kind) && std::find(user_.sources.begin(), user_.sources.end(), source) == user_.sources.end();
   if (IsFilePlace(kind)) {
     Statement addSource(db_, "INSERT INTO sources(path, seen) VALUES (?, ?) ON CONFLICT(path) DO UPDATE SET seen = excluded.seen");
     addSource.Bind(1, source).Bind(2, seen);
@@ -757,7 +676,7 @@ AddResult Collection::Add(const std::vector<SoundUnit>& units, PlaceKind kind, c
   }
   if (auto commit = transaction.Commit(); !commit.empty()) return fail(commit);
   if (newSource) {
-    sources_.push_back(source);
+    user_.sources.push_back(source);
     if (auto saved = SaveUserFile(); !saved.empty() && error) *error = saved;
   }
   return result;
@@ -776,26 +695,43 @@ std::string Collection::AddFile(const fs::path& path, std::int64_t seen, AddResu
 }
 
 std::int64_t Collection::Count(const SoundQuery& query) {
-  const Filter filter = MakeFilter(db_, query);
+  // Counting reads every match whichever way: the index finds them quickest.
+  const Filter filter = MakeFilter(query, TextSearch::Index);
   Statement stmt(db_, "SELECT count(*) FROM sounds s" + filter.where);
   filter.BindTo(stmt);
   return stmt.Step() == SQLITE_ROW ? stmt.Int(0) : 0;
 }
 
 std::vector<SoundRow> Collection::Page(const SoundQuery& query, const std::optional<PageKey>& after, int limit) {
-  Filter filter = MakeFilter(db_, query);
-  if (after) {
-    filter.And("(s.name, s.id) > (?, ?)");
-    filter.Text(after->name);
-    filter.Int(after->id);
+  const auto run = [&](TextSearch how, int* budget, bool* interrupted) {
+    Filter filter = MakeFilter(query, how);
+    if (after) {
+      filter.And("(s.name, s.id) > (?, ?)");
+      filter.Text(after->name);
+      filter.Int(after->id);
+    }
+    Statement stmt(db_, std::string("SELECT ") + kRowColumns + " FROM sounds s" + filter.where +
+                            " ORDER BY s.name, s.id LIMIT ?");
+    filter.BindTo(stmt);
+    stmt.Bind(filter.next, limit);
+    if (budget) {
+      sqlite3_progress_handler(
+          db_, kScanStep, [](void* left) { return --*static_cast<int*>(left) < 0 ? 1 : 0; }, budget);
+    }
+    std::vector<SoundRow> rows;
+    int rc;
+    while ((rc = stmt.Step()) == SQLITE_ROW) rows.push_back(ReadRow(stmt));
+    if (budget) sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    if (interrupted) *interrupted = rc == SQLITE_INTERRUPT;
+    return rows;
+  };
+  if (IsWideSearch(db_, MatchExpression(SearchWords(query.text)))) {
+    int budget = kScanBudget;
+    bool interrupted = false;
+    auto rows = run(TextSearch::Scan, &budget, &interrupted);
+    if (!interrupted) return rows;
   }
-  Statement stmt(db_, std::string("SELECT ") + kRowColumns + " FROM sounds s" + filter.where +
-                          " ORDER BY s.name, s.id LIMIT ?");
-  filter.BindTo(stmt);
-  stmt.Bind(filter.next, limit);
-  std::vector<SoundRow> rows;
-  while (stmt.Step() == SQLITE_ROW) rows.push_back(ReadRow(stmt));
-  return rows;
+  return run(TextSearch::Index, nullptr, nullptr);
 }
 
 std::optional<SoundRow> Collection::Row(std::int64_t id) {
@@ -877,7 +813,7 @@ std::vector<int> Collection::Categories() {
   return categories;
 }
 
-std::string Collection::ChangeUserData(std::int64_t id, const std::function<void(UserData&)>& change) {
+std::string Collection::ChangeUserData(std::int64_t id, const std::function<void(CollectionUserEntry&)>& change) {
   std::string fingerprint;
   {
     Statement find(db_, "SELECT fingerprint FROM sounds WHERE id = ?");
@@ -885,8 +821,7 @@ std::string Collection::ChangeUserData(std::int64_t id, const std::function<void
     if (find.Step() != SQLITE_ROW) return "There is no sound " + std::to_string(id) + " in the collection.";
     fingerprint = find.Text(0);
   }
-  const UserData before = userData_.count(fingerprint) ? userData_[fingerprint] : UserData{};
-  UserData data = before;
+  CollectionUserEntry data = user_.sounds.count(fingerprint) ? user_.sounds[fingerprint] : CollectionUserEntry{};
   change(data);
   Transaction transaction(db_);
   if (!transaction.Error().empty()) return transaction.Error();
@@ -904,10 +839,10 @@ std::string Collection::ChangeUserData(std::int64_t id, const std::function<void
   }
   RefreshText(id);
   if (auto error = transaction.Commit(); !error.empty()) return error;
-  if (!data.favourite && data.note.empty() && data.tags.empty())
-    userData_.erase(fingerprint);
+  if (data.Empty())
+    user_.sounds.erase(fingerprint);
   else
-    userData_[fingerprint] = std::move(data);
+    user_.sounds[fingerprint] = std::move(data);
   return SaveUserFile();
 }
 
@@ -915,7 +850,7 @@ std::string Collection::AddTag(std::int64_t id, std::string_view tag) {
   const std::string trimmed = Trim(tag);
   if (trimmed.empty()) return "A tag needs at least one character that is not a blank.";
   if (trimmed.find_first_of("\t\r\n") != std::string::npos) return "A tag is one line of text.";
-  return ChangeUserData(id, [&](UserData& data) {
+  return ChangeUserData(id, [&](CollectionUserEntry& data) {
     const auto same = [&](const std::string& t) { return Lower(t) == Lower(trimmed); };
     if (std::none_of(data.tags.begin(), data.tags.end(), same)) data.tags.push_back(trimmed);
     std::sort(data.tags.begin(), data.tags.end(), [](const auto& a, const auto& b) { return Lower(a) < Lower(b); });
@@ -924,17 +859,17 @@ std::string Collection::AddTag(std::int64_t id, std::string_view tag) {
 
 std::string Collection::RemoveTag(std::int64_t id, std::string_view tag) {
   const std::string trimmed = Lower(Trim(tag));
-  return ChangeUserData(id, [&](UserData& data) {
+  return ChangeUserData(id, [&](CollectionUserEntry& data) {
     std::erase_if(data.tags, [&](const std::string& t) { return Lower(t) == trimmed; });
   });
 }
 
 std::string Collection::SetNote(std::int64_t id, std::string_view note) {
-  return ChangeUserData(id, [&](UserData& data) { data.note = std::string(note); });
+  return ChangeUserData(id, [&](CollectionUserEntry& data) { data.note = std::string(note); });
 }
 
 std::string Collection::SetFavourite(std::int64_t id, bool favourite) {
-  return ChangeUserData(id, [&](UserData& data) { data.favourite = favourite; });
+  return ChangeUserData(id, [&](CollectionUserEntry& data) { data.favourite = favourite; });
 }
 
 CollectionImport::CollectionImport(Collection& collection, std::vector<fs::path> paths, std::int64_t seen)

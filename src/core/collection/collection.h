@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/collection/collection_user_file.h"
 #include "core/collection/sound_units.h"
 
 struct sqlite3;
@@ -132,14 +133,9 @@ class Collection {
 
  private:
   Collection() = default;
-  struct UserData {
-    bool favourite = false;
-    std::vector<std::string> tags;
-    std::string note;
-  };
   std::string LoadUserFile();
   std::string SaveUserFile();
-  std::string ChangeUserData(std::int64_t id, const std::function<void(UserData&)>& change);
+  std::string ChangeUserData(std::int64_t id, const std::function<void(CollectionUserEntry&)>& change);
   void ApplyUserData(std::int64_t id, const std::string& fingerprint);
   void RefreshText(std::int64_t id);
   // Statements used once per sound, prepared once.
@@ -149,9 +145,7 @@ class Collection {
   std::map<const char*, sqlite3_stmt*> prepared_;
   std::filesystem::path path_;
   std::filesystem::path userPath_;
-  // By fingerprint, also for sounds the database does not have (yet).
-  std::map<std::string, UserData> userData_;
-  std::vector<std::string> sources_;  // files the database was filled from, for a rebuild
+  CollectionUserData user_;
   int batch_ = 0;
   bool userDirty_ = false;
 };

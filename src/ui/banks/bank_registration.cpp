@@ -18,7 +18,8 @@ BankWindow* Loaded(ChildWindows& windows, const char* name) {
 
 }  // namespace
 
-void RegisterBankWindows(WindowHost& host, Session& session, RequestChain* chain) {
+void RegisterBankWindows(WindowHost& host, Session& session, RequestChain* chain,
+                         std::function<void(SoundKind kind, const Bytes& unit, int userProgram)> dropWrite) {
   WindowHost* owner = &host;
   const QSize size(470, 560);
   const std::pair<const char*, BankWindow::Role> banks[] = {
@@ -31,12 +32,15 @@ void RegisterBankWindows(WindowHost& host, Session& session, RequestChain* chain
     const QSize opening = role == BankWindow::Role::Performance ? QSize(720, 460)
                           : role == BankWindow::Role::Rhythm    ? QSize(350, 560)
                                                                 : size;
-    host.Windows().Define(WithContents(name, opening, [owner, &session, chain, role] {
-      return new BankWindow(session, chain, &owner->Commands(), role);
+    host.Windows().Define(WithContents(name, opening, [owner, &session, chain, role, dropWrite] {
+      auto* window = new BankWindow(session, chain, &owner->Commands(), role);
+      if (dropWrite) window->SetDropWrite(dropWrite);
+      return window;
     }));
   }
-  host.Windows().Define(WithContents(BankWindow::kSelectorName, size, [owner, &session, chain] {
+  host.Windows().Define(WithContents(BankWindow::kSelectorName, size, [owner, &session, chain, dropWrite] {
     auto* window = new BankWindow(session, chain, &owner->Commands(), BankWindow::Role::PartSelector);
+    if (dropWrite) window->SetDropWrite(dropWrite);
     QObject::connect(window, &BankWindow::HideNavigators, window, [owner] {
       owner->Windows().HideIfLoaded("N_Patch");
       owner->Windows().HideIfLoaded("N_Rhythm");

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDropEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QTimer>
@@ -570,7 +572,54 @@ void BankWindow::SendToBuffer() {
 
 void BankWindow::Say(const QString& text) { session_.hub.ShowStatus(" " + text.toStdString()); }
 
+void BankWindow::SetDropWrite(DropWrite write) {
+  dropWrite_ = std::move(write);
+  grid_->viewport()->setAcceptDrops(static_cast<bool>(dropWrite_));
+}
+
+std::optional<std::pair<DraggedSound, int>> BankWindow::DropTarget(const QMimeData* mime, const QPoint& at) const {
+  if (!dropWrite_) return std::nullopt;
+  const std::vector<DraggedSound> sounds = SoundsOfMime(mime);
+  // One program at a time: the Write dialog writes one.
+  if (sounds.size() != 1 || ProgramFamilyOf(sounds.front().kind) != FamilyOf(Kind())) return std::nullopt;
+  const std::optional<BankEntry> entry = model_->EntryAt(grid_->indexAt(at));
+  if (!entry || !IsUserBank(entry->group)) return std::nullopt;
+  return std::make_pair(sounds.front(), entry->index);
+}
+
 bool BankWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grid_->viewport() && dropWrite_) {
+    switch (event->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (DropTarget(drag->mimeData(), drag->position().toPoint())) {
+          drag->setDropAction(Qt::CopyAction);
+          drag->accept();
+        } else {
+          drag->ignore();
+        }
+        return true;
+      }
+      case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const auto target = DropTarget(drop->mimeData(), drop->position().toPoint());
+        if (!target) {
+          drop->ignore();
+          return true;
+        }
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        // The Write dialog is modal: it opens once the drop has ended.
+        const DropWrite write = dropWrite_;
+        QTimer::singleShot(0, this, [write, sound = target->first, program = target->second] {
+          write(sound.kind, sound.bytes, program);
+        });
+        return true;
+      }
+      default: break;
+    }
+  }
   if (watched == grid_->viewport()) {
     if (event->type() == QEvent::MouseButtonPress) mousePressed_ = true;
     if (event->type() == QEvent::MouseButtonRelease) mousePressed_ = false;

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QPointer>
 
 #include "core/banks/bank_lists.h"
+#include "core/collection/sound_units.h"
 #include "core/editing/observer_hub.h"
 #include "ui/widgets/editor_body.h"
+#include "ui/widgets/sound_mime.h"
 
 class QAction;
 class QButtonGroup;
@@ -70,6 +74,12 @@ class BankWindow : public EditorBody {
   void PasteWriteCurrent();
   void SendToBuffer();
 
+  // A program of the window's kind dropped on a user program (a sound dragged from the
+  // collection): `write` gets it with that program's 0-based number, and opens the Write dialog
+  // for it. Until it is set nothing can be dropped.
+  using DropWrite = std::function<void(SoundKind kind, const Bytes& unit, int userProgram)>;
+  void SetDropWrite(DropWrite write);
+
  Q_SIGNALS:
   // The selector: hide both navigators, and open one (2 patch, 3 rhythm) with "Auto Dp".
   void HideNavigators();
@@ -88,6 +98,8 @@ class BankWindow : public EditorBody {
   void ReceiveNames();
   void ChooseCategory(const QModelIndex& index);
   std::optional<BankEntry> CurrentEntry() const;
+  // The dropped sound and the user program under `at` (viewport coordinates) it would go to.
+  std::optional<std::pair<DraggedSound, int>> DropTarget(const QMimeData* mime, const QPoint& at) const;
   bool CurrentInUserBank() const;
   void Say(const QString& text);
 
@@ -111,6 +123,7 @@ class BankWindow : public EditorBody {
   bool marking_ = false;      // the current cell moves without selecting
   bool mousePressed_ = false; // a press selects through `pressed`, not the current change
   std::vector<WatchHandle> watches_;
+  DropWrite dropWrite_;
 };
 
 }  // namespace brenmar

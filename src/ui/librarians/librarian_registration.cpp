@@ -201,6 +201,24 @@ void Librarians::TakeFetched(LibraryKind kind, const Bytes& record) {
   Say(QString("\"%1\" added to the %2 library").arg(Shown(name), TextsOf(kind).kindName.toLower()));
 }
 
+QString Librarians::AddRecords(LibraryKind kind, const std::vector<Bytes>& records) {
+  if (records.empty()) return {};
+  if (LibrarianWindow* window = Window(kind)) {
+    window->PasteIncoming(records);
+  } else {
+    Set(kind).Paste(-1, records);
+  }
+  const LibrarySet& set = Set(kind);
+  const Library* library = set.CurrentRow() >= 0 ? &set.Libraries()[static_cast<std::size_t>(set.CurrentRow())] : nullptr;
+  const QString into = library ? Shown(library->name) : TextsOf(kind).kindName;
+  if (records.size() == 1) {
+    std::string name = LibraryRecordName(kind, records.front());
+    name.erase(name.find_last_not_of(' ') + 1);
+    return QString("\"%1\" added to the library %2").arg(Shown(name), into);
+  }
+  return QString("%1 records added to the library %2").arg(records.size()).arg(into);
+}
+
 void Librarians::AddCurrent(LibraryKind kind) {
   std::string why;
   QPointer<Librarians> self(this);

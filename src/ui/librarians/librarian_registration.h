@@ -60,6 +60,9 @@ class Librarians : public QObject {
   // A record the instrument sent for "&Add Current …": it becomes the clipboard and is pasted
   // into the current library.
   void TakeFetched(LibraryKind kind, const Bytes& record);
+  // Records from elsewhere (the collection's "Add to Library") pasted into the current library
+  // as Paste would; says what was added.
+  QString AddRecords(LibraryKind kind, const std::vector<Bytes>& records);
   // "&Add Current …": asks the services for the record; the answer comes to TakeFetched.
   void AddCurrent(LibraryKind kind);
 

@@ -31,6 +31,16 @@ class LibrarianServices {
   virtual bool SendPatch(ByteView record, PatchPiece piece, int fromTone, int toTone, std::string* why) = 0;
   virtual bool SendRhythmTone(ByteView record, std::string* why) = 0;
   virtual bool SendMfx(ByteView record, std::string* why) = 0;
+  // A whole performance or rhythm set (as its slot of the image holds it) into the edited one, as
+  // one undo step, as a whole patch goes with SendPatch. False with *why when there is no target.
+  virtual bool SendProgram(ProgramFamily family, ByteView unit, std::string* why) {
+    (void)family;
+    (void)unit;
+    if (why) *why = "Only patches can be heard from here";
+    return false;
+  }
+  // Whether a send is still on its way (the send queue runs).
+  virtual bool Sending() const { return false; }
   // The note name of the current rhythm key, for "&Send to " + name + " Tone Key".
   virtual std::string CurrentKeyName() const = 0;
 };

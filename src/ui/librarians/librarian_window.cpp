@@ -25,6 +25,7 @@
 #include "ui/files/file_names.h"
 #include "ui/librarians/librarian_services.h"
 #include "ui/librarians/record_table_model.h"
+#include "ui/widgets/sound_mime.h"
 #include "ui/widgets/shortcut_scope.h"
 #include "ui/widgets/message_box.h"
 
@@ -696,12 +697,34 @@ bool LibrarianWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+
+// The records of the librarian's kind among sounds dragged from the collection.
+std::vector<Bytes> RecordsOfKind(const QMimeData* mime, LibraryKind kind) {
+  std::vector<Bytes> records;
+  for (DraggedSound& sound : SoundsOfMime(mime)) {
+    if (LibraryKindOf(sound.kind) == kind) records.push_back(std::move(sound.bytes));
+  }
+  return records;
+}
+
+}  // namespace
+
 void LibrarianWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (!Busy() && event->mimeData()->hasUrls()) event->acceptProposedAction();
+  if (Busy()) return;
+  if (event->mimeData()->hasUrls() || !RecordsOfKind(event->mimeData(), Kind()).empty()) event->acceptProposedAction();
 }
 
 void LibrarianWindow::dropEvent(QDropEvent* event) {
   if (Busy()) return;
+  // Sounds from the collection are pasted as Paste would, into the current library.
+  if (std::vector<Bytes> records = RecordsOfKind(event->mimeData(), Kind()); !records.empty()) {
+    const std::size_t count = records.size();
+    PasteIncoming(records);
+    Say(QString("%1 %2 record(s) added from the collection").arg(count).arg(TextsOf(Kind()).kindName.toLower()));
+    event->acceptProposedAction();
+    return;
+  }
   std::vector<std::filesystem::path> paths;
   for (const QUrl& url : event->mimeData()->urls()) {
     if (url.isLocalFile()) paths.push_back(PathFromUrl(url));

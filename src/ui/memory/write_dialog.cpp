@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "core/files/verify_choices.h"
 #include "core/memory/images.h"
 #include "core/memory/value_codec.h"
@@ -46,13 +48,26 @@ BlockRef TemporaryCommon(const Session& session, UnitKind kind) {
 
 }  // namespace
 
+namespace {
+
+// The lengths the write buttons hand over, by unit.
+constexpr std::pair<std::size_t, UnitKind> kUnitLengths[] = {
+    {1581, UnitKind::Performance}, {2004, UnitKind::Patch}, {17282, UnitKind::Rhythm}};
+
+}  // namespace
+
 std::optional<UnitKind> UnitKindForLength(std::size_t unitLength) {
-  switch (unitLength) {
-    case 1581: return UnitKind::Performance;
-    case 2004: return UnitKind::Patch;
-    case 17282: return UnitKind::Rhythm;
-    default: return std::nullopt;
+  for (const auto& [length, kind] : kUnitLengths) {
+    if (length == unitLength) return kind;
   }
+  return std::nullopt;
+}
+
+std::size_t UnitLengthOf(UnitKind kind) {
+  for (const auto& [length, unit] : kUnitLengths) {
+    if (unit == kind) return length;
+  }
+  return 0;
 }
 
 WriteDialog::WriteDialog(Session& session, UserWriter& writer, SendQueue& queue, UnitKind kind,
@@ -126,6 +141,10 @@ WriteDialog::WriteDialog(Session& session, UserWriter& writer, SendQueue& queue,
   layout->addLayout(buttons);
   layout->addWidget(notice_);
   setMinimumWidth(320);
+}
+
+void WriteDialog::ChooseLocation(int location) {
+  locations_->setCurrentIndex(location >= 0 && location < locations_->count() ? location : -1);
 }
 
 void WriteDialog::OnWrite() {

@@ -19,6 +19,7 @@ namespace brenmar {
 
 // The unit a write button hands over by its length: 1581 performance, 2004 patch, 17282 rhythm.
 std::optional<UnitKind> UnitKindForLength(std::size_t unitLength);
+std::size_t UnitLengthOf(UnitKind kind);
 
 // The Write dialog "WriteToXV": renames the unit being edited and writes it into a chosen user
 // location of the instrument. The write itself runs through the send queue after the dialog has
@@ -29,6 +30,10 @@ class WriteDialog : public QDialog {
  public:
   WriteDialog(Session& session, UserWriter& writer, SendQueue& queue, UnitKind kind, std::filesystem::path dataFolder,
               QWidget* parent = nullptr);
+
+  // Chooses user location `location` (0-based) as a pick in the list does; out of range chooses
+  // none.
+  void ChooseLocation(int location);
 
   QLineEdit* NameBox() const { return name_; }
   QComboBox* Locations() const { return locations_; }

@@ -8,6 +8,7 @@
 #include "core/files/library_files.h"
 #include "core/link/note_names.h"
 #include "core/memory/block_decoder.h"
+#include "core/memory/value_codec.h"
 
 namespace brenmar {
 
@@ -62,13 +63,11 @@ bool LibrarianLink::FetchCurrent(LibraryKind kind, std::function<void(const Byte
                                   why);
 }
 
-bool LibrarianLink::Send(std::vector<SentBlock> steps, LibraryKind kind, ByteView record, const char* noTarget,
-                         std::string* why) {
+bool LibrarianLink::Send(std::vector<SentBlock> steps, std::string name, const char* noTarget, std::string* why) {
   if (steps.empty()) {
     if (why) *why = noTarget;
     return false;
   }
-  std::string name = LibraryRecordName(kind, record);
   while (!name.empty() && name.back() == ' ') name.pop_back();
   const BlockRef& first = steps.front().ref;
   const std::string what = "\"" + name + "\" to " + (steps.size() == 1 ? DescribeBlock(first) : DescribeUnit(first));
@@ -80,12 +79,13 @@ bool LibrarianLink::Send(std::vector<SentBlock> steps, LibraryKind kind, ByteVie
 }
 
 bool LibrarianLink::SendPatch(ByteView record, PatchPiece piece, int fromTone, int toTone, std::string* why) {
-  return Send(PatchPieceSteps(session_, record, piece, fromTone, toTone), LibraryKind::Patch, record,
+  return Send(PatchPieceSteps(session_, record, piece, fromTone, toTone), LibraryRecordName(LibraryKind::Patch, record),
               "No patch is being edited in this view", why);
 }
 
 bool LibrarianLink::SendRhythmTone(ByteView record, std::string* why) {
-  return Send(PasteSteps(session_, kRhythmToneSlot, session_.edit.CurrentKey, record), LibraryKind::RhythmTone, record,
+  return Send(PasteSteps(session_, kRhythmToneSlot, session_.edit.CurrentKey, record),
+              LibraryRecordName(LibraryKind::RhythmTone, record),
               "No rhythm set is being edited in this view", why);
 }
 
@@ -100,6 +100,17 @@ bool LibrarianLink::SendMfx(ByteView record, std::string* why) {
   }
   return true;
 }
+
+bool LibrarianLink::SendProgram(ProgramFamily family, ByteView unit, std::string* why) {
+  if (family == ProgramFamily::Patch) return SendPatch(unit, PatchPiece::Whole, 0, 0, why);
+  // Every program begins with its 12-character name.
+  std::string name(unit.begin(), unit.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(unit.size(), kNameLength)));
+  return Send(PasteSteps(session_, ClipboardSlot{family, kWholeProgram}, 0, unit), std::move(name),
+              family == ProgramFamily::Performance ? "No performance is being edited" : "No rhythm set is being edited in this view",
+              why);
+}
+
+bool LibrarianLink::Sending() const { return queue_.Running(); }
 
 std::string LibrarianLink::CurrentKeyName() const { return NoteName(session_.edit.CurrentKey + kLowestKey); }
 

@@ -24,11 +24,13 @@ class LibrarianLink : public LibrarianServices {
   bool SendPatch(ByteView record, PatchPiece piece, int fromTone, int toTone, std::string* why) override;
   bool SendRhythmTone(ByteView record, std::string* why) override;
   bool SendMfx(ByteView record, std::string* why) override;
+  bool SendProgram(ProgramFamily family, ByteView unit, std::string* why) override;
+  bool Sending() const override;
   std::string CurrentKeyName() const override;
 
  private:
   // Sends `steps` through the queue; `why` gets the reason when there are none or it is busy.
-  bool Send(std::vector<SentBlock> steps, LibraryKind kind, ByteView record, const char* noTarget, std::string* why);
+  bool Send(std::vector<SentBlock> steps, std::string name, const char* noTarget, std::string* why);
 
   Session& session_;
   SendQueue& queue_;

@@ -263,6 +263,8 @@ void MainWindow::BuildMenus() {
   librarians->addAction("&Patch Librarian", this, [this] { windows_->Show("Lib_Ptch"); });
   librarians->addAction("&MultiFX Librarian", this, [this] { windows_->Show("Lib_FX"); });
   librarians->addAction("&Rhythm Tone Librarian", this, [this] { windows_->Show("Lib_Rhy"); });
+  librarians->addSeparator();
+  librarians->addAction("&Collection", this, [this] { windows_->Show("F_Collection"); });
 
   QMenu* setup = bar->addMenu("&Setup");
   expansionAction_ = setup->addAction("&Expansion Boards", this, [this] {
@@ -726,10 +728,13 @@ void MainWindow::PauseInput(bool paused) {
   if (midiSetup_) midiSetup_->PauseInput(paused);
 }
 
-void MainWindow::WriteXV(std::size_t unitLength) {
+void MainWindow::WriteXV(std::size_t unitLength) { WriteXVTo(unitLength, -1); }
+
+void MainWindow::WriteXVTo(std::size_t unitLength, int location) {
   const std::optional<UnitKind> kind = UnitKindForLength(unitLength);
   if (!kind) return;
   WriteDialog dialog(session_, engine_.writer, *queue_, *kind, dataFolder_, this);
+  dialog.ChooseLocation(location);
   dialog.exec();
 }
 

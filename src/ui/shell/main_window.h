@@ -130,6 +130,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   // patch, 17282 rhythm): what the write buttons of the editor windows call. Other lengths
   // open nothing.
   void WriteXV(std::size_t unitLength) override;
+  void WriteXVTo(std::size_t unitLength, int location) override;
   // Holds or lets go the MIDI input of the MIDI setup window.
   void PauseInput(bool paused) override;
   QWidget* Widget() override { return this; }

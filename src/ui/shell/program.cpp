@@ -47,6 +47,8 @@
 #include "core/collection/collection.h"
 #include "ui/librarians/collection_feed.h"
 #include "ui/librarians/folder_import.h"
+#include "ui/librarians/collection_host.h"
+#include "ui/librarians/collection_window.h"
 #include "ui/librarians/librarian_registration.h"
 #include "ui/librarians/librarian_window.h"
 #include "ui/librarians/record_table_model.h"
@@ -113,7 +115,8 @@ std::optional<StartupOptions> ParseStartupOptions(const std::vector<std::string>
 }
 
 Program::Program(StartupOptions options, MidiPortProvider& provider, Scheduler& scheduler)
-    : options_(std::move(options)), provider_(provider), engine_(session_, scheduler, hub_) {}
+    : options_(std::move(options)), provider_(provider), engine_(session_, scheduler, hub_),
+      collectionHost_(std::make_unique<CollectionHost>()) {}
 
 Program::~Program() {
   // An import still running ends before the collection it writes into goes.
@@ -204,13 +207,27 @@ void Program::ContinueAfterSplash() {
   RegisterEnvelopeWindows(*main_, session_, &engine_.chain);
   RegisterWaveSelector(*main_, session_);
   RegisterRhythmWindows(*main_, session_, &engine_.chain);
-  RegisterBankWindows(*main_, session_, &engine_.chain);
+  // A sound from the collection dropped on a user program: the Write dialog for it.
+  const auto writeSound = [this](SoundKind kind, const Bytes& unit, int userProgram) {
+    std::string why;
+    if (!WriteSound(*librarianLink_, *main_, kind, unit, userProgram, &why)) session_.hub.ShowStatus(" " + why);
+  };
+  RegisterBankWindows(*main_, session_, &engine_.chain, writeSound);
   RegisterNavigators(*main_, session_, &engine_.chain);
   RegisterEffectWindows(*main_, session_, &engine_.chain, &engine_.sender, dataFolder_);
   librarianLink_ = std::make_unique<LibrarianLink>(session_, main_->Queue());
   librarians_ = RegisterLibrarianWindows(*main_, *librarianLink_, dataFolder_,
                                          [this](const QString& text) { session_.hub.ShowStatus(text.toStdString()); });
   main_->SetLibrarians(librarians_);
+  CollectionContext collection;
+  collection.host = collectionHost_.get();
+  collection.services = librarianLink_.get();
+  collection.addToLibrary = [this](LibraryKind kind, const std::vector<Bytes>& records) {
+    return librarians_->AddRecords(kind, records);
+  };
+  collection.write = [writeSound](SoundKind kind, const Bytes& unit) { writeSound(kind, unit, -1); };
+  collection.showStatus = [this](const QString& text) { session_.hub.ShowStatus(text.toStdString()); };
+  RegisterCollectionWindow(*main_, std::move(collection));
   RegisterExpansionBoardDialog(*main_, session_, settings_, dataFolder_);
   FeedCollection();
 
@@ -243,13 +260,13 @@ void Program::OpenCollection() {
     opened.message = std::string("The collection could not be opened and is off for this run: ") + e.what();
   }
   if (!opened.message.empty()) ShowMessage(QString::fromStdString(opened.message));
-  collectionHost.setCollection(std::move(opened.collection));
+  collectionHost_->setCollection(std::move(opened.collection));
   rebuildFrom_ = std::move(opened.rebuildFrom);
 }
 
 void Program::FeedCollection() {
   collectionFeed_ = std::make_unique<CollectionFeed>(
-      collectionHost, [this](const QString& text) { session_.hub.ShowStatus(text.toStdString()); });
+      *collectionHost_, [this](const QString& text) { session_.hub.ShowStatus(text.toStdString()); });
   CollectionFeed* feed = collectionFeed_.get();
   // Data files and .syx files loaded (the dialog, a drop, the command line, the recent files)
   // or saved; the recent files keep being told first.
@@ -276,7 +293,7 @@ void Program::ImportFolder() {
     }
     return;
   }
-  if (!collectionHost.collection()) {
+  if (!collectionHost_->collection()) {
     session_.hub.ShowStatus("Import Folder: the collection is off (the start-up message said why)");
     return;
   }
@@ -295,7 +312,7 @@ void Program::ImportFolder() {
 FolderImport* Program::StartImport(std::vector<std::filesystem::path> paths, const QString& title) {
   if (import_ && import_->Running()) return import_;
   if (import_) import_->deleteLater();
-  import_ = new FolderImport(collectionHost, std::move(paths), title, main_.get(),
+  import_ = new FolderImport(*collectionHost_, std::move(paths), title, main_.get(),
                              [this](const QString& text) { session_.hub.ShowStatus(text.toStdString()); }, this);
   import_->Start();
   return import_;
@@ -398,6 +415,61 @@ void Program::ShootLibrarians(const std::function<void(QWidget*, const QString&)
     save(frame, s.file);
     frame->hide();
   }
+}
+
+void Program::ShootCollection(const std::function<void(QWidget*, const QString&)>& save) {
+  // A few sounds from two files and the instrument, some tagged, starred or with a note.
+  constexpr std::int64_t kDay = 24 * 60 * 60;
+  const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+  if (!collectionHost_->collection()) collectionHost_->setCollection(Collection::Open(dataFolder_, now).collection);
+  Collection* collection = collectionHost_->collection();
+  if (!collection) return;
+  struct Sound {
+    SoundKind kind;
+    const char* name;
+    int category;
+    const char* board;
+  };
+  const Sound sounds[] = {
+      {SoundKind::Patch, "Grand Piano", 1, ""},     {SoundKind::Patch, "Warm Pad", 21, ""},
+      {SoundKind::Patch, "Glass Bells", 11, "SRX-05"}, {SoundKind::Patch, "Fretless", 28, ""},
+      {SoundKind::Patch, "Brass Stabs", 33, ""},    {SoundKind::Patch, "Analog Lead", 24, "SR-JV80-12"},
+      {SoundKind::Performance, "Live Split", 0, ""}, {SoundKind::RhythmSet, "Studio Kit", 0, ""},
+      {SoundKind::RhythmTone, "Kick Room", 0, ""},  {SoundKind::Mfx, "Tape Echo", 0, ""},
+  };
+  std::vector<SoundUnit> first, second;
+  for (std::size_t i = 0; i < std::size(sounds); ++i) {
+    const Sound& s = sounds[i];
+    SoundUnit unit;
+    unit.kind = s.kind;
+    unit.bytes.assign(SoundLength(s.kind), 0);
+    const std::string name = s.name;
+    for (std::size_t c = 0; c < SoundNameLength(s.kind); ++c) unit.bytes[c] = c < name.size() ? static_cast<Byte>(name[c]) : ' ';
+    unit.bytes[SoundNameLength(s.kind) + 1] = static_cast<Byte>(i + 1);
+    unit.name = name;
+    unit.category = s.category;
+    if (*s.board) unit.boards = {s.board};
+    unit.slot = "USER:" + QString("%1").arg(i + 1, 3, 10, QChar('0')).toStdString();
+    (i % 3 == 0 ? second : first).push_back(unit);
+  }
+  collection->Add(first, PlaceKind::DataFile, (dataFolder_ / "Studio.svd").string(), now - 40 * kDay);
+  collection->Add(second, PlaceKind::Instrument, "instrument", now - 2 * kDay);
+  // The piano also in the second file: a duplicate.
+  collection->Add({second.front()}, PlaceKind::Syx, (dataFolder_ / "Pianos.syx").string(), now - kDay);
+  for (const SoundRow& row : collection->Page({}, std::nullopt, 100)) {
+    if (row.name == "Warm Pad" || row.name == "Glass Bells") collection->AddTag(row.id, "ambient");
+    if (row.name == "Grand Piano" || row.name == "Live Split") collection->SetFavourite(row.id, true);
+    if (row.name == "Grand Piano") collection->AddTag(row.id, "live");
+    if (row.name == "Glass Bells") collection->SetNote(row.id, "Layer under the pad in the intro");
+  }
+  collectionHost_->noteChanged();
+  QMdiSubWindow* frame = main_->Windows().Show(CollectionWindow::kName);
+  auto* window = frame ? qobject_cast<CollectionWindow*>(frame->widget()) : nullptr;
+  if (!window) return;
+  window->SelectRow(3);
+  window->Grid()->setFocus();
+  save(frame, "collection.png");
+  frame->hide();
 }
 
 void Program::TakeScreenshots() {
@@ -571,6 +643,7 @@ void Program::TakeScreenshots() {
 
   ShootLibrarians(save);
   ShootBanks(save);
+  ShootCollection(save);
 
   main_->ShowHelp();
   if (auto* help = main_->findChild<HelpWindow*>()) {

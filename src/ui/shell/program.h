@@ -19,7 +19,6 @@
 #include "core/link/midi_port.h"
 #include "core/engine/link_engine.h"
 #include "core/editing/session.h"
-#include "ui/librarians/collection_host.h"
 
 class QWidget;
 
@@ -27,6 +26,7 @@ namespace brenmar {
 
 class CollectionFeed;
 class FolderImport;
+class CollectionHost;
 class LibrarianLink;
 class Librarians;
 class MainWindow;
@@ -80,9 +80,10 @@ class Program : public QObject {
   const std::filesystem::path& DataFolder() const { return dataFolder_; }
   // The librarians (owned by the main window), once it is up.
   Librarians* LibrarianWindows() const { return librarians_; }
+  // The open collection, shared by the Collection window and whatever feeds it.
+  CollectionHost& Collections() { return *collectionHost_; }
 
-  // The collection, opened at start-up (null while it is off), and what feeds it.
-  CollectionHost collectionHost;
+  // What feeds the collection (opened at start-up; null while it is off).
   CollectionFeed* Feed() const { return collectionFeed_.get(); }
   // File > Import Folder…: asks for a folder (with `folderChooser`, a QFileDialog unless a
   // test put its own) and imports it.
@@ -105,6 +106,7 @@ class Program : public QObject {
   void TakeScreenshots();
   void ShootLibrarians(const std::function<void(QWidget*, const QString&)>& save);
   void ShootBanks(const std::function<void(QWidget*, const QString&)>& save);
+  void ShootCollection(const std::function<void(QWidget*, const QString&)>& save);
 
   StartupOptions options_;
   MidiPortProvider& provider_;
@@ -116,6 +118,7 @@ class Program : public QObject {
   Settings settings_;
   std::unique_ptr<SplashWindow> splash_;
   std::unique_ptr<LibrarianLink> librarianLink_;  // outlives the main window
+  std::unique_ptr<CollectionHost> collectionHost_;  // outlives the main window
   std::unique_ptr<MainWindow> main_;
   Librarians* librarians_ = nullptr;  // owned by the main window
   TransferDialog* receiveDialog_ = nullptr;   // owned by the main window

@@ -30,6 +30,11 @@ class WindowHost {
   // The Write dialog for a unit of `unitLength` bytes (1581 performance, 2004 patch, 17282
   // rhythm); other lengths open nothing.
   virtual void WriteXV(std::size_t unitLength) = 0;
+  // The same with user location `location` (0-based) already chosen in it.
+  virtual void WriteXVTo(std::size_t unitLength, int location) {
+    (void)location;
+    WriteXV(unitLength);
+  }
 
   // What the host's "&Expansion Boards" command opens; until it is set the command stays
   // disabled.

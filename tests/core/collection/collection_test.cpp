@@ -9,6 +9,7 @@
 #include <set>
 #include <thread>
 
+#include "core/files/data_files.h"
 #include "support/temp_dir.h"
 
 namespace brenmar {
@@ -231,6 +232,38 @@ TEST(CollectionTest, PagesGoOnWhereTheLastEndedAndCoverEverySoundOnce) {
   }));
 }
 
+// A word in most sounds is looked for by reading the sounds in name order, and the index takes
+// over when the matches sort late; either way every page holds what the query matches.
+TEST(CollectionTest, AWordInThousandsOfSoundsPagesTheSameAsARareOne) {
+  TempDir dir;
+  auto collection = OpenIn(dir);
+  std::vector<SoundUnit> units;
+  for (unsigned i = 0; i < 10500; ++i) units.push_back(MakeUnit(SoundKind::Patch, "Zz Tone " + std::to_string(i), i));
+  for (unsigned i = 0; i < 6000; ++i) units.push_back(MakeUnit(SoundKind::Patch, "Aa Filler" + std::to_string(i), 50000 + i));
+  ASSERT_EQ(collection->Add(units, PlaceKind::Instrument, "instrument", kMonday).newSounds, 16500);
+  for (const char* text : {"tone", "ZZ TON", "one 99"}) {
+    SCOPED_TRACE(text);
+    const std::int64_t count = collection->Count({.text = text});
+    std::vector<std::string> names;
+    std::optional<PageKey> after;
+    while (true) {
+      auto page = collection->Page({.text = text}, after, 500);
+      if (page.empty()) break;
+      after = PageKey{page.back().name, page.back().id};
+      for (const auto& row : page) names.push_back(row.name);
+    }
+    EXPECT_EQ(static_cast<std::int64_t>(names.size()), count);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_TRUE(std::all_of(names.begin(), names.end(), [&](const std::string& n) {
+      return n.rfind("Zz Tone", 0) == 0;
+    }));
+  }
+  EXPECT_EQ(collection->Count({.text = "tone"}), 10500);
+  const auto with99 = std::count_if(units.begin(), units.begin() + 10500,
+                                    [](const SoundUnit& u) { return u.name.find("99") != std::string::npos; });
+  EXPECT_EQ(collection->Count({.text = "one 99"}), with99);
+}
+
 TEST(CollectionTest, TheUsersTagsNotesAndFavouritesOutliveTheDatabase) {
   TempDir dir;
   const SoundUnit pad = MakeUnit(SoundKind::Patch, "Warm Pad", 20);
@@ -368,6 +401,63 @@ TEST(CollectionTest, TwoProgramsWriteAtOnceWithoutLosingAnything) {
   EXPECT_EQ(errors[1], "");
   EXPECT_EQ(first->Count({}), 600);
   EXPECT_EQ(second->Count({}), 600);
+}
+
+}  // namespace
+}  // namespace brenmar
+
+namespace brenmar {
+namespace {
+
+// A patch bank file of 128 different patches (7-bit bytes drawn from `seed`).
+void WritePatchBank(const std::filesystem::path& path, unsigned seed) {
+  MemoryImages images;
+  std::mt19937 random(seed);
+  for (auto& b : images.UserImage) b = static_cast<Byte>(random() % 128);
+  ASSERT_EQ(SaveDataFile(path, FileKindId::PatchBank, images, EditContext{}), "");
+}
+
+TEST(CollectionImportTest, ImportsEveryFileOfAFolderListsTheOnesItCannotReadAndStopsBetweenFiles) {
+  TempDir dir;
+  const auto folder = dir / "sounds";
+  std::filesystem::create_directories(folder / "old");
+  WritePatchBank(folder / "bank.xbt", 7);
+  std::filesystem::copy_file(folder / "bank.xbt", folder / "old" / "bank copy.xbt");
+  WriteBytes(folder / "broken.xpl", Bytes(1000, 0));
+  WriteBytes(folder / "readme.txt", Bytes(10, 'a'));  // not a sound file: not even tried
+
+  auto collection = OpenIn(dir);
+  {
+    CollectionImport import(*collection, {folder, dir / "missing"}, kMonday);
+    EXPECT_EQ(import.FileCount(), 3);
+    ASSERT_NE(import.Current(), nullptr);
+    int steps = 0;
+    while (import.Step()) ++steps;
+    EXPECT_EQ(steps, 2);  // the last step says it was the last
+    EXPECT_EQ(import.FilesDone(), 3);
+    EXPECT_EQ(import.Totals().units, 256);
+    EXPECT_EQ(import.Totals().newSounds, 128);
+    ASSERT_EQ(import.Failures().size(), 2u);
+    EXPECT_EQ(import.Failures()[0].path, dir / "missing");
+    EXPECT_EQ(import.Failures()[1].path, folder / "broken.xpl");
+    EXPECT_FALSE(import.Failures()[1].reason.empty());
+    EXPECT_EQ(import.Summary(), "2 files read: 256 sounds (128 new to the collection), 2 files not read.");
+  }
+  EXPECT_EQ(collection->Count({}), 128);
+  EXPECT_EQ(collection->Duplicates().size(), 128u);
+  // The files it was filled from are in the user file, for a rebuild.
+  const std::string user = testing::ReadText(dir / std::string(kCollectionUserFile));
+  EXPECT_NE(user.find("source\t" + (folder / "old" / "bank copy.xbt").string() + "\n"), std::string::npos) << user;
+
+  TempDir other;
+  auto second = OpenIn(other);
+  CollectionImport stopped(*second, {folder}, kMonday);
+  EXPECT_TRUE(stopped.Step());
+  stopped.Stop();
+  EXPECT_FALSE(stopped.Step());
+  EXPECT_EQ(stopped.FilesDone(), 1);
+  EXPECT_EQ(stopped.Summary(), "1 file read: 128 sounds (128 new to the collection); stopped after 1 of 3 files.");
+  EXPECT_EQ(second->Count({}), 128);
 }
 
 }  // namespace
