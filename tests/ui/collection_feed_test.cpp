@@ -292,6 +292,33 @@ class CollectionFeedTest : public QObject {
     QCOMPARE(keys.texts.size(), 1);
   }
 
+  // A collection that cannot take a file (another program holds it for writing longer than a
+  // write waits): the load goes on and the status line says what was not added, after the load's
+  // own line.
+  void aFileTheCollectionCannotTakeIsSaidAndTheLoadGoesOn() {
+    ProgramRig f;
+    QTRY_VERIFY(f.Settled());
+    Collection* collection = f.program->Collections().collection();
+    QVERIFY(collection);
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(collection->Path().c_str(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const fs::path bank = f.dir.filePath("held.xbt").toStdString();
+    WritePatchBank(bank, 3, "Held Back", 80);
+    QVERIFY(f.Main().LoadDroppedFile(bank));
+    QCOMPARE(f.GetSession().banks.PatchName(0, 3), std::string("Held Back   "));
+    QTRY_VERIFY(f.Main().Status().Text(4).startsWith("Not added to the collection: "));
+    QVERIFY2(f.Main().Status().Text(4).contains("held.xbt: "), qPrintable(f.Main().Status().Text(4)));
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    QCOMPARE(Count(*collection), std::int64_t{0});
+    // Once the other program has let go, the next load is added.
+    QVERIFY(f.Main().LoadDroppedFile(bank));
+    QCOMPARE(Count(*collection), std::int64_t{1});
+  }
+
   // A patch bank received from the instrument: its 128 patches, each seen on the instrument.
   void aReceivedPatchBankAddsItsPatches() {
     ProgramRig f;
