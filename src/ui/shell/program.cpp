@@ -121,6 +121,8 @@ Program::Program(StartupOptions options, MidiPortProvider& provider, Scheduler& 
 Program::~Program() {
   // An import still running ends before the collection it writes into goes.
   delete import_.data();
+  // The engine outlives the feed its writer reports to.
+  engine_.writer.SetWrittenHandler(nullptr);
   // The main window's closing sequence writes settings and images and closes the ports.
   main_.reset();
 }
