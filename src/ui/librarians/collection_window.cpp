@@ -87,7 +87,7 @@ bool HearSound(LibrarianServices& services, SoundKind kind, ByteView unit, std::
 }
 
 bool WriteSound(LibrarianServices& services, WindowHost& host, SoundKind kind, const Bytes& unit, int location,
-                std::string* why) {
+                std::string* why, std::function<void(const std::string&)> late) {
   const std::optional<ProgramFamily> family = ProgramFamilyOf(kind);
   if (!family) {
     if (why) *why = "Only performances, patches and rhythm sets are written to user memory";
@@ -100,11 +100,16 @@ bool WriteSound(LibrarianServices& services, WindowHost& host, SoundKind kind, c
   auto* poll = new QTimer(host.Widget());
   QElapsedTimer clock;
   clock.start();
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, clock, &services, &host, length, location] {
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, clock, &services, &host, length, location, late] {
     if (services.Sending() && clock.elapsed() < kSendWaitMs) return;
     poll->stop();
     poll->deleteLater();
-    if (!services.Sending()) host.WriteXVTo(length, location);
+    if (!services.Sending()) {
+      host.WriteXVTo(length, location);
+    } else if (late) {
+      late("The sound has not reached the instrument after 30 seconds, so the Write dialog did not open; nothing "
+           "was written");
+    }
   });
   poll->start(kSendPollMs);
   return true;

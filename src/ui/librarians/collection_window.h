@@ -141,9 +141,11 @@ bool HearSound(LibrarianServices& services, SoundKind kind, ByteView unit, std::
 
 // "Write to User Slot…": the sound into the edited program, then, once it is there, the Write
 // dialog of the program with user location `location` chosen (-1: none). Only performances,
-// patches and rhythm sets; false with *why otherwise or when it could not be sent.
+// patches and rhythm sets; false with *why otherwise or when it could not be sent. `late` is
+// told when the sound has not arrived in time and the dialog does not open.
 bool WriteSound(LibrarianServices& services, WindowHost& host, SoundKind kind, const Bytes& unit, int location,
-                std::string* why);
+                std::string* why,
+                std::function<void(const std::string&)> late = {});
 
 // Defines the Collection window with `host`; it shows the collection `collections` holds.
 void RegisterCollectionWindow(WindowHost& host, CollectionContext context);

@@ -212,7 +212,8 @@ void Program::ContinueAfterSplash() {
   // A sound from the collection dropped on a user program: the Write dialog for it.
   const auto writeSound = [this](SoundKind kind, const Bytes& unit, int userProgram) {
     std::string why;
-    if (!WriteSound(*librarianLink_, *main_, kind, unit, userProgram, &why)) session_.hub.ShowStatus(" " + why);
+    const auto say = [this](const std::string& text) { session_.hub.ShowStatus(" " + text); };
+    if (!WriteSound(*librarianLink_, *main_, kind, unit, userProgram, &why, say)) say(why);
   };
   RegisterBankWindows(*main_, session_, &engine_.chain, writeSound);
   RegisterNavigators(*main_, session_, &engine_.chain);
@@ -433,9 +434,11 @@ void Program::ShootCollection(const std::function<void(QWidget*, const QString&)
     const char* board;
   };
   const Sound sounds[] = {
-      {SoundKind::Patch, "Grand Piano", 1, ""},     {SoundKind::Patch, "Warm Pad", 21, ""},
-      {SoundKind::Patch, "Glass Bells", 11, "SRX-05"}, {SoundKind::Patch, "Fretless", 28, ""},
-      {SoundKind::Patch, "Brass Stabs", 33, ""},    {SoundKind::Patch, "Analog Lead", 24, "SR-JV80-12"},
+      // Categories by their number in the category list: Acoustic Piano, Soft Pad, Bell, Bass,
+      // Synth Brass, Hard Lead.
+      {SoundKind::Patch, "Grand Piano", 1, ""},     {SoundKind::Patch, "Warm Pad", 29, ""},
+      {SoundKind::Patch, "Glass Bells", 4, "SRX-05"}, {SoundKind::Patch, "Fretless", 12, ""},
+      {SoundKind::Patch, "Brass Stabs", 20, ""},    {SoundKind::Patch, "Analog Lead", 22, "SR-JV80-12"},
       {SoundKind::Performance, "Live Split", 0, ""}, {SoundKind::RhythmSet, "Studio Kit", 0, ""},
       {SoundKind::RhythmTone, "Kick Room", 0, ""},  {SoundKind::Mfx, "Tape Echo", 0, ""},
   };
@@ -454,7 +457,7 @@ void Program::ShootCollection(const std::function<void(QWidget*, const QString&)
     unit.slot = "USER:" + QString("%1").arg(i + 1, 3, 10, QChar('0')).toStdString();
     (i % 3 == 0 ? second : first).push_back(unit);
   }
-  collection->Add(first, PlaceKind::DataFile, (dataFolder_ / "Studio.svd").string(), now - 40 * kDay);
+  collection->Add(first, PlaceKind::DataFile, (dataFolder_ / "studio.xv5").string(), now - 40 * kDay);
   collection->Add(second, PlaceKind::Instrument, "instrument", now - 2 * kDay);
   // The piano also in the second file: a duplicate.
   collection->Add({second.front()}, PlaceKind::Syx, (dataFolder_ / "Pianos.syx").string(), now - kDay);
