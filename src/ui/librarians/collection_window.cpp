@@ -295,7 +295,9 @@ QWidget* CollectionWindow::BuildDetails() {
   places_->setToolTip("Every place the sound was seen, with the name it had there");
   places_->setMinimumHeight(fontMetrics().height() * 3);
   places_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  places_->setTextElideMode(Qt::ElideMiddle);
+  // A place is read whole: a long one wraps rather than losing the name in the middle.
+  places_->setWordWrap(true);
+  places_->setTextElideMode(Qt::ElideNone);
   favourite_ = new QCheckBox("Favourite", pane);
   favourite_->setObjectName("FavouriteBox");
   favourite_->setToolTip("Mark the sound as one of your favourites (Ctrl+D)");

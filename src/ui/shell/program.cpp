@@ -424,7 +424,12 @@ void Program::ShootCollection(const std::function<void(QWidget*, const QString&)
   // A few sounds from two files and the instrument, some tagged, starred or with a note.
   constexpr std::int64_t kDay = 24 * 60 * 60;
   const std::int64_t now = QDateTime::currentSecsSinceEpoch();
-  if (!collectionHost_->collection()) collectionHost_->setCollection(Collection::Open(dataFolder_, now).collection);
+  // A collection of its own: the one of this run has taken in what the pictures before loaded
+  // and received.
+  const std::filesystem::path folder = dataFolder_ / "screenshot-collection";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  collectionHost_->setCollection(Collection::Open(folder, now).collection);
   Collection* collection = collectionHost_->collection();
   if (!collection) return;
   struct Sound {
