@@ -57,8 +57,6 @@ std::vector<std::string_view> SplitTabs(std::string_view line) {
   }
 }
 
-constexpr std::string_view kUserFileHeader = "brenmar-collection-user 1";
-
 std::string Trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return "";

@@ -92,7 +92,7 @@ void CollectionFeed::AddWritten(const MemoryImages& images, Area userArea, int s
   if (!host_.collection()) return;
   SoundUnit unit = UnitOfSlot(images, userArea, slot);
   if (unit.slot.empty()) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "USER:%03d", slot + 1);
     unit.slot = name;
   }
