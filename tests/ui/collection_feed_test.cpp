@@ -125,6 +125,21 @@ QAction* FindAction(QWidget* window, const QString& name) {
   return nullptr;
 }
 
+// The whole program on a data folder, with the built-in instrument, not yet started.
+struct StartedProgram {
+  static StartupOptions OptionsFor(const fs::path& home) {
+    StartupOptions options;
+    options.home = home.string();
+    options.splash = false;
+    return options;
+  }
+  StartedProgram(QtScheduler& scheduler, const fs::path& home)
+      : ports{scheduler, VirtualInstrument::Options{}}, program(OptionsFor(home), ports, scheduler) {}
+
+  VirtualPortProvider ports;
+  Program program;
+};
+
 }  // namespace
 
 class CollectionFeedTest : public QObject {
@@ -161,11 +176,8 @@ class CollectionFeedTest : public QObject {
     spoilt.close();
 
     EnterOnMessages keys;
-    VirtualPortProvider ports{scheduler_, VirtualInstrument::Options{}};
-    StartupOptions options;
-    options.home = home.string();
-    options.splash = false;
-    Program program(options, ports, scheduler_);
+    StartedProgram started(scheduler_, home);
+    Program& program = started.program;
     QVERIFY(program.Start());
     QApplication::processEvents();
     QCOMPARE(keys.texts.size(), 1);
@@ -262,11 +274,8 @@ class CollectionFeedTest : public QObject {
     const auto size = fs::file_size(database);
 
     EnterOnMessages keys;
-    VirtualPortProvider ports{scheduler_, VirtualInstrument::Options{}};
-    StartupOptions options;
-    options.home = home.string();
-    options.splash = false;
-    Program program(options, ports, scheduler_);
+    StartedProgram started(scheduler_, home);
+    Program& program = started.program;
     QVERIFY(program.Start());
     QApplication::processEvents();
     QCOMPARE(keys.texts.size(), 1);
