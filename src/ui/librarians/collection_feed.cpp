@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QTimer>
 
-#include <cstdio>
 #include <exception>
 
 #include "core/collection/collection.h"
@@ -90,13 +89,8 @@ void CollectionFeed::AddReceived(const MemoryImages& images, TransferChoice choi
 
 void CollectionFeed::AddWritten(const MemoryImages& images, Area userArea, int slot) {
   if (!host_.collection()) return;
-  SoundUnit unit = UnitOfSlot(images, userArea, slot);
-  if (unit.slot.empty()) {
-    char name[24];
-    std::snprintf(name, sizeof name, "USER:%03d", slot + 1);
-    unit.slot = name;
-  }
-  AddUnits({std::move(unit)}, PlaceKind::UserWrite, "instrument");
+  // A user slot's unit always carries its slot text ("USER:005").
+  AddUnits({UnitOfSlot(images, userArea, slot)}, PlaceKind::UserWrite, "instrument");
 }
 
 }  // namespace brenmar

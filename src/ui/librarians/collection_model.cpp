@@ -11,11 +11,11 @@
 
 namespace brenmar {
 
-namespace {
-
 QString Shown(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+namespace {
 
 QString SeenInText(const SoundRow& row) {
   const QString last = Shown(row.seenIn);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -70,7 +71,8 @@ class CollectionModel : public QAbstractTableModel {
   std::int64_t count_ = 0;
 };
 
-// The texts of a row's cells, for the view and its tooltips.
+// The texts of a row's cells, for the view and its tooltips; the collection's UTF-8 as a QString.
+QString Shown(std::string_view text);
 QString CategoryText(int category);
 QString SeenText(std::int64_t secondsSince1970);
 

@@ -40,10 +40,6 @@ namespace brenmar {
 
 namespace {
 
-QString Shown(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 std::string Stored(const QString& text) { return text.toUtf8().toStdString(); }
 
 QString Counted(std::int64_t n) { return QLocale().toString(static_cast<qlonglong>(n)); }
